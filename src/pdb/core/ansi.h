@@ -1,0 +1,27 @@
+#pragma once
+// The Windows-1252 code page, as one table from each of the 256 bytes to one Unicode
+// character and back. The five bytes that 1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the C1 controls of the same value, so every byte survives a round trip.
+
+#include <cstdint>
+#include <string>
+
+namespace pdb::ansi {
+
+char32_t toUnicode(uint8_t byte);
+// The byte for a character; '?' for a character that 1252 cannot hold.
+uint8_t fromUnicode(char32_t ch);
+
+// Whole texts: 1252 bytes to UTF-8 and back (characters outside 1252 become '?';
+// malformed UTF-8 sequences become '?' too).
+std::string toUtf8(const std::string& ansiText);
+std::string fromUtf8(const std::string& utf8Text);
+
+// Letter case folding of 1252 letters, for comparisons without regard to case.
+uint8_t toUpper(uint8_t byte);
+bool equalsIgnoreCase(const std::string& a, const std::string& b);
+
+// The text without leading and trailing blanks (code 32).
+std::string trimBlanks(const std::string& text);
+
+}  // namespace pdb::ansi

@@ -1,0 +1,52 @@
+#pragma once
+// A PalmDOC document as plain data, and reading and writing it whole.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "pdb_walk.h"
+
+namespace pdb {
+
+struct Bookmark {
+    std::string caption;    // ANSI, at most 16 characters are stored
+    int32_t position = 0;
+};
+
+struct Link {
+    int32_t offset = 0;
+    int32_t length = 0;
+    int32_t targetPosition = 0;
+    std::string targetDocument;     // ANSI database name, at most 32 characters are stored
+};
+
+// Texts are Windows-1252 bytes exactly as stored; positions are byte indices.
+struct Document {
+    std::string name;
+    std::string text;
+    std::vector<Bookmark> bookmarks;    // in file order
+    std::vector<Link> links;            // in file order
+};
+
+struct ReadDocument {
+    Document document;
+    PdbLayout layout;
+};
+
+// Reads a document file: the text of records 1 to N decoded by the compression version
+// of record 0 (1 stored, 2 to 4 compressed; others fail), then the bookmark and link
+// records. A link is kept only when offset + length lies within the text.
+Result<ReadDocument> readDocument(const std::string& path);
+
+// Writes `doc` as one complete file at `path`, replacing any file there only once the
+// new one is wholly written: header, record list, 101 zero bytes, record 0, the text in
+// 4096-byte chunks (a text whose length is a multiple of 4096 ends with an empty
+// record), the bookmark records, then the link records.
+Status writeDocument(const std::string& path, const Document& doc);
+
+// The file bytes writeDocument() writes.
+Result<Bytes> buildDocumentFile(const Document& doc);
+
+}  // namespace pdb

@@ -1,0 +1,32 @@
+#pragma once
+// Cutting a plain text file into a series of new documents below a maximum size.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "error.h"
+
+namespace pdb {
+
+// The letters of the n-th file of a series (from 0): "A" to "Z", then "AA", "AB", ...
+std::string seriesLetters(int n);
+
+// The database name of the n-th file: the base name, a blank and the letters, the base
+// cut so that the whole name fits the 31 characters a database name can hold.
+std::string seriesName(const std::string& baseName, int n);
+
+// Cuts the bytes of `textPath` into documents named seriesName(baseName, n), written to
+// `directory` as "<name>.pdb", each replacing any file of that path. Each file takes
+// 4096-byte records while its length is at most maxSize - 5000, and at least one record;
+// it never takes more records than its reserved record list (maxSize / 1024 + 1 text
+// records) holds. Returns the paths written, in order. A base name holding a character
+// a file name cannot hold fails with errBadFileName before anything is written.
+Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
+                                               const std::string& baseName, int32_t maxSize);
+
+// "5K" to "90K" (a number and K, times 1024) or a plain number of bytes; 0 when the text
+// is neither.
+int32_t parseMaxSize(const std::string& text);
+
+}  // namespace pdb
