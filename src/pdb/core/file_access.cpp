@@ -1,0 +1,171 @@
+#include "file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace pdb {
+namespace {
+
+int numberForErrno(int e, const std::string& path) {
+    switch (e) {
+    case ENOENT: {
+        std::error_code ec;
+        const fs::path parent = fs::path(path).parent_path();
+        return parent.empty() || fs::is_directory(parent, ec) ? errFileNotFound : errPathNotFound;
+    }
+    case ENOTDIR: return errPathNotFound;
+    case EISDIR: return errFileNotFound;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EBUSY: return errPermission;
+    case ENAMETOOLONG: case EINVAL: case EILSEQ: return errBadFileName;
+    default: return errDiskFull;  // ENOSPC, EDQUOT, EIO, EFBIG and other device failures
+    }
+}
+
+// A file whose owner may not write it counts as read-only, for every user: the
+// superuser too must not replace a file that was marked so.
+bool isReadOnly(const fs::path& p) {
+    std::error_code ec;
+    const fs::perms perms = fs::status(p, ec).permissions();
+    return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
+}
+
+Error readOnlyError(const std::string& path) {
+    return {errPermission, "Cannot write '" + path + "': the file is read-only.", path, EACCES};
+}
+
+// A path that names a folder is no file.
+std::optional<Error> refuseFolder(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return Error{errFileNotFound, "'" + path + "' is a folder, not a file.", path, EISDIR};
+    return std::nullopt;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+mode_t defaultFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool wildcardMatch(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') return wildcardMatch(pattern + 1, name) || (*name && wildcardMatch(pattern, name + 1));
+    if (*name == '\0') return false;
+    return (*pattern == '?' || *pattern == *name) && wildcardMatch(pattern + 1, name + 1);
+}
+
+}  // namespace
+
+Error systemError(int errnoValue, const std::string& path, const std::string& what) {
+    return {numberForErrno(errnoValue, path), what + " '" + path + "': " + std::strerror(errnoValue) + ".", path,
+            errnoValue};
+}
+
+Result<Bytes> readWholeFile(const std::string& path) {
+    if (auto folder = refuseFolder(path)) return *folder;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return systemError(errno, path, "Cannot open");
+    Bytes bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (bytes.size() + n > size_t(INT32_MAX)) {
+            std::fclose(f);
+            return Error{errOverflow, "'" + path + "' is too large for a Palm database file.", path};
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    const int readErrno = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (readErrno) return systemError(readErrno, path, "Cannot read");
+    return bytes;
+}
+
+Status replaceFile(const std::string& path, const Bytes& content) {
+    if (auto folder = refuseFolder(path)) return *folder;
+    std::error_code ec;
+    const bool exists = fs::exists(path, ec);
+    if (exists && isReadOnly(path)) return readOnlyError(path);
+
+    const fs::path target(path);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return systemError(errno, path, "Cannot write");
+
+    const mode_t mode = exists ? mode_t(fs::status(path, ec).permissions() & fs::perms::all) : defaultFileMode();
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    if (::close(fd) != 0 && written) {
+        const int closeErrno = errno;
+        ::unlink(temp.c_str());
+        return systemError(closeErrno, path, "Cannot write");
+    }
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int e = written ? errno : writeErrno;
+        ::unlink(temp.c_str());
+        return systemError(e, path, "Cannot write");
+    }
+    return success();
+}
+
+Status writeInPlace(const std::string& path, int64_t offset, const Bytes& bytes) {
+    if (isReadOnly(path)) return readOnlyError(path);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    if (fd < 0) return systemError(errno, path, "Cannot open");
+    bool ok = ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset) && writeAll(fd, bytes.data(), bytes.size());
+    const int e = errno;
+    if (::close(fd) != 0 && ok) return systemError(errno, path, "Cannot write");
+    if (!ok) return systemError(e, path, "Cannot write");
+    return success();
+}
+
+std::vector<std::string> matchingFiles(const std::string& pattern) {
+    std::vector<std::string> found;
+    const fs::path p(pattern);
+    const std::string namePattern = p.filename().string();
+    const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    std::error_code ec;
+    auto visible = [](const fs::path& f) { return !f.filename().empty() && f.filename().string()[0] != '.'; };
+    if (namePattern.find_first_of("*?") == std::string::npos) {
+        if (visible(p) && fs::is_regular_file(p, ec)) found.push_back(pattern);
+        return found;
+    }
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path entry = it->path();
+        const std::string name = entry.filename().string();
+        std::error_code typeEc;
+        if (visible(entry) && wildcardMatch(namePattern.c_str(), name.c_str()) && fs::is_regular_file(entry, typeEc))
+            found.push_back((p.parent_path() / name).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool FileExists(const std::string& pattern) { return !pattern.empty() && !matchingFiles(pattern).empty(); }
+
+}  // namespace pdb

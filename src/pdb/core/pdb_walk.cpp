@@ -1,0 +1,106 @@
+#include "pdb_walk.h"
+
+#include <algorithm>
+
+#include "ansi.h"
+#include "recbuild.h"
+
+namespace pdb {
+namespace {
+
+constexpr int32_t kMaxRecordLength = 32767;
+
+Error pastEnd(const std::string& source, const std::string& what) {
+    return {errPastEnd, "The file ends too early: " + what + ".", source};
+}
+
+Error withSource(Error e, const std::string& source, const std::string& what) {
+    e.description = what + ": " + e.description;
+    e.source = source;
+    return e;
+}
+
+}  // namespace
+
+Result<PdbHeader> readPdbHeader(const Bytes& file, const std::string& source) {
+    if (file.size() < kPdbHeaderSize) return pastEnd(source, "it is shorter than a database header");
+    const uint8_t* h = file.data();
+    PdbHeader header;
+    header.name = palmString(h + 0, kNameFieldSize);            //  0-31 name
+    header.type = std::string(h + 60, h + 64);                  // 60-63 type
+    header.creator = std::string(h + 64, h + 68);               // 64-67 creator
+    const Result<int16_t> count = palmInt(h + 76);              // 76-77 number of records
+    if (!count) return withSource(count.error(), source, "The record count");
+    header.recordCount = *count;
+    return header;
+}
+
+Result<PdbLayout> walkPdb(const Bytes& file, const std::string& source) {
+    Result<PdbHeader> header = readPdbHeader(file, source);
+    if (!header) return header.error();
+    PdbLayout layout;
+    layout.header = *header;
+    const int count = layout.header.recordCount;
+    if (count == 0) return Error{errNoSuchRecord, "The file has no records, not even the document header.", source};
+    if (file.size() < kPdbHeaderSize + size_t(count) * kRecordEntrySize)
+        return pastEnd(source, "the record list holds fewer than the " + std::to_string(count) + " records counted");
+
+    for (int j = 0; j < count; ++j) {
+        const uint8_t* entry = file.data() + kPdbHeaderSize + size_t(j) * kRecordEntrySize;
+        const Result<int32_t> offset = palmLong(entry + 0);      // 0-3 record data offset
+        if (!offset) return withSource(offset.error(), source, "The offset of record " + std::to_string(j));
+        cRecordDescriptor record;
+        record.offset = *offset;
+        record.category = entry[4] & 15;                         // 4 attributes, low bits the category
+        layout.records.push_back(record);
+    }
+
+    // A record runs up to the next record's offset; the last one to the end of the file.
+    int64_t limit = int64_t(file.size());
+    for (int j = count - 1; j >= 0; --j) {
+        cRecordDescriptor& record = layout.records[size_t(j)];
+        const std::string name = "record " + std::to_string(j);
+        if (record.offset > int64_t(file.size()))
+            return pastEnd(source, name + " starts past the end of the file");
+        const int64_t length = limit - record.offset;
+        if (length < 0)
+            return Error{errOverflow, "Overflow: " + name + " starts after the record that follows it.", source};
+        if (length > kMaxRecordLength)
+            return Error{errOverflow, "Overflow: " + name + " is " + std::to_string(length) +
+                                          " bytes long, more than a record can hold.", source};
+        record.length = int16_t(length);
+        limit = record.offset;
+    }
+
+    const Bytes docHeader = recordBytes(file, layout.records[0].offset, kDocHeaderSize);
+    if (layout.records[0].offset + int64_t(10) > int64_t(file.size()))
+        return pastEnd(source, "the document header is cut short");
+    const Result<int16_t> compression = palmInt(docHeader.data() + 0);   // 0-1 compression version
+    if (!compression) return withSource(compression.error(), source, "The compression version");
+    const Result<int16_t> textRecords = palmInt(docHeader.data() + 8);   // 8-9 text record count
+    if (!textRecords) return withSource(textRecords.error(), source, "The text record count");
+    layout.compression = *compression;
+    layout.textLength = readU32(docHeader.data() + 4);                   // 4-7 text length
+    layout.textRecords = *textRecords;
+    if (layout.textRecords > count - 1)
+        return Error{errNoSuchRecord, "The document header counts " + std::to_string(layout.textRecords) +
+                                          " text records, but the file has only " + std::to_string(count - 1) +
+                                          " records after it.", source};
+    return layout;
+}
+
+Bytes recordBytes(const Bytes& file, int64_t offset, size_t size) {
+    Bytes bytes(size, 0);
+    if (offset >= 0 && offset < int64_t(file.size())) {
+        const size_t available = std::min(size, file.size() - size_t(offset));
+        std::copy_n(file.begin() + offset, available, bytes.begin());
+    }
+    return bytes;
+}
+
+bool isLinkRecord(const Bytes& recordStart) {
+    const std::string marker = palmString(recordStart.data(), std::min(recordStart.size(), kCaptionFieldSize));
+    return ansi::equalsIgnoreCase(ansi::trimBlanks(marker), kLinkMarker);
+}
+
+}  // namespace pdb

@@ -1,0 +1,108 @@
+#include "splitter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "file_access.h"
+#include "recbuild.h"
+
+namespace pdb {
+namespace {
+
+constexpr int64_t kRoomForLastRecord = 5000;
+constexpr size_t kMaxNameChars = kNameFieldSize - 1;
+constexpr size_t kMaxBaseChars = 30;
+
+bool fitsFileName(const std::string& name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return uint8_t(c) < 0x20 || std::string("/\\:*?\"<>|").find(c) != std::string::npos;
+    });
+}
+
+// One file of the series, built in memory: header, reserved record list, record 0, text.
+struct SeriesFile {
+    Bytes bytes;
+    std::vector<int32_t> offsets;
+    uint32_t textLength = 0;
+};
+
+SeriesFile cutNextFile(const Bytes& source, size_t& consumed, int32_t maxSize) {
+    const size_t reserved = size_t(std::max<int64_t>(2, int64_t(maxSize) / 1024 + 2));
+    SeriesFile f;
+    f.bytes.assign(kPdbHeaderSize + reserved * kRecordEntrySize + kDocHeaderSize, 0);
+    f.offsets.push_back(int32_t(f.bytes.size() - kDocHeaderSize));
+    uint8_t compressed[kRecordBufferSize];
+    // At least one record per file, so that every file makes progress; never more than
+    // the reserved list holds.
+    while (consumed < source.size() && f.offsets.size() < reserved &&
+           (f.offsets.size() == 1 || int64_t(f.bytes.size()) <= int64_t(maxSize) - kRoomForLastRecord)) {
+        const size_t k = std::min(kTextChunkSize, source.size() - consumed);
+        const int r = compress(source.data() + consumed, k, compressed, sizeof compressed);
+        consumed += k;
+        f.textLength += uint32_t(k);
+        f.offsets.push_back(int32_t(f.bytes.size()));
+        f.bytes.insert(f.bytes.end(), compressed, compressed + r);
+    }
+    return f;
+}
+
+void fillHeaders(SeriesFile& f, const std::string& name) {
+    const int textRecords = int(f.offsets.size()) - 1;
+    std::string nameField(kNameFieldSize + 1, '\0');
+    std::copy_n(name.begin(), std::min(name.size(), kNameFieldSize), nameField.begin());
+    newpdbheader(reinterpret_cast<const uint8_t*>(nameField.data()), textRecords + 1, f.bytes.data());
+    for (size_t j = 0; j < f.offsets.size(); ++j)
+        newrecdesc(f.offsets[j], int(j), f.bytes.data() + kPdbHeaderSize + j * kRecordEntrySize);
+    newdocheader(f.textLength, textRecords, f.bytes.data() + f.offsets[0]);
+}
+
+}  // namespace
+
+std::string seriesLetters(int n) {
+    std::string letters;
+    for (++n; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+    return letters;
+}
+
+std::string seriesName(const std::string& baseName, int n) {
+    const std::string letters = seriesLetters(n);
+    const size_t baseChars = std::min(kMaxBaseChars, kMaxNameChars - 1 - letters.size());
+    return baseName.substr(0, baseChars) + " " + letters;
+}
+
+Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
+                                               const std::string& baseName, int32_t maxSize) {
+    if (!fitsFileName(baseName))
+        return Error{errBadFileName, "The document name '" + baseName + "' holds a character that a file name cannot hold.",
+                     baseName};
+    Result<Bytes> source = readWholeFile(textPath);
+    if (!source) return source.error();
+
+    std::vector<std::string> written;
+    size_t consumed = 0;
+    for (int n = 0; consumed < source->size(); ++n) {
+        const std::string name = seriesName(baseName, n);
+        SeriesFile f = cutNextFile(*source, consumed, maxSize);
+        fillHeaders(f, name);
+        const std::string path = (std::filesystem::path(directory) / (name + ".pdb")).string();
+        Status s = replaceFile(path, f.bytes);
+        if (!s) return s.error();
+        written.push_back(path);
+    }
+    return written;
+}
+
+int32_t parseMaxSize(const std::string& text) {
+    if (text.empty() || text.size() > 9) return 0;
+    size_t digits = 0;
+    while (digits < text.size() && std::isdigit(uint8_t(text[digits]))) ++digits;
+    if (digits == 0) return 0;
+    const int32_t number = std::stoi(text.substr(0, digits));
+    const std::string unit = text.substr(digits);
+    if (unit.empty()) return number;
+    if ((unit == "K" || unit == "k") && number <= 2097151) return number * 1024;
+    return 0;
+}
+
+}  // namespace pdb
