@@ -1,0 +1,51 @@
+#pragma once
+// Everything modal goes through Prompts: message boxes, the input box, the file dialogs,
+// our own dialogs shown modally, the help viewer, and the state of the Ctrl key. The
+// program installs the real Qt implementation; tests install a scripted one, so no test
+// ever waits on a real modal window.
+
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+class Prompts {
+public:
+    // Icons with the message-box style numbers the error reporter returns.
+    enum class Icon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    struct FileDialog {
+        QString title;
+        QString filter;        // "Description (*.a; *.b)|*.a; *.b", as many pairs as needed
+        QString defaultSuffix; // without the dot
+        QString initialPath;   // a folder, or a file name to propose
+    };
+
+    virtual ~Prompts() = default;
+
+    virtual Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                           Buttons buttons) = 0;
+    // The text entered, or a null QString when the user cancelled.
+    virtual QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                             const QString& defaultText) = 0;
+    // The chosen files; empty when the user cancelled.
+    virtual QStringList openFiles(QWidget* parent, const FileDialog& dialog, bool several) = 0;
+    // The chosen file, or an empty string when the user cancelled. Asks nothing about
+    // overwriting: the callers ask that themselves.
+    virtual QString saveFile(QWidget* parent, const FileDialog& dialog) = 0;
+    // Shows one of our own dialogs modally and returns its result code.
+    virtual int showModal(QDialog* dialog) = 0;
+    virtual void showHelp(QWidget* parent, const QString& helpFile) = 0;
+    virtual bool controlKeyDown() = 0;
+
+    // The implementation in use; the real one unless a test installed another.
+    static Prompts& get();
+    // Installs `prompts` (not owned); nullptr puts the real one back.
+    static void install(Prompts* prompts);
+};
+
+// The filter text of the common dialogs ("Text|pattern|...") in Qt's form.
+QString qtFileFilter(const QString& filter);

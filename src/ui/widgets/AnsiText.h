@@ -1,0 +1,29 @@
+#pragma once
+// Document text between its stored Windows-1252 bytes and the editor, so that an editor
+// position is always the byte index of the stored text. The editor would merge "\r\n"
+// into one line break and drop a lone "\r"; each "\r" is therefore shown as one mark
+// character of its own.
+
+#include <QString>
+#include <string>
+
+namespace ansitext {
+
+constexpr char16_t kCarriageReturnMark = u'\u21B5';
+
+// Bytes as text: one character per byte.
+QString toQString(const std::string& bytes);
+// Text as bytes: one byte per character; '?' for a character 1252 cannot hold.
+std::string fromQString(const QString& text);
+
+// Bytes as editor text: as toQString, with each "\r" shown as the mark.
+QString toEditorText(const std::string& bytes);
+// The editor's raw text (QTextDocument::toRawText) back to bytes: paragraph and line
+// separators become "\n", the mark "\r".
+std::string fromEditorText(const QString& rawText);
+
+// Text pasted or typed from outside in the editor's form: "\r\n" and "\r" keep their
+// bytes with the mark standing for each "\r".
+QString externalToEditorText(const QString& text);
+
+}  // namespace ansitext
