@@ -1,0 +1,208 @@
+#include "pdb/cRuroRAR.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPalette>
+
+#include "catalogue.h"
+#include "document.h"
+#include "file_access.h"
+#include "link_rename.h"
+#include "palm_values.h"
+#include "splitter.h"
+#include "ui/Prompts.h"
+#include "ui/widgets/AnsiText.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
+
+namespace {
+
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The first `size` bytes of a value, zeros past its end.
+QByteArray padded(const QByteArray& bytes, int size) {
+    QByteArray out = bytes.left(size);
+    out.append(QByteArray(size - out.size(), '\0'));
+    return out;
+}
+
+const uint8_t* data(const QByteArray& bytes) { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
+
+void addRow(Grid* grid, const QStringList& fields) {
+    grid->AddItem(QString());
+    const int row = grid->Rows() - 1;
+    for (int c = 0; c < fields.size(); ++c) grid->setTextMatrix(row, c, fields[c]);
+}
+
+// A caption column takes the grid's width less room for the selector column, and for the
+// scroll bar when the rows do not all fit.
+void fitCaptionColumn(Grid* grid) {
+    grid->setColWidth(1, grid->WidthTwips() - (grid->NeedsScroll() ? 700 : 400));
+}
+
+void fillLinks(const pdb::Document& doc, RichEditor* txt, Grid* grdLink) {
+    for (const pdb::Link& l : doc.links) {
+        txt->setSelStart(l.offset);
+        txt->setSelLength(l.length);
+        txt->setSelColor(QColor(0, 0, 255));
+        addRow(grdLink, {QString(), ansitext::toQString(doc.text.substr(size_t(l.offset), size_t(l.length))),
+                         QString::number(l.offset), QString::number(l.length), QString::number(l.targetPosition),
+                         ansitext::toQString(l.targetDocument)});
+    }
+}
+
+void sortByPosition(Grid* grid) {
+    grid->setRow(0);
+    grid->setCol(2);
+    grid->SortNumeric(2);
+}
+
+pdb::Document documentFromWidgets(const QString& name, RichEditor* txt, Grid* grdBM, Grid* grdHL) {
+    pdb::Document doc;
+    doc.name = ansitext::fromQString(name);
+    doc.text = txt->ansiText();
+    for (int r = 1; r < grdBM->Rows(); ++r)
+        doc.bookmarks.push_back({ansitext::fromQString(grdBM->TextMatrix(r, 1)), grdBM->NumberMatrix(r, 2)});
+    for (int r = 1; r < grdHL->Rows(); ++r)
+        doc.links.push_back({grdHL->NumberMatrix(r, 2), grdHL->NumberMatrix(r, 3), grdHL->NumberMatrix(r, 4),
+                             ansitext::fromQString(grdHL->TextMatrix(r, 5))});
+    return doc;
+}
+
+}  // namespace
+
+cRuroRAR::cRuroRAR(QWidget* parent) : m_parent(parent), m_error(parent) {}
+
+void cRuroRAR::report(const pdb::Error& error, const char* operation) {
+    m_error.GlobError(QString::fromStdString(error.description), error.number,
+                      QStringLiteral("cRuroRAR.") + QLatin1String(operation), QFile::decodeName(error.source.c_str()),
+                      error.systemError, true, true);
+}
+
+bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdBM, Grid* grdLink) {
+    txt->setAnsiText(std::string());
+    if (FileName.isEmpty()) return false;
+    const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(localPath(FileName));
+    if (!read) {
+        report(read.error(), "DocumentRead");
+        return false;
+    }
+    const pdb::Document& doc = read->document;
+    txt->setAnsiText(doc.text);
+    grdBM->setRows(1);
+    grdLink->setRows(1);
+    fillLinks(doc, txt, grdLink);
+    for (const pdb::Bookmark& b : doc.bookmarks)
+        addRow(grdBM, {QString(), ansitext::toQString(b.caption), QString::number(b.position)});
+    txt->setEnabled(true);
+    sortByPosition(grdBM);
+    sortByPosition(grdLink);
+    txt->setSelStart(0);
+    fitCaptionColumn(grdBM);
+    fitCaptionColumn(grdLink);
+    return true;
+}
+
+bool cRuroRAR::DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM,
+                             Grid* grdHL) {
+    const pdb::Status written =
+        pdb::writeDocument(localPath(FileName), documentFromWidgets(Document, txt, grdBM, grdHL));
+    if (!written) report(written.error(), "DocumentWrite");
+    return bool(written);
+}
+
+bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize) {
+    const auto cut = pdb::splitTextFile(localPath(FileName), localPath(Directory), ansitext::fromQString(Document),
+                                        maxSize);
+    if (!cut) report(cut.error(), "DocumentLoad");
+    return bool(cut);
+}
+
+bool cRuroRAR::DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd) {
+    grd->setCols(3);
+    grd->setColWidth(0, 250);
+    grd->setColWidth(1, 2500);
+    grd->setColAlignmentLeftTop(1);
+    grd->setColWidth(2, grd->WidthTwips() - grd->ColWidth(1) - 330);
+    for (int i = 0; i < numfiles && i < filenames.size(); ++i) {
+        const QString& path = filenames[i];
+        bool listed = false;
+        for (int r = 1; r < grd->Rows() && !listed; ++r) listed = grd->TextMatrix(r, 2) == path;
+        if (listed) continue;
+        const auto name = pdb::documentName(localPath(path));
+        if (!name) {
+            report(name.error(), "DocumentFiles");
+            return false;
+        }
+        if (*name) addRow(grd, {QString(), ansitext::toQString(**name), path});
+    }
+    grd->setCol(1);
+    grd->SortString(1);
+    return true;
+}
+
+QString cRuroRAR::DocumentName(const QString& FileName) {
+    const auto name = pdb::documentName(localPath(FileName));
+    if (!name) {
+        report(name.error(), "DocumentName");
+        return QString();
+    }
+    if (!*name) {
+        Prompts::get().message(m_parent, QStringLiteral("This is not a recognized document file."),
+                               QStringLiteral("Quillet"), Prompts::Icon::Information, Prompts::Buttons::Ok);
+        return QString();
+    }
+    return ansitext::toQString(**name);
+}
+
+bool cRuroRAR::DocumentBM(const QString& FileName, QListWidget* lst) {
+    const auto bookmarks = pdb::documentBookmarks(localPath(FileName));
+    if (!bookmarks) {
+        report(bookmarks.error(), "DocumentBM");
+        return false;
+    }
+    lst->clear();
+    for (const pdb::Bookmark& b : *bookmarks) {
+        auto* item = new QListWidgetItem(ansitext::toQString(b.caption), lst);
+        item->setData(Qt::UserRole, b.position);
+    }
+    return true;
+}
+
+bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName) {
+    std::vector<std::string> paths;
+    for (int r = 1; r < grd->Rows(); ++r) paths.push_back(localPath(grd->TextMatrix(r, 2)));
+    const pdb::Status renamed =
+        pdb::renameLinkTargets(paths, ansitext::fromQString(CurrName), ansitext::fromQString(NewName));
+    if (!renamed) report(renamed.error(), "DocumentChgLinkName");
+    return bool(renamed);
+}
+
+bool cRuroRAR::FileExists(const QString& path) { return pdb::FileExists(localPath(path)); }
+
+std::optional<qint16> cRuroRAR::palmInt(const QByteArray& IntVal) {
+    const auto v = pdb::palmInt(data(padded(IntVal, 2)));
+    return v ? std::optional<qint16>(*v) : std::nullopt;
+}
+
+std::optional<qint32> cRuroRAR::palmLong(const QByteArray& longVal) {
+    const auto v = pdb::palmLong(data(padded(longVal, 4)));
+    return v ? std::optional<qint32>(*v) : std::nullopt;
+}
+
+qint32 cRuroRAR::palmMid(const QByteArray& midVal) { return pdb::palmMid(data(padded(midVal, 3))); }
+
+QString cRuroRAR::palmString(const QByteArray& Str) {
+    return ansitext::toQString(pdb::palmString(data(Str), size_t(Str.size())));
+}
+
+QDate cRuroRAR::palmDate(const QByteArray& DateVal) {
+    const auto d = pdb::palmDate(data(padded(DateVal, 2)));
+    return d ? QDate(d->year, d->month, d->day) : QDate();
+}
+
+QDateTime cRuroRAR::palmDateTime(const QByteArray& DateVal) {
+    const auto t = pdb::palmDateTime(data(padded(DateVal, 4)));
+    if (!t) return QDateTime();
+    return QDateTime(QDate(t->year, t->month, t->day), QTime(t->hour, t->minute, t->second), Qt::UTC);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The file service of the program: every operation on Palm document files, between the
+// format core and the widgets it is handed. Each operation reports its own failure
+// through its own error reporter and answers False (or the empty name).
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "errors/cGlobError.h"
+
+namespace pdb {
+struct Error;
+}
+class Grid;
+class QListWidget;
+class QWidget;
+class RichEditor;
+
+class cRuroRAR {
+public:
+    explicit cRuroRAR(QWidget* parent = nullptr);
+
+    // Reads a document file into the editor (links coloured blue) and the two grids.
+    bool DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdBM, Grid* grdLink);
+    // Writes the editor's text and the grids' rows as the document file `FileName`.
+    bool DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM, Grid* grdHL);
+    // Cuts a text file into new documents in `Directory`, each below `maxSize` bytes.
+    bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize);
+    // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text
+    // document not listed yet, then sorts the rows by name.
+    bool DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd);
+    // The database name of a document file; the empty name for any other file.
+    QString DocumentName(const QString& FileName);
+    // Lists the bookmarks of a document file, without its links, with their positions as
+    // item data.
+    bool DocumentBM(const QString& FileName, QListWidget* lst);
+    // Points the links in the files of every listed document from `CurrName` to `NewName`.
+    bool DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName);
+
+    static bool FileExists(const QString& path);
+
+    // Decoders of the values of a Palm database file; nothing for a value that overflows.
+    static std::optional<qint16> palmInt(const QByteArray& IntVal);
+    static std::optional<qint32> palmLong(const QByteArray& longVal);
+    static qint32 palmMid(const QByteArray& midVal);
+    static QString palmString(const QByteArray& Str);
+    static QDate palmDate(const QByteArray& DateVal);          // a null date when impossible
+    static QDateTime palmDateTime(const QByteArray& DateVal);  // UTC; invalid on overflow
+
+private:
+    void report(const pdb::Error& error, const char* operation);
+
+    QWidget* m_parent;
+    cGlobError m_error;
+};
