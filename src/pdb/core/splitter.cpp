@@ -76,6 +76,7 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
     if (!fitsFileName(baseName))
         return Error{errBadFileName, "The document name '" + baseName + "' holds a character that a file name cannot hold.",
                      baseName};
+    if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", textPath};
     Result<Bytes> source = readWholeFile(textPath);
     if (!source) return source.error();
 

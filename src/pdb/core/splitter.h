@@ -21,7 +21,8 @@ std::string seriesName(const std::string& baseName, int n);
 // 4096-byte records while its length is at most maxSize - 5000, and at least one record;
 // it never takes more records than its reserved record list (maxSize / 1024 + 1 text
 // records) holds. Returns the paths written, in order. A base name holding a character
-// a file name cannot hold fails with errBadFileName before anything is written.
+// a file name cannot hold fails with errBadFileName, and an empty `directory` with
+// errPathNotFound, before anything is written.
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
                                                const std::string& baseName, int32_t maxSize);
 
