@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Times whole commands side by side on one text, quillet-tool against txt2pdbdoc:
+# writing (fromtext / txt2pdbdoc -b) and reading (totext / txt2pdbdoc -d), with hyperfine.
+# Then checks that both read the text back byte for byte and prints the sizes of both files.
+#
+# Usage: bench/compare_txt2pdbdoc.sh [BUILD_DIR [TEXT]]
+#   BUILD_DIR  the build holding quillet-tool (default build-bench)
+#   TEXT       default: the codec benchmark's text, BUILD_DIR/bench/jargon.txt
+#   RUNS=N     timed runs per command (default 10)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+text=$(realpath "${2:-$build/bench/jargon.txt}")
+tool=$(realpath "$build/quillet-tool")
+runs=${RUNS:-10}
+
+for file in "$tool" "$text"; do
+    [ -e "$file" ] || { echo "$0: $file is missing; build the quillet-tool and bench_text targets" >&2; exit 1; }
+done
+for program in txt2pdbdoc hyperfine; do
+    command -v "$program" >/dev/null || { echo "$0: $program not found (apt-get install $program)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+q() { printf '%q' "$1"; }
+
+u16() { od -An -tu1 -j "$2" -N2 "$1" | awk '{ print $1 * 256 + $2 }'; }
+u32() { od -An -tu1 -j "$2" -N4 "$1" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'; }
+# Bytes of text records 1 to N (N from record 0), from the record list: the compressed
+# text without the database header, record list, record 0 and any records after the text.
+text_record_bytes() {
+    local file=$1 count first n end
+    count=$(u16 "$file" 76)
+    first=$(u32 "$file" 78)
+    n=$(u16 "$file" $((first + 8)))
+    if ((n + 1 < count)); then end=$(u32 "$file" $((78 + 8 * (n + 1)))); else end=$(stat -c %s "$file"); fi
+    echo $((end - $(u32 "$file" 86)))
+}
+
+echo "text: $text, $(stat -c %s "$text") bytes; $runs runs per command"
+hyperfine -N --warmup 2 --runs "$runs" --export-markdown "$work/write.md" \
+    -n "quillet-tool fromtext" "$(q "$tool") fromtext $(q "$text") -o $(q "$work/quillet.pdb")" \
+    -n "txt2pdbdoc -b" "txt2pdbdoc -b jargon $(q "$text") $(q "$work/txt2pdbdoc.pdb")"
+hyperfine -N --warmup 2 --runs "$runs" --export-markdown "$work/read.md" \
+    -n "quillet-tool totext" "$(q "$tool") totext $(q "$work/quillet.pdb") -o $(q "$work/quillet.txt")" \
+    -n "txt2pdbdoc -d" "txt2pdbdoc -d $(q "$work/txt2pdbdoc.pdb") $(q "$work/txt2pdbdoc.txt")"
+
+for name in quillet txt2pdbdoc; do
+    cmp "$text" "$work/$name.txt" || { echo "$0: $name did not read back the text" >&2; exit 1; }
+done
+
+echo
+echo "### Writing"
+cat "$work/write.md"
+echo
+echo "### Reading"
+cat "$work/read.md"
+echo
+echo "### Sizes (ratio = text record bytes / text bytes)"
+echo "| writer | file bytes | text record bytes | ratio |"
+echo "|:---|---:|---:|---:|"
+for name in quillet txt2pdbdoc; do
+    bytes=$(text_record_bytes "$work/$name.pdb")
+    awk -v n="$name" -v f="$(stat -c %s "$work/$name.pdb")" -v b="$bytes" -v t="$(stat -c %s "$text")" \
+        'BEGIN { printf "| %s | %d | %d | %.4f |\n", n, f, b, b / t }'
+done
