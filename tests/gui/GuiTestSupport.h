@@ -1,0 +1,40 @@
+#pragma once
+// A fresh workspace for each GUI test: its own temporary folder, the settings store and
+// the per-user data folder redirected into it and empty, and scripted prompts installed
+// so that nothing modal can block.
+//
+//     class FrameTest : public GuiTest {};
+//     TEST_F(FrameTest, ...) { prompts.expect(ScriptedPrompts::Message)...; file("a.pdb"); }
+//
+//     class Cases : public GuiTestBase<::testing::TestWithParam<Case>> {};
+
+#include "ScriptedPrompts.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+template <class Base = ::testing::Test>
+class GuiTestBase : public Base {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        redirectSettings(file("settings"));
+        clearSettings();
+        qputenv("XDG_DATA_HOME", file("data").toLocal8Bit());
+    }
+
+    // A path inside the test's temporary folder.
+    QString file(const QString& name) const { return QDir(temp.path()).filePath(name); }
+
+    QTemporaryDir temp;
+    ScriptedPrompts prompts;
+
+private:
+    PromptsInstalled m_installed{prompts};
+};
+
+using GuiTest = GuiTestBase<>;

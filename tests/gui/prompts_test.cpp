@@ -1,0 +1,112 @@
+#include "GuiTestSupport.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+#include <gtest/gtest-spi.h>
+
+namespace {
+
+TEST(PromptsFileFilter, BecomesQtFilters) {
+    const struct {
+        const char* filter;
+        const char* expected;
+    } cases[] = {
+        {"Palm Database Files (*.pdb; *.prc)|*.pdb; *.prc", "Palm Database Files (*.pdb *.prc)"},
+        {"Palm Database File (*.pdb)|*.pdb", "Palm Database File (*.pdb)"},
+        {"Text Files (*.txt)|*.txt; *.txt", "Text Files (*.txt)"},
+        {"Books (*.pdb)|*.pdb|All Files|*.*", "Books (*.pdb);;All Files (*.*)"},
+        {"Plain|*.txt;*.text", "Plain (*.txt *.text)"},
+        {"Anything", "Anything (*)"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qtFileFilter(c.filter), c.expected) << "filter \"" << c.filter << '"';
+}
+
+TEST(PromptsInstall, GuardInstallsAndRestores) {
+    Prompts* real = &Prompts::get();
+    {
+        ScriptedPrompts scripted;
+        PromptsInstalled use(scripted);
+        EXPECT_EQ(&Prompts::get(), &scripted);
+        scripted.setControlKeyDown(true);
+        EXPECT_TRUE(Prompts::get().controlKeyDown());
+    }
+    EXPECT_EQ(&Prompts::get(), real);
+}
+
+using PromptsScript = GuiTest;
+
+TEST_F(PromptsScript, AnswersInOrderAndRecords) {
+    prompts.expect(ScriptedPrompts::Message).containing("changes").answering(Prompts::Answer::No);
+    prompts.expect(ScriptedPrompts::Input).exactly("Name:").giving("Alice");
+    prompts.expect(ScriptedPrompts::Open).givingFiles({"/a.pdb", "/b.pdb"});
+    prompts.expect(ScriptedPrompts::Save).giving("/c.pdb");
+    prompts.expect(ScriptedPrompts::Help).exactly("/x/quillet.hlp");
+
+    Prompts& p = Prompts::get();
+    EXPECT_EQ(p.message(nullptr, "Save changes?", "Quillet", Prompts::Icon::Question, Prompts::Buttons::YesNoCancel),
+              Prompts::Answer::No);
+    EXPECT_EQ(p.inputBox(nullptr, "Name:", "Quillet", "Bob"), "Alice");
+    EXPECT_EQ(p.openFiles(nullptr, {"Open", "Palm|*.pdb", "pdb", "/"}, true), QStringList({"/a.pdb", "/b.pdb"}));
+    EXPECT_EQ(p.saveFile(nullptr, {"Save As", "Palm|*.pdb", "pdb", "c"}), "/c.pdb");
+    p.showHelp(nullptr, "/x/quillet.hlp");
+
+    ASSERT_EQ(prompts.shown().size(), 5u);
+    const ScriptedPrompts::Shown& box = prompts.shown()[0];
+    EXPECT_EQ(box.title, "Quillet");
+    EXPECT_EQ(box.icon, Prompts::Icon::Question);
+    EXPECT_EQ(box.buttons, Prompts::Buttons::YesNoCancel);
+    EXPECT_EQ(prompts.shown()[1].defaultText, "Bob");
+    EXPECT_TRUE(prompts.shown()[2].several);
+    EXPECT_EQ(prompts.shown()[3].fileDialog.title, "Save As");
+    EXPECT_EQ(prompts.pending(), 0u);
+}
+
+TEST_F(PromptsScript, ModalStepFillsTheDialog) {
+    QDialog dialog;
+    dialog.setWindowTitle("Link Setup");
+    auto* edit = new QLineEdit(&dialog);
+    prompts.expect(ScriptedPrompts::Modal).exactly("Link Setup").running([](QDialog* shown) {
+        shown->findChild<QLineEdit*>()->setText("filled");
+        return int(QDialog::Accepted);
+    });
+    prompts.expect(ScriptedPrompts::Modal).returning(QDialog::Rejected);
+
+    EXPECT_EQ(Prompts::get().showModal(&dialog), QDialog::Accepted);
+    EXPECT_EQ(edit->text(), "filled");
+    EXPECT_EQ(Prompts::get().showModal(&dialog), QDialog::Rejected);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(PromptsScriptFailures, UnexpectedInteractionsFailAndCancel) {
+    ScriptedPrompts scripted;
+    Prompts::Answer answer = Prompts::Answer::Ok;
+    EXPECT_NONFATAL_FAILURE(
+        answer = scripted.message(nullptr, "Surprise", "Quillet", Prompts::Icon::None, Prompts::Buttons::OkCancel),
+        "Unexpected message box \"Surprise\": nothing more was expected");
+    EXPECT_EQ(answer, Prompts::Answer::Cancel);
+
+    scripted.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
+    QString text = "x";
+    EXPECT_NONFATAL_FAILURE(text = scripted.inputBox(nullptr, "Name:", "Quillet", "d"), "expected a message box");
+    EXPECT_TRUE(text.isNull());
+    EXPECT_EQ(scripted.message(nullptr, "", "", Prompts::Icon::None, Prompts::Buttons::YesNo), Prompts::Answer::Yes)
+        << "a step of another kind stays queued";
+
+    scripted.expect(ScriptedPrompts::Save).containing("Save As").giving("/c.pdb");
+    EXPECT_NONFATAL_FAILURE(text = scripted.saveFile(nullptr, {"Save", "", "", ""}),
+                            "something containing \"Save As\"");
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(scripted.pending(), 0u) << "a step with the wrong text is used up";
+    EXPECT_EQ(scripted.shown().size(), 4u);
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedPrompts leftover;
+            leftover.expect(ScriptedPrompts::Help);
+        },
+        "Expected help viewer never shown");
+}
+
+} // namespace
