@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class QDateTime;
 class QWidget;
 
 class cGlobError {
@@ -17,7 +18,9 @@ public:
                   std::optional<QString> Module = std::nullopt, std::optional<QString> Source = std::nullopt,
                   std::optional<int> LastDLLError = std::nullopt, bool Display = true, bool Log = true);
 
-    // The folder of Error.log, always ending in a separator once set.
+    // The folder of Error.log, always ending in a separator once set; empty until the first
+    // report, which sets it to the program's folder. Setting stores `folder` unchanged when
+    // it ends in '/' or '\\', and with '/' added otherwise.
     QString LogLocation() const { return m_logLocation; }
     void setLogLocation(const QString& folder);
 
@@ -29,7 +32,21 @@ public:
                                std::optional<QString> source, std::optional<int> lastDLLError);
     static int iconStyle(std::optional<int> number);
 
+    // The log line: `when` as "MM/dd/yyyy hh:mm:ss", then number, description, module,
+    // source and last error, each after a tab; a value not given leaves its field empty.
+    static QString logLine(const QDateTime& when, const QString& description, std::optional<int> number,
+                           std::optional<QString> module, std::optional<QString> source,
+                           std::optional<int> lastDLLError);
+
+    // The support address shown in the message when the setting "Settings"/"Support Email"
+    // holds none.
+    static constexpr const char* DefaultSupportEmail = "support@quillet.invalid";
+
 private:
+    // Appends the line to Error.log in LogLocation(), or in the per-user data folder when
+    // that cannot be written; a log that cannot be written at all is passed over.
+    void writeLog(const QString& line) const;
+
     QWidget* m_parent;
     QString m_logLocation;
 };
