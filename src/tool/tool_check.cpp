@@ -1,0 +1,111 @@
+#include <iostream>
+
+#include "ansi.h"
+#include "document.h"
+#include "file_access.h"
+#include "pdb_walk.h"
+#include "recbuild.h"
+#include "tool_commands.h"
+#include "tool_report.h"
+
+namespace tool {
+namespace {
+
+class Problems {
+public:
+    explicit Problems(const std::string& file) : m_file(file) {}
+    void add(const std::string& problem) {
+        std::cout << m_file << ": " << problem << '\n';
+        ++m_count;
+    }
+    int count() const { return m_count; }
+
+private:
+    const std::string& m_file;
+    int m_count = 0;
+};
+
+std::string quoted(const std::string& ansi) { return "\"" + pdb::ansi::toUtf8(ansi) + "\""; }
+
+// The records after the text: each long enough for its kind, and every link record one
+// that the reader keeps (it drops links that do not lie within the text). The reader
+// keeps links in file order, so the kept ones are matched in turn.
+void checkTrailingRecords(const pdb::Bytes& file, const pdb::ReadDocument& read, Problems& problems) {
+    const pdb::PdbLayout& layout = read.layout;
+    const std::vector<pdb::Link>& kept = read.document.links;
+    size_t next = 0;
+    for (size_t k = size_t(layout.textRecords) + 1; k < layout.records.size(); ++k) {
+        const pdb::cRecordDescriptor& record = layout.records[k];
+        const pdb::Bytes bytes = pdb::recordBytes(file, record.offset, pdb::kLinkRecordSize);
+        const bool link = pdb::isLinkRecord(bytes);
+        const size_t size = link ? pdb::kLinkRecordSize : pdb::kBookmarkRecordSize;
+        if (size_t(record.length) < size)
+            problems.add("record " + std::to_string(k) + " is shorter than a " + (link ? "link" : "bookmark") +
+                         " record (" + std::to_string(record.length) + " of " + std::to_string(size) + " bytes)");
+        if (!link)
+            continue;
+        const int32_t offset = int32_t(pdb::readU32(&bytes[16]));
+        const int32_t length = int32_t(pdb::readU32(&bytes[20]));
+        if (next < kept.size() && kept[next].offset == offset && kept[next].length == length) {
+            ++next;
+            continue;
+        }
+        problems.add("link record " + std::to_string(k) + " (offset " + std::to_string(offset) + ", length " +
+                     std::to_string(length) + ") does not lie within the text (" +
+                     std::to_string(read.document.text.size()) + " bytes)");
+    }
+}
+
+void checkDocument(const pdb::Bytes& file, const pdb::ReadDocument& read, Problems& problems) {
+    const pdb::PdbLayout& layout = read.layout;
+    const size_t textLength = read.document.text.size();
+    const size_t listEnd = pdb::kPdbHeaderSize + layout.records.size() * pdb::kRecordEntrySize;
+    if (size_t(layout.records[0].offset) < listEnd)
+        problems.add("record 0 starts at " + std::to_string(layout.records[0].offset) +
+                     ", inside the header and record list (" + std::to_string(listEnd) + " bytes)");
+    if (layout.records[0].length < int(pdb::kDocHeaderSize))
+        problems.add("record 0 is shorter than a document header (" + std::to_string(layout.records[0].length) +
+                     " of " + std::to_string(pdb::kDocHeaderSize) + " bytes)");
+    if (layout.textLength != textLength)
+        problems.add("record 0 gives the text length as " + std::to_string(layout.textLength) +
+                     ", the text records hold " + std::to_string(textLength) + " bytes");
+    for (const pdb::Bookmark& b : read.document.bookmarks) {
+        if (size_t(b.position) > textLength)
+            problems.add("bookmark " + quoted(b.caption) + " at " + std::to_string(b.position) +
+                         " lies past the end of the text (" + std::to_string(textLength) + " bytes)");
+    }
+    checkTrailingRecords(file, read, problems);
+}
+
+}  // namespace
+
+int runCheck(const CheckOptions& options) {
+    int status = kExitOk;
+    for (const std::string& path : options.files) {
+        const pdb::Result<pdb::Bytes> file = pdb::readWholeFile(path);
+        if (!file) {
+            status = reportFailure(path, file.error());
+            continue;
+        }
+        Problems problems(path);
+        // The walk and the reader stop at the first fault; the finer checks need a file
+        // that reads.
+        const pdb::Result<pdb::PdbLayout> layout = pdb::walkPdb(*file, path);
+        if (!layout) {
+            problems.add(layout.error().description);
+        } else {
+            if (layout->header.type != "TEXt")
+                problems.add("type is " + quoted(layout->header.type) + ", not \"TEXt\"");
+            const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(path);
+            if (read)
+                checkDocument(*file, *read, problems);
+            else
+                problems.add(read.error().description);
+        }
+        if (problems.count() > 0)
+            status = kExitFileFailed;
+    }
+    return finishOutput(status);
+}
+
+}  // namespace tool

@@ -1,0 +1,168 @@
+#include "tool_cli.h"
+
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "ansi.h"
+#include "recbuild.h"
+#include "splitter.h"
+#include "tool_commands.h"
+
+namespace tool {
+namespace {
+
+// A database name keeps its NUL inside the 32-byte field.
+constexpr size_t kMaxDocumentName = pdb::kNameFieldSize - 1;
+
+// A position, offset or length: decimal digits only, 0 to 2^31 - 1.
+int32_t parseCount(const std::string& text, const std::string& option, const std::string& what) {
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || stop != end)
+        throw CLI::ValidationError(option, what + " must be a number from 0 to 2147483647, not \"" + text + "\"");
+    return value;
+}
+
+// A UTF-8 text from the command line as ANSI, refused when longer than its field holds.
+std::string ansiField(const std::string& utf8, size_t maxLength, const std::string& option,
+                      const std::string& what) {
+    std::string ansi = pdb::ansi::fromUtf8(utf8);
+    if (ansi.size() > maxLength)
+        throw CLI::ValidationError(option, what + " \"" + utf8 + "\" is longer than " +
+                                               std::to_string(maxLength) + " characters");
+    return ansi;
+}
+
+// CAPTION@POS; the caption may hold '@' itself, the last one separates the position.
+pdb::Bookmark parseBookmark(const std::string& arg) {
+    const size_t at = arg.rfind('@');
+    if (at == std::string::npos)
+        throw CLI::ValidationError("--bookmark", "expected CAPTION@POS, not \"" + arg + "\"");
+    pdb::Bookmark bookmark;
+    bookmark.caption = ansiField(arg.substr(0, at), pdb::kCaptionFieldSize, "--bookmark", "caption");
+    bookmark.position = parseCount(arg.substr(at + 1), "--bookmark", "position");
+    return bookmark;
+}
+
+// OFFSET,LENGTH,TARGETPOS,TARGETNAME; the name is the rest after the third comma.
+pdb::Link parseLink(const std::string& arg) {
+    std::vector<std::string> numbers;
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t comma = arg.find(',', start);
+        if (comma == std::string::npos)
+            throw CLI::ValidationError("--link", "expected OFFSET,LENGTH,TARGETPOS,TARGETNAME, not \"" + arg + "\"");
+        numbers.push_back(arg.substr(start, comma - start));
+        start = comma + 1;
+    }
+    pdb::Link link;
+    link.offset = parseCount(numbers[0], "--link", "offset");
+    link.length = parseCount(numbers[1], "--link", "length");
+    link.targetPosition = parseCount(numbers[2], "--link", "target position");
+    link.targetDocument = ansiField(arg.substr(start), pdb::kNameFieldSize, "--link", "target name");
+    return link;
+}
+
+using Command = std::function<int()>;
+
+void addInfo(CLI::App& app, Command& command) {
+    auto options = std::make_shared<InfoOptions>();
+    CLI::App* sub = app.add_subcommand("info", "Name, type, creator, records, compression, text length, bookmarks "
+                                               "and links of each file (text length: the decoded text)");
+    sub->add_option("FILE", options->files, "Palm document files")->required();
+    sub->add_flag("--json", options->json, "One JSON object per file, an array for several files");
+    sub->callback([options, &command] { command = [options] { return runInfo(*options); }; });
+}
+
+void addToText(CLI::App& app, Command& command) {
+    auto options = std::make_shared<ToTextOptions>();
+    CLI::App* sub = app.add_subcommand("totext", "The stored text, byte for byte");
+    sub->add_option("FILE", options->file, "Palm document file")->required();
+    sub->add_option("-o,--output", options->output, "Output file (default: standard output)");
+    sub->callback([options, &command] { command = [options] { return runToText(*options); }; });
+}
+
+void addFromText(CLI::App& app, Command& command) {
+    auto options = std::make_shared<FromTextOptions>();
+    CLI::App* sub = app.add_subcommand("fromtext", "A document from a text file whose bytes are Windows-1252 text");
+    sub->add_option("IN", options->input, "Text file")->required();
+    sub->add_option("-o,--output", options->output, "Document file to write")->required();
+    sub->add_option_function<std::string>(
+           "--name", [options](const std::string& name) {
+               options->name = ansiField(name, kMaxDocumentName, "--name", "name");
+           },
+           "Database name (default: the input's base name without extension, cut to 31 characters)");
+    sub->add_option_function<std::vector<std::string>>(
+           "--bookmark", [options](const std::vector<std::string>& args) {
+               for (const std::string& arg : args)
+                   options->bookmarks.push_back(parseBookmark(arg));
+           },
+           "A bookmark: caption of up to 16 characters, '@', byte position")
+        ->type_name("CAPTION@POS")
+        ->allow_extra_args(false);
+    sub->add_option_function<std::vector<std::string>>(
+           "--link", [options](const std::vector<std::string>& args) {
+               for (const std::string& arg : args)
+                   options->links.push_back(parseLink(arg));
+           },
+           "A link from OFFSET for LENGTH bytes to TARGETPOS in the document named TARGETNAME")
+        ->type_name("OFFSET,LENGTH,TARGETPOS,TARGETNAME")
+        ->allow_extra_args(false);
+    sub->callback([options, &command] { command = [options] { return runFromText(*options); }; });
+}
+
+void addSplit(CLI::App& app, Command& command) {
+    auto options = std::make_shared<SplitOptions>();
+    options->maxSize = pdb::parseMaxSize("40K");
+    CLI::App* sub = app.add_subcommand("split", "Cuts a text file into documents BASE A, BASE B, ... "
+                                                "below a maximum size; prints each file written");
+    sub->add_option("IN", options->input, "Text file")->required();
+    sub->add_option("--dir", options->directory, "Folder for the new files")->required();
+    sub->add_option("--name", options->baseName, "Base name of the documents")->required();
+    sub->add_option_function<std::string>(
+           "--max-size", [options](const std::string& text) {
+               options->maxSize = pdb::parseMaxSize(text);
+               if (options->maxSize <= 0)
+                   throw CLI::ValidationError("--max-size", "expected 5K to 90K or a number of bytes, not \"" +
+                                                                text + "\"");
+           },
+           "Maximum file size: 5K to 90K or a number of bytes (default 40K)")
+        ->type_name("SIZE");
+    sub->callback([options, &command] { command = [options] { return runSplit(*options); }; });
+}
+
+void addCheck(CLI::App& app, Command& command) {
+    auto options = std::make_shared<CheckOptions>();
+    CLI::App* sub = app.add_subcommand("check", "Structural check; prints one line per problem");
+    sub->add_option("FILE", options->files, "Palm document files")->required();
+    sub->callback([options, &command] { command = [options] { return runCheck(*options); }; });
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv) {
+    CLI::App app{"Reads, writes, cuts and checks PalmDOC e-books", "quillet-tool"};
+    app.require_subcommand(1);
+    Command command;
+    addInfo(app, command);
+    addToText(app, command);
+    addFromText(app, command);
+    addSplit(app, command);
+    addCheck(app, command);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? kExitOk : kExitUsage;
+    }
+    return command();
+}
+
+}  // namespace tool

@@ -1,0 +1,55 @@
+#pragma once
+// The commands of quillet-tool. Each runs on options that the command line has already
+// checked and returns the process exit status.
+
+#include <string>
+#include <vector>
+
+#include "document.h"
+
+namespace tool {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFileFailed = 1;  // a file could not be read or written, or failed its check
+constexpr int kExitUsage = 2;
+
+struct InfoOptions {
+    std::vector<std::string> files;
+    bool json = false;
+};
+// The layout, name, bookmarks and links of each file; goes on past a file that fails.
+int runInfo(const InfoOptions& options);
+
+struct ToTextOptions {
+    std::string file;
+    std::string output;     // empty: standard output
+};
+// The stored text, byte for byte.
+int runToText(const ToTextOptions& options);
+
+struct FromTextOptions {
+    std::string input;
+    std::string output;
+    std::string name;                       // ANSI; empty: the input's base name
+    std::vector<pdb::Bookmark> bookmarks;   // captions and target names in ANSI
+    std::vector<pdb::Link> links;
+};
+// A document from the bytes of a text file, written as the editor's Save writes it.
+int runFromText(const FromTextOptions& options);
+
+struct SplitOptions {
+    std::string input;
+    std::string directory;
+    std::string baseName;   // UTF-8
+    int32_t maxSize = 0;    // bytes
+};
+// Cuts a text file into a series of documents and prints the path of each one written.
+int runSplit(const SplitOptions& options);
+
+struct CheckOptions {
+    std::vector<std::string> files;
+};
+// Prints "FILE: problem" for every structural problem found; kExitFileFailed if any.
+int runCheck(const CheckOptions& options);
+
+}  // namespace tool

@@ -1,0 +1,79 @@
+#include <filesystem>
+#include <iostream>
+
+#include "ansi.h"
+#include "document.h"
+#include "file_access.h"
+#include "splitter.h"
+#include "tool_commands.h"
+#include "tool_report.h"
+
+namespace tool {
+namespace {
+
+// Marks past the end of the text are refused (the reader drops such links, check reports
+// such bookmarks), and so are empty links: every document written here reads back as
+// given and passes check.
+int checkPositions(const FromTextOptions& options, size_t textLength) {
+    const std::string inText = " of the text of " + options.input + " (" + std::to_string(textLength) + " bytes)";
+    for (const pdb::Bookmark& b : options.bookmarks) {
+        if (size_t(b.position) > textLength)
+            return reportUsage("--bookmark " + pdb::ansi::toUtf8(b.caption) + "@" + std::to_string(b.position) +
+                               ": the position lies past the end" + inText);
+    }
+    for (const pdb::Link& l : options.links) {
+        const std::string link = "--link " + std::to_string(l.offset) + "," + std::to_string(l.length) + ",...";
+        if (l.length == 0)
+            return reportUsage(link + ": a link needs a length of at least 1");
+        if (int64_t(l.offset) + l.length > int64_t(textLength))
+            return reportUsage(link + ": the linked bytes run past the end" + inText);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int runToText(const ToTextOptions& options) {
+    const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(options.file);
+    if (!read)
+        return reportFailure(options.file, read.error());
+    const std::string& text = read->document.text;
+    if (!options.output.empty()) {
+        const pdb::Status written = pdb::replaceFile(options.output, pdb::Bytes(text.begin(), text.end()));
+        return written ? kExitOk : reportFailure(options.output, written.error());
+    }
+    std::cout.write(text.data(), std::streamsize(text.size()));
+    return finishOutput(kExitOk);
+}
+
+int runFromText(const FromTextOptions& options) {
+    const pdb::Result<pdb::Bytes> bytes = pdb::readWholeFile(options.input);
+    if (!bytes)
+        return reportFailure(options.input, bytes.error());
+    pdb::Document doc;
+    doc.text.assign(bytes->begin(), bytes->end());
+    if (const int status = checkPositions(options, doc.text.size()); status != kExitOk)
+        return status;
+    doc.name = options.name.empty()
+                   ? pdb::ansi::fromUtf8(std::filesystem::path(options.input).stem().string())
+                   : options.name;
+    doc.bookmarks = options.bookmarks;
+    doc.links = options.links;
+    const pdb::Status written = pdb::writeDocument(options.output, doc);
+    return written ? kExitOk : reportFailure(options.output, written.error());
+}
+
+int runSplit(const SplitOptions& options) {
+    const auto written = pdb::splitTextFile(options.input, options.directory,
+                                            pdb::ansi::fromUtf8(options.baseName), options.maxSize);
+    if (!written) {
+        // The failure names the input, an output file or the base name.
+        const pdb::Error& error = written.error();
+        return reportFailure(error.source.empty() ? options.input : error.source, error);
+    }
+    for (const std::string& path : *written)
+        std::cout << path << '\n';
+    return finishOutput(kExitOk);
+}
+
+}  // namespace tool

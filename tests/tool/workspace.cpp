@@ -1,0 +1,141 @@
+#include "workspace.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+Workspace::Workspace() {
+    std::string pattern = (fs::path(::testing::TempDir()) / "quillet-tool-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder from " + pattern);
+    m_root = pattern;
+    m_work = (fs::path(m_root) / "work").string();
+    fs::create_directory(m_work);
+}
+
+Workspace::~Workspace() {
+    std::error_code ec;
+    fs::remove_all(m_root, ec);
+}
+
+ProcessResult Workspace::run(const std::string& program, const std::vector<std::string>& args) const {
+    const std::string outPath = m_root + "/stdout", errPath = m_root + "/stderr";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("cannot fork");
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+            ::chdir(m_work.c_str()) != 0)
+            ::_exit(127);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("cannot wait for " + program);
+    }
+    ProcessResult result;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.out = read(outPath);
+    result.err = read(errPath);
+    return result;
+}
+
+ProcessResult Workspace::tool(const std::vector<std::string>& args) const { return run(QUILLET_TOOL, args); }
+
+ProcessResult Workspace::txt2pdbdoc(const std::vector<std::string>& args) const { return run(TXT2PDBDOC, args); }
+
+std::string Workspace::path(const std::string& name) const { return (fs::path(m_work) / name).string(); }
+
+void Workspace::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+}
+
+std::string Workspace::read(const std::string& name) const {
+    std::ifstream in(fs::path(name).is_absolute() ? name : path(name), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + name);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Workspace::exists(const std::string& name) const { return fs::exists(path(name)); }
+
+std::vector<std::string> Workspace::files() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(m_work))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string mixedText(size_t length, uint32_t seed) {
+    static const char* const words[] = {"the ", "Quillet ", "caf\xe9 ", "na\xefve ", "and ", "\x93quoted\x94 ", "  "};
+    std::mt19937 random(seed);  // its sequence is fixed by the standard
+    std::string text;
+    for (int b = 0; b < 256; ++b)
+        text += char(b);
+    while (text.size() < length) {
+        const uint32_t pick = random() % 16;
+        if (pick < 7)
+            text += words[pick];
+        else if (pick < 10)
+            text += char(random() % 256);
+        else if (pick == 10)
+            text += "\r\n";
+        else if (pick == 11)
+            text += "\n";
+        else
+            text += char('a' + random() % 26);
+    }
+    text.resize(length);
+    return text;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        result.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        result.push_back(text.substr(start));
+    return result;
+}
+
+std::string testName(const std::string& text) {
+    std::string name = text;
+    for (char& c : name)
+        if (!std::isalnum(uint8_t(c)))
+            c = '_';
+    return name;
+}
+
+std::string fixture(const std::string& name) { return (fs::path(QUILLET_FIXTURES_DIR) / name).string(); }
+
+::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    const auto diff = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    return ::testing::AssertionFailure() << "got " << actual.size() << " bytes, expected " << expected.size()
+                                         << "; first difference at index " << (diff.first - actual.begin());
+}
