@@ -112,6 +112,13 @@ Result<Bytes> buildDocumentFile(const Document& doc) {
     const size_t records = 1 + textRecords + doc.bookmarks.size() + doc.links.size();
     if (records > size_t(kMaxRecords) || doc.text.size() > size_t(INT32_MAX))
         return Error{errOverflow, "Overflow: the document is too long for a Palm database file.", doc.name};
+    // The reader refuses negative positions, so they are never written.
+    for (const Bookmark& b : doc.bookmarks)
+        if (b.position < 0)
+            return Error{errOverflow, "Overflow: the bookmark '" + b.caption + "' has a negative position.", doc.name};
+    for (const Link& l : doc.links)
+        if (l.offset < 0 || l.length < 0 || l.targetPosition < 0)
+            return Error{errOverflow, "Overflow: a link has a negative position or length.", doc.name};
 
     Bytes file(kPdbHeaderSize + records * kRecordEntrySize + kWriterGap, 0);
     newpdbheader(fieldBuffer(doc.name, kNameFieldSize).data(), int(records), file.data());

@@ -43,7 +43,8 @@ Result<ReadDocument> readDocument(const std::string& path);
 // Writes `doc` as one complete file at `path`, replacing any file there only once the
 // new one is wholly written: header, record list, 101 zero bytes, record 0, the text in
 // 4096-byte chunks (a text whose length is a multiple of 4096 ends with an empty
-// record), the bookmark records, then the link records.
+// record), the bookmark records, then the link records. Negative positions and lengths,
+// which no reader accepts, fail with errOverflow before anything is written.
 Status writeDocument(const std::string& path, const Document& doc);
 
 // The file bytes writeDocument() writes.

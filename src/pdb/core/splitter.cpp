@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "ansi.h"
 #include "file_access.h"
 #include "recbuild.h"
 
@@ -86,7 +87,8 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
         const std::string name = seriesName(baseName, n);
         SeriesFile f = cutNextFile(*source, consumed, maxSize);
         fillHeaders(f, name);
-        const std::string path = (std::filesystem::path(directory) / (name + ".pdb")).string();
+        // The database name is Windows-1252; the file name is the same name in UTF-8.
+        const std::string path = (std::filesystem::path(directory) / (ansi::toUtf8(name) + ".pdb")).string();
         Status s = replaceFile(path, f.bytes);
         if (!s) return s.error();
         written.push_back(path);

@@ -17,7 +17,7 @@ std::string seriesLetters(int n);
 std::string seriesName(const std::string& baseName, int n);
 
 // Cuts the bytes of `textPath` into documents named seriesName(baseName, n), written to
-// `directory` as "<name>.pdb", each replacing any file of that path. Each file takes
+// `directory` as "<name>.pdb" (the name in UTF-8), each replacing any file of that path. Each file takes
 // 4096-byte records while its length is at most maxSize - 5000, and at least one record;
 // it never takes more records than its reserved record list (maxSize / 1024 + 1 text
 // records) holds. Returns the paths written, in order. A base name holding a character
