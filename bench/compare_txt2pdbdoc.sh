@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times whole commands side by side on one text, quillet-tool against txt2pdbdoc:
-# writing (fromtext / txt2pdbdoc -b) and reading (totext / txt2pdbdoc -d), with hyperfine.
+# writing (fromtext / txt2pdbdoc -b) and reading (totext / txt2pdbdoc -d, to a file and to
+# standard output), with hyperfine.
 # Then checks that both read the text back byte for byte and prints the sizes of both files.
 #
 # Usage: bench/compare_txt2pdbdoc.sh [BUILD_DIR [TEXT]]
@@ -39,23 +40,31 @@ text_record_bytes() {
 }
 
 echo "text: $text, $(stat -c %s "$text") bytes; $runs runs per command"
-hyperfine -N --warmup 2 --runs "$runs" --export-markdown "$work/write.md" \
+hyperfine -N --warmup 2 --runs "$runs" --export-csv "$work/write.csv" \
     -n "quillet-tool fromtext" "$(q "$tool") fromtext $(q "$text") -o $(q "$work/quillet.pdb")" \
     -n "txt2pdbdoc -b" "txt2pdbdoc -b jargon $(q "$text") $(q "$work/txt2pdbdoc.pdb")"
-hyperfine -N --warmup 2 --runs "$runs" --export-markdown "$work/read.md" \
+hyperfine -N --warmup 2 --runs "$runs" --export-csv "$work/read.csv" \
     -n "quillet-tool totext" "$(q "$tool") totext $(q "$work/quillet.pdb") -o $(q "$work/quillet.txt")" \
-    -n "txt2pdbdoc -d" "txt2pdbdoc -d $(q "$work/txt2pdbdoc.pdb") $(q "$work/txt2pdbdoc.txt")"
+    -n "txt2pdbdoc -d" "txt2pdbdoc -d $(q "$work/txt2pdbdoc.pdb") $(q "$work/txt2pdbdoc.txt")" \
+    -n "quillet-tool totext (stdout)" "$(q "$tool") totext $(q "$work/quillet.pdb")" \
+    -n "txt2pdbdoc -d (stdout)" "txt2pdbdoc -d $(q "$work/txt2pdbdoc.pdb")"
 
 for name in quillet txt2pdbdoc; do
     cmp "$text" "$work/$name.txt" || { echo "$0: $name did not read back the text" >&2; exit 1; }
 done
 
+# hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds).
+times_table() {
+    echo "| command | wall mean ± σ [ms] | wall min [ms] | user [ms] | system [ms] |"
+    echo "|:---|---:|---:|---:|---:|"
+    awk -F, 'NR > 1 { printf "| `%s` | %.1f ± %.1f | %.1f | %.1f | %.1f |\n", $1, $2 * 1000, $3 * 1000, $7 * 1000, $5 * 1000, $6 * 1000 }' "$1"
+}
 echo
 echo "### Writing"
-cat "$work/write.md"
+times_table "$work/write.csv"
 echo
 echo "### Reading"
-cat "$work/read.md"
+times_table "$work/read.csv"
 echo
 echo "### Sizes (ratio = text record bytes / text bytes)"
 echo "| writer | file bytes | text record bytes | ratio |"
