@@ -1,0 +1,6 @@
+#pragma once
+// The program's icon (a book with a quill), kept as a resource of the GUI library.
+
+#include <QIcon>
+
+QIcon appIcon();
