@@ -14,6 +14,9 @@ constexpr size_t kMaxDistance = 2047;
 constexpr size_t kMinMatch = 3;
 constexpr size_t kMaxMatch = 10;
 constexpr size_t kMaxEscapedRun = 8;
+// Earlier positions tried per match search: enough for prose to find its longest
+// matches, a bound for texts of very few distinct characters.
+constexpr size_t kMaxChainTries = 64;
 
 // Bytes that stand for themselves in the encoded stream. NUL decodes as itself too, but
 // is escaped for readers that stop at it.
@@ -36,7 +39,8 @@ std::vector<Match> findMatches(const uint8_t* in, size_t n) {
     for (size_t i = 0; i + kMinMatch <= n; ++i) {
         const size_t h = hashAt(i);
         const size_t limit = std::min(kMaxMatch, n - i);
-        for (int32_t j = head[h]; j >= 0 && i - size_t(j) <= kMaxDistance; j = prev[j]) {
+        size_t tries = kMaxChainTries;
+        for (int32_t j = head[h]; j >= 0 && i - size_t(j) <= kMaxDistance && tries-- > 0; j = prev[j]) {
             size_t len = 0;
             while (len < limit && in[j + len] == in[i + len]) ++len;
             if (len >= kMinMatch && len > best[i].length) {
