@@ -1,0 +1,59 @@
+#include "ui/dialogs/DirectoryPaths.h"
+
+#include <QDir>
+#include <QStorageInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Windows paths ignore letter case; elsewhere two spellings can name two folders.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
+
+bool holds(const QString& root, const QString& path) {
+    if (root.endsWith('/')) return path.startsWith(root, kPathCase);
+    return path.compare(root, kPathCase) == 0 || path.startsWith(root + '/', kPathCase);
+}
+
+}  // namespace
+
+QStringList driveRoots() {
+    QStringList roots{QDir::rootPath()};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady()) roots << volume.rootPath();
+    roots.removeDuplicates();
+    roots.sort(kPathCase);
+    return roots;
+}
+
+QString driveOf(const QString& path, const QStringList& roots) {
+    const QString qtPath = QDir::fromNativeSeparators(path);
+    QString best;
+    for (const QString& root : roots)
+        if (root.size() > best.size() && holds(root, qtPath)) best = root;
+    return best;
+}
+
+QString absolutePath(const QString& text) {
+    return QDir::cleanPath(QDir(QDir::fromNativeSeparators(text)).absolutePath());
+}
+
+QString directoryProblem(const QString& path) {
+    std::error_code error;
+    std::filesystem::directory_iterator listing(std::filesystem::path(path.toStdU16String()), error);
+    return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+QString directoryBoxText(const QString& dir) {
+    QString text = QDir::toNativeSeparators(dir);
+    // Windows users get the path in lower case. Paths on the other systems keep their case:
+    // there lower-casing could name another folder, or none at all.
+    if (kPathCase == Qt::CaseInsensitive) text = text.toLower();
+    if (!text.endsWith(QDir::separator())) text += QDir::separator();
+    return text;
+}

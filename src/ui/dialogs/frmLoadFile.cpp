@@ -1,0 +1,160 @@
+#include "ui/dialogs/frmLoadFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "settings/Settings.h"
+#include "ui/Prompts.h"
+#include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/DirectoryPaths.h"
+#include "ui/dialogs/frmDirectory.h"
+
+namespace {
+
+const char* const kSection = "LoadFile";
+const char* const kTextFile = "Text File";
+const char* const kDirectory = "Directory";
+const char* const kDocument = "Document";
+const char* const kMaxSize = "Max Size";
+
+const char* const kSizes[] = {"5K", "10K", "20K", "30K", "40K", "50K", "60K", "70K", "80K", "90K"};
+constexpr int kDefaultSize = 4;  // "40K"
+constexpr int kDocNameLength = 30;
+
+QPushButton* browseButton(QWidget* parent) {
+    auto* button = new QPushButton("...", parent);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance("...") * 3);
+    return button;
+}
+
+}  // namespace
+
+frmLoadFile::frmLoadFile(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Load File");
+    makeFixedDialog(*this, 5220, 2940);
+    buildControls();
+    connectSignals();
+    Form_Load();
+}
+
+frmLoadFile::~frmLoadFile() {
+    Form_Unload();
+}
+
+// The text file on top, the new documents' group below it, the buttons at the bottom.
+void frmLoadFile::buildControls() {
+    txtFile = new QLineEdit(this);
+    cmdFile = browseButton(this);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel("Text File", this));
+    fileRow->addWidget(txtFile);
+    fileRow->addWidget(cmdFile);
+
+    QGroupBox* group = buildNewDocumentsGroup();
+
+    cmdOk = new QPushButton("&OK", this);
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton("&Cancel", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(fileRow);
+    column->addWidget(group);
+    column->addStretch();
+    column->addLayout(buttons);
+}
+
+QGroupBox* frmLoadFile::buildNewDocumentsGroup() {
+    auto* group = new QGroupBox("New Document(s)", this);
+    txtDirectory = new QLineEdit(group);
+    cmdDirectory = browseButton(group);
+    txtDocName = new QLineEdit(group);
+    txtDocName->setMaxLength(kDocNameLength);
+    cmbMaxSize = new QComboBox(group);
+    cmbMaxSize->setEditable(false);
+
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel("Directory", group), 0, 0);
+    grid->addWidget(txtDirectory, 0, 1, 1, 2);
+    grid->addWidget(cmdDirectory, 0, 3);
+    grid->addWidget(new QLabel("Name", group), 1, 0);
+    grid->addWidget(txtDocName, 1, 1, 1, 3);
+    grid->addWidget(new QLabel("Maximum Size", group), 2, 0);
+    grid->addWidget(cmbMaxSize, 2, 1);
+    grid->setColumnStretch(2, 1);
+    return group;
+}
+
+void frmLoadFile::connectSignals() {
+    connect(cmdFile, &QPushButton::clicked, this, &frmLoadFile::cmdFile_Click);
+    connect(cmdDirectory, &QPushButton::clicked, this, &frmLoadFile::cmdDirectory_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmLoadFile::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLoadFile::cmdCancel_Click);
+}
+
+// The stored size index is guarded: anything outside the list falls back to "40K".
+void frmLoadFile::Form_Load() {
+    for (const char* size : kSizes) cmbMaxSize->addItem(size);
+    cmbMaxSize->setCurrentIndex(kDefaultSize);
+    txtFile->setText(GetSetting(kSection, kTextFile, ""));
+    txtDirectory->setText(GetSetting(kSection, kDirectory, ""));
+    txtDocName->setText(GetSetting(kSection, kDocument, ""));
+    const int size = leadingNumber(GetSetting(kSection, kMaxSize, QString::number(kDefaultSize)));
+    cmbMaxSize->setCurrentIndex(size >= 0 && size < cmbMaxSize->count() ? size : kDefaultSize);
+}
+
+void frmLoadFile::Form_Unload() {
+    if (m_unloaded) return;
+    m_unloaded = true;
+    SaveSetting(kSection, kTextFile, txtFile->text());
+    SaveSetting(kSection, kDirectory, txtDirectory->text());
+    SaveSetting(kSection, kDocument, txtDocName->text());
+    SaveSetting(kSection, kMaxSize, QString::number(cmbMaxSize->currentIndex()));
+}
+
+int frmLoadFile::maxSizeBytes() const {
+    return leadingNumber(cmbMaxSize->currentText()) * 1024;
+}
+
+void frmLoadFile::cmdFile_Click() {
+    const QStringList chosen = Prompts::get().openFiles(
+        this, {"Text Files...", "Text Files (*.txt)|*.txt; *.txt", "txt", ""}, false);
+    if (!chosen.isEmpty()) txtFile->setText(QDir::toNativeSeparators(chosen.first()));
+}
+
+void frmLoadFile::cmdDirectory_Click() {
+    frmDirectory directory(this);
+    directory.setWindowTitle("Document Directory");
+    directory.setInitDir(txtDirectory->text());
+    Prompts::get().showModal(&directory);
+    if (!directory.Cancel) txtDirectory->setText(directoryBoxText(directory.Dir()));
+}
+
+void frmLoadFile::cmdOk_Click() {
+    Cancel = false;
+    QDialog::accept();
+}
+
+void frmLoadFile::cmdCancel_Click() {
+    Cancel = true;
+    QDialog::reject();
+}
+
+void frmLoadFile::reject() {
+    cmdCancel_Click();
+}
+
+void frmLoadFile::showEvent(QShowEvent* event) {
+    centreOnMainWindow(*this);
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The Load File dialog: the text file to cut into new documents, and their directory, base
+// name and maximum size. The caller shows it modally through Prompts, reads Cancel, the
+// three boxes and maxSizeBytes(), and destroys it; the four choices are remembered in the
+// settings section "LoadFile" and come back the next time.
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+class frmLoadFile : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmLoadFile(QWidget* parent = nullptr);
+    // Runs Form_Unload unless the caller already did.
+    ~frmLoadFile() override;
+
+    QLineEdit* txtFile;
+    QPushButton* cmdFile;
+    QLineEdit* txtDirectory;
+    QPushButton* cmdDirectory;
+    QLineEdit* txtDocName;
+    QComboBox* cmbMaxSize;
+    QPushButton* cmdOk;
+    QPushButton* cmdCancel;
+    // False only after OK.
+    bool Cancel = true;
+
+    // Stores the three boxes and the size's list index in the settings; only the first
+    // call does anything.
+    void Form_Unload();
+    // The chosen maximum size in bytes: "5K" gives 5120, "90K" 92160.
+    int maxSizeBytes() const;
+
+    // The close box and Escape act as the Cancel button.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    QGroupBox* buildNewDocumentsGroup();
+    void connectSignals();
+    void Form_Load();
+    void cmdFile_Click();
+    void cmdDirectory_Click();
+    void cmdOk_Click();
+    void cmdCancel_Click();
+
+    bool m_unloaded = false;
+};
