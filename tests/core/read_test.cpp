@@ -1,0 +1,384 @@
+// Reading documents: files of other writers, link and bookmark records, and files that
+// are broken in every way the walk can meet.
+
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace coretest;
+
+// ---------------------------------------------------------------- files of other writers
+
+struct FixtureCase {
+    const char* file;
+    const char* text;
+    const char* name;
+    int compression;
+    std::vector<std::pair<std::string, int32_t>> bookmarks;
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
+
+class PeerFiles : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(PeerFiles, ReadBackTheirTextByteForByte) {
+    const FixtureCase& c = GetParam();
+    if (!fs::exists(fixturePath(c.file)))
+        GTEST_SKIP() << fixturePath(c.file) << " is not there";
+    auto read = pdb::readDocument(fixturePath(c.file));
+    ASSERT_TRUE(succeeded(read));
+    const pdb::Document& doc = read->document;
+    Bytes expected = readFile(fixturePath(c.text));
+    ASSERT_EQ(doc.text.size(), expected.size());
+    EXPECT_TRUE(toBytes(doc.text) == expected) << "the text differs";
+    EXPECT_EQ(doc.name, c.name);
+    EXPECT_EQ(read->layout.compression, c.compression);
+    EXPECT_EQ(asPairs(doc.bookmarks), c.bookmarks);
+    EXPECT_TRUE(doc.links.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Read, PeerFiles,
+    ::testing::Values(
+        FixtureCase{"txt2pdbdoc-v2.pdb", "sample.txt", "Sample TextTool", 2, {}},
+        FixtureCase{"txt2pdbdoc-v1.pdb", "sample.txt", "Sample TextTool Plain", 1, {}},
+        FixtureCase{"calibre-v2.pdb", "sample.txt", "Sample Calibre", 2, {}},
+        FixtureCase{"calibre-8192.pdb", "sample-8192.txt", "Sample 8192", 2, {}},   // empty last record
+        FixtureCase{"peer-bookmarks-v2.pdb", "sample.txt", "Sample Bookmarks", 2,
+                    {{"Start", 0}, {"Second line", 58}, {"Near the end", 9990}, {"Sixteen chars!!!", 4096}}},
+        FixtureCase{"peer-plain-v1.pdb", "sample.txt", "Sample Plain", 1, {{"Start", 0}, {"Middle", 5000}}}),
+    [](const ::testing::TestParamInfo<FixtureCase>& info) {
+        std::string name;
+        for (const char* p = info.param.file; *p && *p != '.'; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+// ---------------------------------------------------------------- text records
+
+struct ReadFile {
+    TempDir dir;
+    std::string path = dir.file("doc.pdb");
+    explicit ReadFile(const Bytes& bytes) { writeFile(path, bytes); }
+    pdb::Result<pdb::ReadDocument> read() const { return pdb::readDocument(path); }
+};
+
+TEST(Read, DecodesEveryCompressionVersion) {
+    const std::string text = proseText(9000, 3);
+    for (int version : {1, 2, 3, 4}) {
+        SCOPED_TRACE(version);
+        ReadFile f(RawPdb::withText(text, version).build());
+        auto read = f.read();
+        ASSERT_TRUE(succeeded(read));
+        EXPECT_TRUE(read->document.text == text);
+    }
+}
+
+TEST(Read, EmptyTextRecordsAddNothing) {
+    const std::string text = proseText(5000, 4);
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        RawPdb pdb = RawPdb::withText(text, version);
+        pdb.textRecords.insert(pdb.textRecords.begin() + 1, Bytes{});
+        pdb.textRecords.push_back(Bytes{});
+        ReadFile f(pdb.build());
+        auto read = f.read();
+        ASSERT_TRUE(succeeded(read));
+        EXPECT_TRUE(read->document.text == text);
+    }
+}
+
+// With no text records every record after record 0 is a bookmark or a link.
+TEST(Read, ZeroTextRecordsLeavesOnlyBookmarksAndLinks) {
+    RawPdb pdb;
+    pdb.otherRecords = {bookmarkRecord("Mark", 7), linkRecord(0, 0, 3, "Target")};
+    ReadFile f(pdb.build());
+    auto read = f.read();
+    ASSERT_TRUE(succeeded(read));
+    EXPECT_EQ(read->document.text, "");
+    EXPECT_EQ(asPairs(read->document.bookmarks), (std::vector<std::pair<std::string, int32_t>>{{"Mark", 7}}));
+}
+
+// ---------------------------------------------------------------- bookmark and link records
+
+TEST(Read, TellsLinksFromBookmarksByTheirMarker) {
+    struct Case {
+        Bytes marker;
+        bool link;
+    } cases[] = {
+        {field("Quillet Link", 16), true},
+        {field("QUILLET LINK", 16), true},
+        {field("quillet link", 16), true},
+        {field("  Quillet Link  ", 16), true},          // fills the field, no NUL
+        {field(" qUILLET lINK", 16, ' '), true},        // blanks instead of NULs
+        {toBytes(std::string("Quillet Link\0xyz", 16)), true},
+        {field("Quillet  Link", 16), false},
+        {field("Quillet Links", 16), false},
+        {field("Quillet Lin", 16), false},
+        {field("\tQuillet Link", 16), false},           // only blanks are trimmed
+        {field("", 16), false},
+    };
+    const std::string text = proseText(200, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.marker));
+        RawPdb pdb = RawPdb::withText(text);
+        pdb.otherRecords = {linkRecordRaw(10, 5, 42, field("Other", 32), c.marker)};
+        ReadFile f(pdb.build());
+        auto read = f.read();
+        ASSERT_TRUE(succeeded(read));
+        EXPECT_EQ(read->document.links.size(), c.link ? 1u : 0u);
+        EXPECT_EQ(read->document.bookmarks.size(), c.link ? 0u : 1u);
+        if (c.link) {
+            EXPECT_EQ(asTuples(read->document.links)[0], std::make_tuple(10, 5, 42, std::string("Other")));
+        }
+    }
+}
+
+// A link is kept while it ends within the text, the last character included.
+TEST(Read, KeepsLinksThatEndWithinTheText) {
+    struct Case {
+        uint32_t offset, length;
+        bool kept;
+    } cases[] = {
+        {0, 100, true},  {99, 1, true},       {90, 10, true},     {0, 1, true},
+        {91, 10, false}, {100, 1, false},     {0, 101, false},
+        {0x7FFFFFFF, 1, false}, {1, 0x7FFFFFFF, false}, {0x7FFFFFFF, 0x7FFFFFFF, false},
+    };
+    const std::string text = proseText(100, 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length));
+        RawPdb pdb = RawPdb::withText(text);
+        pdb.otherRecords = {linkRecord(c.offset, c.length, 0, "T")};
+        ReadFile f(pdb.build());
+        auto read = f.read();
+        ASSERT_TRUE(succeeded(read));
+        EXPECT_EQ(read->document.links.size(), c.kept ? 1u : 0u);
+    }
+}
+
+TEST(Read, KeepsRecordsInFileOrderAndBookmarksPastTheEnd) {
+    RawPdb pdb = RawPdb::withText(proseText(300, 7));
+    pdb.otherRecords = {
+        linkRecord(200, 5, 1, "Zeta"),   bookmarkRecord("Later", 250), bookmarkRecord("  Pad  ", 9),
+        linkRecord(3, 4, 2, "Alpha"),    bookmarkRecord("Beyond the end", 99999),
+    };
+    ReadFile f(pdb.build());
+    auto read = f.read();
+    ASSERT_TRUE(succeeded(read));
+    EXPECT_EQ(asPairs(read->document.bookmarks),
+              (std::vector<std::pair<std::string, int32_t>>{{"Later", 250}, {"  Pad  ", 9}, {"Beyond the end", 99999}}));
+    EXPECT_EQ(asTuples(read->document.links),
+              (std::vector<std::tuple<int32_t, int32_t, int32_t, std::string>>{{200, 5, 1, "Zeta"}, {3, 4, 2, "Alpha"}}));
+}
+
+// The last record is read past the end of the file as zeros.
+TEST(Read, ShortLastRecordReadsAsZerosPastTheEnd) {
+    RawPdb pdb = RawPdb::withText(proseText(300, 8));
+    Bytes shortLink = linkRecord(5, 6, 7, "Gone");
+    shortLink.resize(28);
+    Bytes shortBookmark = bookmarkRecord("Cut", 0x01020304);
+    shortBookmark.resize(18);
+
+    pdb.otherRecords = {shortLink};
+    ReadFile link(pdb.build());
+    auto read = link.read();
+    ASSERT_TRUE(succeeded(read));
+    EXPECT_EQ(asTuples(read->document.links),
+              (std::vector<std::tuple<int32_t, int32_t, int32_t, std::string>>{{5, 6, 7, ""}}));
+
+    pdb.otherRecords = {shortBookmark};
+    ReadFile bookmark(pdb.build());
+    read = bookmark.read();
+    ASSERT_TRUE(succeeded(read));
+    EXPECT_EQ(asPairs(read->document.bookmarks), (std::vector<std::pair<std::string, int32_t>>{{"Cut", 0x01020000}}));
+}
+
+// ---------------------------------------------------------------- paths that name no file
+
+TEST(Read, PathThatNamesNoFileFailsAndCreatesNothing) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "folder");
+    for (const std::string name : {"missing.pdb", "folder"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(failsWith(pdb::readDocument(dir.file(name)), pdb::errFileNotFound));
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
+}
+
+// ---------------------------------------------------------------- broken files
+
+// A good file to break: three compressed text records, a gap of 8 zero bytes (as if one
+// more entry had been reserved), a bookmark and a link. Six records.
+RawPdb baseRaw() {
+    RawPdb pdb = RawPdb::withText(proseText(9000, 9));
+    pdb.gap = 8;
+    pdb.otherRecords = {bookmarkRecord("Mark", 10), linkRecord(1, 2, 3, "Target")};
+    return pdb;
+}
+
+Bytes base() { return baseRaw().build(); }
+
+constexpr size_t kEntry = 78;   // record list entry 0
+
+struct BrokenCase {
+    const char* name;
+    std::function<Bytes()> make;
+    int expected;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes cut(Bytes b, size_t size) {
+    b.resize(size);
+    return b;
+}
+
+const std::vector<BrokenCase>& brokenCases() {
+    static const std::vector<BrokenCase> cases{
+        {"empty file", [] { return Bytes{}; }, pdb::errPastEnd},
+        {"cut inside the header", [] { return cut(base(), 40); }, pdb::errPastEnd},
+        {"cut one byte short of the header", [] { return cut(base(), 77); }, pdb::errPastEnd},
+        {"header without its record list", [] { return cut(base(), 78); }, pdb::errPastEnd},
+        {"cut inside the record list", [] { return cut(base(), kEntry + 6 * 8 - 3); }, pdb::errPastEnd},
+        {"cut inside record 0", [] { Bytes b = base(); return cut(b, recordOffset(b, 0) + 8); }, pdb::errPastEnd},
+        {"cut inside a text record", [] { Bytes b = base(); return cut(b, recordOffset(b, 2) + 10); }, pdb::errPastEnd},
+        {"record count beyond the end of the file", [] { Bytes b = base(); setBe16(b, 76, 0x7FFF); return b; },
+         pdb::errPastEnd},
+        {"record count one more than the list", [] { Bytes b = base(); setBe16(b, 76, 7); return b; },
+         pdb::errOverflow},   // the extra entry reads the zero gap: offset 0, out of order
+        {"record count with the top bit set", [] { Bytes b = base(); setBe16(b, 76, 0x8006); return b; },
+         pdb::errOverflow},
+        {"record offset with the top bit set",
+         [] { Bytes b = base(); setBe32(b, kEntry + 3 * 8, recordOffset(b, 3) | 0x80000000u); return b; },
+         pdb::errOverflow},
+        {"record offset past the end",
+         [] { Bytes b = base(); setBe32(b, kEntry + 5 * 8, uint32_t(b.size() + 10)); return b; }, pdb::errPastEnd},
+        {"offsets out of order",
+         [] {
+             Bytes b = base();
+             uint32_t one = recordOffset(b, 1), two = recordOffset(b, 2);
+             setBe32(b, kEntry + 8, two);
+             setBe32(b, kEntry + 16, one);
+             return b;
+         },
+         pdb::errOverflow},
+        {"last record longer than 32767 bytes",
+         [] { Bytes b = base(); b.resize(b.size() + 33000, 0); return b; }, pdb::errOverflow},
+        {"text record longer than 32767 bytes",
+         [] { RawPdb p = baseRaw(); p.textRecords[1].resize(40000, 'a'); return p.build(); }, pdb::errOverflow},
+        {"text record count larger than the records",
+         [] { RawPdb p = baseRaw(); p.textRecordCount = 6; return p.build(); }, pdb::errNoSuchRecord},
+        {"no record 0", [] { Bytes b = cut(base(), 78); setBe16(b, 76, 0); return b; }, pdb::errNoSuchRecord},
+        {"compression version 0", [] { RawPdb p = baseRaw(); p.compression = 0; return p.build(); },
+         pdb::errUnsupportedCompression},
+        {"compression version 5", [] { RawPdb p = baseRaw(); p.compression = 5; return p.build(); },
+         pdb::errUnsupportedCompression},
+        {"compression version 0x0102", [] { RawPdb p = baseRaw(); p.compression = 0x0102; return p.build(); },
+         pdb::errUnsupportedCompression},
+        {"back-reference before the record's start",
+         [] { RawPdb p = baseRaw(); p.textRecords[1][0] = 0x80; p.textRecords[1][1] = 0x08; return p.build(); },
+         pdb::errCorruptRecord},
+        {"escape past the record's end",
+         [] { RawPdb p = baseRaw(); p.textRecords[2] = {'a', 0x03, 'b'}; return p.build(); }, pdb::errCorruptRecord},
+        {"record that decodes past 6001 bytes",
+         [] {
+             RawPdb p = baseRaw();
+             p.textRecords[1] = {'a'};
+             for (int i = 0; i < 700; ++i)
+                 p.textRecords[1].insert(p.textRecords[1].end(), {0x80, 0x0F});
+             return p.build();
+         },
+         pdb::errCorruptRecord},
+    };
+    return cases;
+}
+
+class BrokenFiles : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenFiles, FailWithTheirNumber) {
+    ReadFile f(GetParam().make());
+    EXPECT_TRUE(failsWith(f.read(), GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Read, BrokenFiles, ::testing::ValuesIn(brokenCases()),
+                         [](const ::testing::TestParamInfo<BrokenCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST(Read, BaseOfTheBrokenFilesIsGood) {
+    ReadFile f(base());
+    auto read = f.read();
+    ASSERT_TRUE(succeeded(read));
+    EXPECT_EQ(read->document.text, proseText(9000, 9));
+    EXPECT_EQ(read->document.bookmarks.size(), 1u);
+    EXPECT_EQ(read->document.links.size(), 1u);
+}
+
+bool knownFailure(int number) {
+    for (int known : {pdb::errOverflow, pdb::errNoSuchRecord, pdb::errPastEnd, pdb::errCorruptRecord,
+                      pdb::errUnsupportedCompression})
+        if (number == known)
+            return true;
+    return false;
+}
+
+// Cuts of a good file (every byte of the header, the record list and record 0, around
+// every record's start, and a stride through the text) either read (only a cut inside
+// the last record can) or fail with a number the reporter knows and a description.
+TEST(Read, EveryTruncationFailsCleanly) {
+    const Bytes good = base();
+    std::set<size_t> sizes;
+    for (size_t size = 0; size <= recordOffset(good, 1) + 1; ++size)
+        sizes.insert(size);
+    for (int r = 1; r < recordCount(good); ++r) {
+        const size_t start = recordOffset(good, r);
+        sizes.insert({start - 1, start, start + 1});
+    }
+    for (size_t size = 0; size < good.size(); size += 97)
+        sizes.insert(size);
+    for (size_t size = recordOffset(good, 5); size < good.size(); ++size)
+        sizes.insert(size);
+    TempDir dir;
+    const std::string path = dir.file("cut.pdb");
+    for (size_t size : sizes) {
+        writeFile(path, Bytes(good.begin(), good.begin() + long(size)));
+        auto read = pdb::readDocument(path);
+        if (read.ok()) {
+            ASSERT_GE(size, recordOffset(good, 5)) << "a cut at " << size << " read as good";
+            continue;
+        }
+        ASSERT_TRUE(knownFailure(read.error().number)) << "cut at " << size << ": " << read.error().number;
+        ASSERT_FALSE(read.error().description.empty()) << "cut at " << size;
+    }
+}
+
+// Seeded damage to the header, the record list and record 0 never crashes the reader.
+TEST(Read, DamagedStructureFailsCleanly) {
+    const Bytes good = base();
+    const size_t structure = recordOffset(good, 1);
+    TempDir dir;
+    const std::string path = dir.file("damaged.pdb");
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        std::mt19937 rng(seed);
+        Bytes b = good;
+        for (int n = 1 + int(rng() % 4); n > 0; --n)
+            b[rng() % structure] = uint8_t(rng());
+        writeFile(path, b);
+        auto read = pdb::readDocument(path);
+        if (!read.ok()) {
+            ASSERT_TRUE(knownFailure(read.error().number)) << "seed " << seed << ": " << read.error().number;
+            ASSERT_FALSE(read.error().description.empty()) << "seed " << seed;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// Renaming link targets in place: which stored targets match, what the rewritten field
+// holds, and that nothing else in any file changes.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "document.h"
+#include "link_rename.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace coretest;
+
+TEST(Rename, TargetFieldIsTheNameANulAndBlanks) {
+    const std::string n31(31, 'n'), n32(32, 'n'), n40(40, 'n');
+    const std::pair<std::string, std::string> cases[] = {
+        {"New", std::string("New\0", 4) + std::string(28, ' ')},
+        {"", std::string(1, '\0') + std::string(31, ' ')},
+        {n31, n31 + std::string(1, '\0')},
+        {n32, n32},
+        {n40, n32},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(pdb::linkTargetField(name), expected) << name;
+}
+
+// A file with one link to the stored target, between records that must never change.
+struct LinkFile {
+    Bytes bytes;
+    size_t targetFieldAt;   // where the tested link's target field lies
+};
+
+LinkFile fileWithTarget(const Bytes& storedTarget, const Bytes& marker = field(pdb::kLinkMarker, 16)) {
+    RawPdb pdb = RawPdb::withText(proseText(5000, 1));
+    pdb.otherRecords = {
+        bookmarkRecord("Old", 5),                       // a bookmark named like the target
+        linkRecordRaw(1, 2, 3, storedTarget, marker),
+        linkRecord(4, 5, 6, "Other"),
+    };
+    LinkFile f{pdb.build(), 0};
+    f.targetFieldAt = recordOffset(f.bytes, 1 + int(pdb.textRecords.size()) + 1) + 28;
+    return f;
+}
+
+Bytes withField(Bytes file, size_t at, const std::string& fieldText) {
+    std::copy(fieldText.begin(), fieldText.end(), file.begin() + long(at));
+    return file;
+}
+
+TEST(Rename, RewritesMatchingTargetsOnlyAndNothingElse) {
+    struct Case {
+        const char* what;
+        Bytes stored;
+        bool matches;
+    } cases[] = {
+        {"same name", field("Old", 32), true},
+        {"upper case", field("OLD", 32), true},
+        {"lower case", field("old", 32), true},
+        {"blanks around", field("  Old  ", 32), true},
+        {"blanks after the NUL", toBytes(std::string("Old\0", 4) + std::string(28, ' ')), true},
+        {"blanks filling the field", field("Old", 32, ' '), true},
+        {"bytes after the NUL", toBytes(std::string("Old\0junk", 8) + std::string(24, '\0')), true},
+        {"one character more", field("Olde", 32), false},
+        {"one character less", field("Ol", 32), false},
+        {"a prefix", field("xOld", 32), false},
+        {"a blank inside", field("O ld", 32), false},
+        {"empty", field("", 32), false},
+    };
+    TempDir dir;
+    const std::string path = dir.file("doc.pdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LinkFile f = fileWithTarget(c.stored);
+        writeFile(path, f.bytes);
+        ASSERT_TRUE(succeeded(pdb::renameLinkTargets({path}, "Old", "New")));
+        const Bytes expected = c.matches ? withField(f.bytes, f.targetFieldAt, pdb::linkTargetField("New")) : f.bytes;
+        EXPECT_TRUE(readFile(path) == expected) << "the file is not as expected";
+    }
+}
+
+TEST(Rename, ComparesLettersOfTheCodePageWithoutCase) {
+    TempDir dir;
+    const std::string path = dir.file("doc.pdb");
+    const LinkFile f = fileWithTarget(field("\xc9T\xc9", 32));     // ÉTÉ
+    writeFile(path, f.bytes);
+    ASSERT_TRUE(succeeded(pdb::renameLinkTargets({path}, "\xe9t\xe9", "Summer")));
+    EXPECT_TRUE(readFile(path) == withField(f.bytes, f.targetFieldAt, pdb::linkTargetField("Summer")));
+}
+
+TEST(Rename, OldNameIsComparedAsGiven) {
+    TempDir dir;
+    const std::string path = dir.file("doc.pdb");
+    const LinkFile f = fileWithTarget(field("Old", 32));
+    writeFile(path, f.bytes);
+    ASSERT_TRUE(succeeded(pdb::renameLinkTargets({path}, " Old", "New")));
+    EXPECT_TRUE(readFile(path) == f.bytes);
+}
+
+TEST(Rename, MarkerInAnyCaseWithBlanksIsALink) {
+    TempDir dir;
+    const std::string path = dir.file("doc.pdb");
+    const LinkFile f = fileWithTarget(field("Old", 32), field("  quillet LINK  ", 16));
+    writeFile(path, f.bytes);
+    ASSERT_TRUE(succeeded(pdb::renameLinkTargets({path}, "Old", "New")));
+    EXPECT_TRUE(readFile(path) == withField(f.bytes, f.targetFieldAt, pdb::linkTargetField("New")));
+}
+
+// Text records are never links, even when their bytes look like one.
+TEST(Rename, TextThatLooksLikeALinkIsLeftAlone) {
+    const Bytes lookalike = linkRecord(1, 2, 3, "Old");
+    RawPdb pdb = RawPdb::withText(toString(lookalike) + proseText(100, 2), 1);
+    TempDir dir;
+    const std::string path = dir.file("doc.pdb");
+    writeFile(path, pdb.build());
+    ASSERT_TRUE(succeeded(pdb::renameLinkTargets({path}, "Old", "New")));
+    EXPECT_TRUE(readFile(path) == pdb.build());
+}
+
+// The rewritten field reads back as the new name: blanks after a NUL, or no NUL at all.
+TEST(Rename, NewNamesOf31And32CharactersReadBack) {
+    TempDir dir;
+    const std::string path = dir.file("doc.pdb");
+    for (size_t length : {3, 31, 32}) {
+        SCOPED_TRACE(length);
+        const std::string newName = std::string(length - 1, 'n') + "N";
+        pdb::Document doc;
+        doc.name = "Doc";
+        doc.text = proseText(300, 3);
+        doc.links = {{10, 5, 0, "Old"}, {20, 5, 0, "Other"}};
+        ASSERT_TRUE(succeeded(pdb::writeDocument(path, doc)));
+        ASSERT_TRUE(succeeded(pdb::renameLinkTargets({path}, "Old", newName)));
+        auto read = pdb::readDocument(path);
+        ASSERT_TRUE(succeeded(read));
+        EXPECT_EQ(read->document.links.at(0).targetDocument, newName);
+        EXPECT_EQ(read->document.links.at(1).targetDocument, "Other");
+    }
+}
+
+// ---------------------------------------------------------------- several files
+
+TEST(Rename, ProcessesEveryPathAndPassesEmptyOnesOver) {
+    TempDir dir;
+    const LinkFile f = fileWithTarget(field("Old", 32));
+    const Bytes renamed = withField(f.bytes, f.targetFieldAt, pdb::linkTargetField("New"));
+    writeFile(dir.file("a.pdb"), f.bytes);
+    writeFile(dir.file("b.pdb"), f.bytes);
+    ASSERT_TRUE(succeeded(pdb::renameLinkTargets({dir.file("a.pdb"), "", dir.file("b.pdb")}, "Old", "New")));
+    EXPECT_TRUE(readFile(dir.file("a.pdb")) == renamed);
+    EXPECT_TRUE(readFile(dir.file("b.pdb")) == renamed);
+}
+
+// Files before the failing one keep their changes; files after it are not touched.
+TEST(Rename, StopsAtTheFirstFileThatFails) {
+    const LinkFile f = fileWithTarget(field("Old", 32));
+    const Bytes renamed = withField(f.bytes, f.targetFieldAt, pdb::linkTargetField("New"));
+    Bytes broken = f.bytes;
+    broken.resize(90);
+
+    struct Case {
+        const char* what;
+        bool create;
+        int expected;
+    } cases[] = {
+        {"missing file", false, pdb::errFileNotFound},
+        {"cut file", true, pdb::errPastEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(dir.file("a.pdb"), f.bytes);
+        writeFile(dir.file("c.pdb"), f.bytes);
+        if (c.create) {
+            writeFile(dir.file("b.pdb"), broken);
+        }
+        auto result = pdb::renameLinkTargets({dir.file("a.pdb"), dir.file("b.pdb"), dir.file("c.pdb")}, "Old", "New");
+        EXPECT_TRUE(failsWith(result, c.expected));
+        EXPECT_TRUE(readFile(dir.file("a.pdb")) == renamed);
+        EXPECT_TRUE(readFile(dir.file("c.pdb")) == f.bytes) << "a later file was processed";
+        if (c.create) {
+            EXPECT_TRUE(readFile(dir.file("b.pdb")) == broken);
+        } else {
+            EXPECT_FALSE(fs::exists(dir.file("b.pdb"))) << "a missing file was created";
+        }
+    }
+}
+
+// A file without a matching link is only read: a read-only one is no failure, and no
+// file's modification time moves.
+TEST(Rename, FilesWithoutMatchingLinksAreOnlyRead) {
+    TempDir dir;
+    const LinkFile f = fileWithTarget(field("Unrelated", 32));
+    writeFile(dir.file("ro.pdb"), f.bytes);
+    writeFile(dir.file("rw.pdb"), f.bytes);
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(dir.file("rw.pdb"), past);
+    fs::last_write_time(dir.file("ro.pdb"), past);
+    fs::permissions(dir.file("ro.pdb"), fs::perms::owner_read | fs::perms::group_read);
+
+    ASSERT_TRUE(succeeded(pdb::renameLinkTargets({dir.file("ro.pdb"), dir.file("rw.pdb")}, "Old", "New")));
+    for (const char* name : {"ro.pdb", "rw.pdb"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readFile(dir.file(name)) == f.bytes);
+        EXPECT_EQ(fs::last_write_time(dir.file(name)), past);
+    }
+    EXPECT_EQ(permissionsOf(dir.file("ro.pdb")), fs::perms::owner_read | fs::perms::group_read);
+}
+
+}  // namespace
