@@ -2,7 +2,8 @@
 // Document text between its stored Windows-1252 bytes and the editor, so that an editor
 // position is always the byte index of the stored text. The editor would merge "\r\n"
 // into one line break and drop a lone "\r"; each "\r" is therefore shown as one mark
-// character of its own.
+// character of its own. Every other byte, NUL and the other control bytes included, is
+// one character of the editor's text.
 
 #include <QString>
 #include <string>
@@ -13,17 +14,19 @@ constexpr char16_t kCarriageReturnMark = u'\u21B5';
 
 // Bytes as text: one character per byte.
 QString toQString(const std::string& bytes);
-// Text as bytes: one byte per character; '?' for a character 1252 cannot hold.
+// Text as bytes: one byte per UTF-16 unit; '?' for a character 1252 cannot hold.
 std::string fromQString(const QString& text);
 
 // Bytes as editor text: as toQString, with each "\r" shown as the mark.
 QString toEditorText(const std::string& bytes);
-// The editor's raw text (QTextDocument::toRawText) back to bytes: paragraph and line
-// separators become "\n", the mark "\r".
+// The editor's raw text (QTextDocument::toRawText or QTextCursor::selectedText) back to
+// bytes: paragraph and line separators become "\n", the mark "\r".
 std::string fromEditorText(const QString& rawText);
 
-// Text pasted or typed from outside in the editor's form: "\r\n" and "\r" keep their
-// bytes with the mark standing for each "\r".
+// Text pasted or dropped from outside in the editor's form: "\r\n" and "\r" keep their
+// bytes with the mark standing for each "\r"; paragraph and line separators become "\n";
+// a character 1252 cannot hold becomes '?' (the mark character itself included), so the
+// editor shows what will be stored.
 QString externalToEditorText(const QString& text);
 
 }  // namespace ansitext

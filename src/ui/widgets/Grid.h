@@ -1,9 +1,21 @@
 #pragma once
 // The grid of the forms on QTableWidget, counted the way the forms count: row 0 is the
 // header row (Qt's horizontal header) and the data rows are 1 to Rows() - 1; column 0 is
-// the narrow selector column that shows the row marker. Moving the current cell, from
-// code or by the user, raises cellLeave and cellEnter at once, inside the call.
+// the narrow selector column that shows the row marker. Cells are not editable; the
+// current row is shown selected as a whole.
+//
+// Current cell. Row() 0 means that no data row is current. Moving the current cell, by
+// setRow/setCol or by the user (mouse press on a cell, keys), raises cellLeave while
+// Row()/Col() still name the old cell and then cellEnter with the new one, once each,
+// inside the call that moved it; setting the cell that is already current raises nothing.
+// setRow keeps the column as it stands once cellLeave has run, and setCol the row, so
+// that a cellLeave handler that moves the column (the marker handlers do) is respected.
+// Structural changes raise no cell events: adding rows and sorting keep the current data
+// row current (its number may change); removing the current row leaves no row current.
+// Taking the keyboard focus moves no cell (Qt would make the first cell current).
 
+#include <QPixmap>
+#include <QSet>
 #include <QTableWidget>
 
 class Grid : public QTableWidget {
@@ -17,30 +29,34 @@ public:
     void setCols(int cols);
 
     int Row() const { return m_row; }  // 0: nothing current
-    void setRow(int row);
+    void setRow(int row);              // out of range: ignored
     int Col() const { return m_col; }
-    void setCol(int col);
+    void setCol(int col);              // out of range: ignored
 
+    // Row 0 is the header text of the column. Cells outside the grid read as "".
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
     // The cell's text as a signed 32-bit number: its leading decimal number, 0 when none.
     int NumberMatrix(int row, int col) const;
 
-    // Appends a data row from tab-separated fields filling columns 0, 1, 2, ...
+    // Appends a data row from tab-separated fields filling columns 0, 1, 2, ...; fields
+    // beyond the last column are dropped.
     void AddItem(const QString& tabSeparated);
     void RemoveItem(int row);
 
-    // Sorts the data rows ascending by `col`: as signed numbers, or as case-sensitive strings.
+    // Sorts the data rows ascending by `col`, keeping the order of equal keys: as signed
+    // numbers (NumberMatrix), or as case-sensitive strings in 1252 byte order.
     void SortNumeric(int col);
     void SortString(int col);
 
-    // Widths in twips; width 0 hides a column.
+    // Widths in twips, rounded to whole pixels; a width under half a pixel hides a column,
+    // whose width then reads as 0.
     int ColWidth(int col) const;
     void setColWidth(int col, int twipsWidth);
     int WidthTwips() const;
     void setColAlignmentLeftTop(int col);
 
-    // True when the whole row lies inside the visible area.
+    // True when the whole row lies inside the visible area; the header row always does.
     bool RowIsVisible(int row) const;
     // True when the grid has data rows and not both row 1 and the last row are in view.
     bool NeedsScroll() const;
@@ -48,6 +64,8 @@ public:
     // The row marker (a blue right-pointing triangle) in column 0 of `row`, or cleared.
     void setMarker(int row, bool shown);
     bool hasMarker(int row) const;
+    // The marker: 5 by 9 pixels, a blue triangle pointing right on white.
+    static QPixmap markerPicture();
 
     // Geometry of a cell in twips relative to the grid, for in-place editors.
     QRect cellRectTwips(int row, int col) const;
@@ -55,18 +73,35 @@ public:
 signals:
     void cellEnter();
     void cellLeave();
+    // A left click on a cell, raised on release, after the press moved the current cell.
     void gridClicked();
+    // A right-button press anywhere on the cells; it does not move the current cell.
     void rightButtonDown(const QPoint& globalPos);
+    // The cells scrolled, vertically or horizontally.
     void scrolled();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    static constexpr int kKeep = -1;
+    // Moves the current cell with the events; kKeep leaves that coordinate as it stands
+    // once cellLeave has run.
     void moveCurrent(int row, int col);
-    void syncFromView(int row, int col);
+    // Makes Qt's current index and selection show Row() and Col(), without events.
+    void showCurrent();
+    bool isDataCell(int row, int col) const;
+    QTableWidgetItem* cell(int row, int col) const;
+    QTableWidgetItem* ensureCell(int row, int col);
+    Qt::Alignment alignmentOf(int col) const;
+    template <typename Key>
+    void sortBy(const std::vector<Key>& keys);
 
     int m_row = 0;
     int m_col = 0;
     bool m_moving = false;
+    bool m_leftPressOnCell = false;
+    QSet<int> m_leftTopColumns;
 };

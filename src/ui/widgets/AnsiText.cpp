@@ -1,0 +1,58 @@
+#include "ui/widgets/AnsiText.h"
+
+#include "pdb/core/ansi.h"
+
+namespace ansitext {
+namespace {
+
+QChar charFor(char byte) {
+    return QChar(char16_t(pdb::ansi::toUnicode(uint8_t(byte))));
+}
+
+char byteFor(QChar ch) {
+    return char(pdb::ansi::fromUnicode(ch.unicode()));
+}
+
+bool isSeparator(QChar ch) {
+    return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator;
+}
+
+}  // namespace
+
+QString toQString(const std::string& bytes) {
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char byte : bytes) *out++ = charFor(byte);
+    return text;
+}
+
+std::string fromQString(const QString& text) {
+    std::string bytes;
+    bytes.reserve(size_t(text.size()));
+    for (QChar ch : text) bytes += byteFor(ch);
+    return bytes;
+}
+
+QString toEditorText(const std::string& bytes) {
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char byte : bytes) *out++ = byte == '\r' ? QChar(kCarriageReturnMark) : charFor(byte);
+    return text;
+}
+
+std::string fromEditorText(const QString& rawText) {
+    std::string bytes;
+    bytes.reserve(size_t(rawText.size()));
+    for (QChar ch : rawText)
+        bytes += isSeparator(ch) ? '\n' : ch == kCarriageReturnMark ? '\r' : byteFor(ch);
+    return bytes;
+}
+
+QString externalToEditorText(const QString& text) {
+    std::string bytes;
+    bytes.reserve(size_t(text.size()));
+    for (QChar ch : text) bytes += isSeparator(ch) ? '\n' : byteFor(ch);
+    return toEditorText(bytes);
+}
+
+}  // namespace ansitext

@@ -1,0 +1,181 @@
+#include "ui/widgets/Grid.h"
+
+#include "settings/Settings.h"
+#include "ui/widgets/AnsiText.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+Grid::Grid(QWidget* parent) : QTableWidget(parent) {
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    // Qt moves its current cell for the user (mouse, keys), and also when rows go or the
+    // grid takes the focus; those and our own moves run with m_moving set.
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+        if (!m_moving) moveCurrent(row + 1, col < 0 ? kKeep : col);
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
+}
+
+int Grid::Rows() const {
+    return rowCount() + 1;
+}
+
+void Grid::setRows(int rows) {
+    if (rows < 1) return;
+    QScopedValueRollback<bool> quiet(m_moving, true);
+    setRowCount(rows - 1);
+    if (m_row >= rows) m_row = 0;
+    showCurrent();
+}
+
+int Grid::Cols() const {
+    return columnCount();
+}
+
+void Grid::setCols(int cols) {
+    if (cols < 1) return;
+    QScopedValueRollback<bool> quiet(m_moving, true);
+    setColumnCount(cols);
+    for (int col = 0; col < cols; ++col)
+        if (!horizontalHeaderItem(col)) setHorizontalHeaderItem(col, new QTableWidgetItem);
+    m_col = std::min(m_col, cols - 1);
+    showCurrent();
+}
+
+void Grid::setRow(int row) {
+    if (row >= 0 && row < Rows()) moveCurrent(row, kKeep);
+}
+
+void Grid::setCol(int col) {
+    if (col >= 0 && col < Cols()) moveCurrent(kKeep, col);
+}
+
+void Grid::moveCurrent(int row, int col) {
+    if ((row == kKeep || row == m_row) && (col == kKeep || col == m_col)) return;
+    emit cellLeave();
+    if (row != kKeep && row < Rows()) m_row = row;
+    if (col != kKeep && col < Cols()) m_col = col;
+    showCurrent();
+    emit cellEnter();
+}
+
+void Grid::showCurrent() {
+    QScopedValueRollback<bool> quiet(m_moving, true);
+    if (m_row == 0 || m_col >= Cols())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    else
+        setCurrentCell(m_row - 1, m_col);
+}
+
+QString Grid::TextMatrix(int row, int col) const {
+    const QTableWidgetItem* item = row == 0 ? horizontalHeaderItem(col) : cell(row, col);
+    return item ? item->text() : QString();
+}
+
+void Grid::setTextMatrix(int row, int col, const QString& text) {
+    if (row == 0 && col >= 0 && col < Cols())
+        horizontalHeaderItem(col)->setText(text);
+    else if (isDataCell(row, col))
+        ensureCell(row, col)->setText(text);
+}
+
+int Grid::NumberMatrix(int row, int col) const {
+    return leadingNumber(TextMatrix(row, col));
+}
+
+void Grid::AddItem(const QString& tabSeparated) {
+    const int row = Rows();
+    insertRow(rowCount());
+    const QStringList fields = tabSeparated.split(u'\t');
+    for (int col = 0; col < Cols(); ++col)
+        ensureCell(row, col)->setText(col < fields.size() ? fields[col] : QString());
+}
+
+void Grid::RemoveItem(int row) {
+    if (row < 1 || row >= Rows()) return;
+    QScopedValueRollback<bool> quiet(m_moving, true);
+    removeRow(row - 1);
+    if (m_row == row)
+        m_row = 0;
+    else if (m_row > row)
+        --m_row;
+    showCurrent();
+}
+
+void Grid::SortNumeric(int col) {
+    std::vector<int> keys;
+    for (int row = 1; row < Rows(); ++row) keys.push_back(NumberMatrix(row, col));
+    sortBy(keys);
+}
+
+void Grid::SortString(int col) {
+    // std::string compares its characters as unsigned bytes.
+    std::vector<std::string> keys;
+    for (int row = 1; row < Rows(); ++row) keys.push_back(ansitext::fromQString(TextMatrix(row, col)));
+    sortBy(keys);
+}
+
+template <typename Key>
+void Grid::sortBy(const std::vector<Key>& keys) {
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
+
+    QScopedValueRollback<bool> quiet(m_moving, true);
+    std::vector<std::vector<QTableWidgetItem*>> rows(order.size());
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (int col = 0; col < Cols(); ++col) rows[row].push_back(takeItem(int(row), col));
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (int col = 0; col < Cols(); ++col) setItem(int(row), col, rows[size_t(order[row])][size_t(col)]);
+    if (m_row > 0) m_row = 1 + int(std::find(order.begin(), order.end(), m_row - 1) - order.begin());
+    showCurrent();
+}
+
+bool Grid::isDataCell(int row, int col) const {
+    return row >= 1 && row < Rows() && col >= 0 && col < Cols();
+}
+
+QTableWidgetItem* Grid::cell(int row, int col) const {
+    return isDataCell(row, col) ? item(row - 1, col) : nullptr;
+}
+
+QTableWidgetItem* Grid::ensureCell(int row, int col) {
+    if (QTableWidgetItem* existing = cell(row, col)) return existing;
+    auto* created = new QTableWidgetItem;
+    created->setTextAlignment(alignmentOf(col));
+    setItem(row - 1, col, created);
+    return created;
+}
+
+void Grid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) emit rightButtonDown(event->globalPosition().toPoint());
+    if (event->button() != Qt::LeftButton) return;
+    m_leftPressOnCell = indexAt(event->position().toPoint()).isValid();
+    QTableWidget::mousePressEvent(event);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && std::exchange(m_leftPressOnCell, false)) emit gridClicked();
+}
+
+void Grid::focusInEvent(QFocusEvent* event) {
+    {
+        QScopedValueRollback<bool> quiet(m_moving, true);
+        QTableWidget::focusInEvent(event);
+    }
+    showCurrent();
+}

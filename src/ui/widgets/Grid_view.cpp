@@ -1,0 +1,71 @@
+// Grid: widths, alignment, visibility, the row marker and cell geometry.
+#include "ui/widgets/Grid.h"
+
+#include "ui/widgets/twips.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+int Grid::ColWidth(int col) const {
+    return isColumnHidden(col) ? 0 : twips::fromPixelsX(columnWidth(col));
+}
+
+void Grid::setColWidth(int col, int twipsWidth) {
+    if (col < 0 || col >= Cols()) return;
+    const int pixels = twips::toPixelsX(twipsWidth);
+    setColumnHidden(col, pixels <= 0);
+    if (pixels > 0) setColumnWidth(col, pixels);
+}
+
+int Grid::WidthTwips() const {
+    return twips::fromPixelsX(width());
+}
+
+void Grid::setColAlignmentLeftTop(int col) {
+    m_leftTopColumns.insert(col);
+    for (int row = 1; row < Rows(); ++row)
+        if (QTableWidgetItem* item = cell(row, col)) item->setTextAlignment(alignmentOf(col));
+}
+
+Qt::Alignment Grid::alignmentOf(int col) const {
+    return Qt::AlignLeft | (m_leftTopColumns.contains(col) ? Qt::AlignTop : Qt::AlignVCenter);
+}
+
+bool Grid::RowIsVisible(int row) const {
+    if (row == 0) return true;
+    if (row < 1 || row >= Rows()) return false;
+    const int top = rowViewportPosition(row - 1);
+    return top >= 0 && top + rowHeight(row - 1) <= viewport()->height();
+}
+
+bool Grid::NeedsScroll() const {
+    return Rows() >= 2 && !(RowIsVisible(1) && RowIsVisible(Rows() - 1));
+}
+
+void Grid::setMarker(int row, bool shown) {
+    if (!isDataCell(row, 0)) return;
+    ensureCell(row, 0)->setData(Qt::DecorationRole, shown ? QVariant(markerPicture()) : QVariant());
+}
+
+bool Grid::hasMarker(int row) const {
+    const QTableWidgetItem* item = cell(row, 0);
+    return item && !item->data(Qt::DecorationRole).isNull();
+}
+
+QPixmap Grid::markerPicture() {
+    constexpr int kWidth = 5;
+    constexpr int kHeight = 9;
+    QPixmap picture(kWidth, kHeight);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (int x = 0; x < kWidth; ++x) painter.fillRect(x, x, 1, kHeight - 2 * x, Qt::blue);
+    return picture;
+}
+
+QRect Grid::cellRectTwips(int row, int col) const {
+    const int x = viewport()->x() + columnViewportPosition(col);
+    const int y = row == 0 ? horizontalHeader()->y() : viewport()->y() + rowViewportPosition(row - 1);
+    const int height = row == 0 ? horizontalHeader()->height() : rowHeight(row - 1);
+    return QRect(twips::fromPixelsX(x), twips::fromPixelsY(y), twips::fromPixelsX(columnWidth(col)),
+                 twips::fromPixelsY(height));
+}
