@@ -1,1 +1,609 @@
+// The toolkit layer: byte-exact editor text, coloured ranges, find, and the grid's
+// counting, cell events, sorting, marker, widths and visibility.
+#include "ui/widgets/AnsiText.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
+#include "ui/widgets/twips.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtWidgets/qtestsupport_widgets.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <utility>
+
+namespace {
+
+// All 256 byte values, then every kind of line end: CR LF, lone CR, LF, LF CR.
+std::string allBytesAndLineEnds() {
+    std::string text;
+    for (int byte = 0; byte < 256; ++byte) text += char(byte);
+    return text + "crlf\r\ncr\rlf\nlfcr\n\rend";
+}
+
+QString utf16(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+void sendKey(QWidget* target, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// Every textEdited of an editor, as {position, removed, added, selStart() at that time}.
+struct EditRecorder {
+    QObject connection;  // disconnects with the recorder
+    std::vector<std::array<int, 4>> edits;
+    explicit EditRecorder(RichEditor& editor) {
+        QObject::connect(&editor, &RichEditor::textEdited, &connection, [this, &editor](int at, int removed, int added) {
+            edits.push_back({at, removed, added, editor.selStart()});
+        });
+    }
+};
+
+// The widget's own selection once the posted work has run.
+std::pair<int, int> shownSelection(RichEditor& editor) {
+    QCoreApplication::sendPostedEvents(&editor);
+    const QTextCursor cursor = editor.textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd()};
+}
+
+void sendClick(QWidget* target, Qt::MouseButton button, QPoint pos) {
+    const QPointF local(pos), global(target->mapToGlobal(pos));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// ---------------------------------------------------------------------------------------
+// Text conversion
+
+TEST(AnsiTextTest, EveryByteSurvivesTheEditorForm) {
+    const std::string bytes = allBytesAndLineEnds();
+    const QString editorText = ansitext::toEditorText(bytes);
+    EXPECT_EQ(editorText.size(), qsizetype(bytes.size()));
+    EXPECT_FALSE(editorText.contains(u'\r'));
+    EXPECT_EQ(ansitext::fromEditorText(editorText), bytes);
+    EXPECT_EQ(ansitext::fromQString(ansitext::toQString(bytes)), bytes);
+}
+
+TEST(AnsiTextTest, ExternalTextTakesTheEditorForm) {
+    const QString mark(ansitext::kCarriageReturnMark);
+    const struct {
+        QString external, editor;
+    } cases[] = {
+        {"a\r\nb", "a" + mark + "\nb"},
+        {"\r\r", mark + mark},
+        {utf16(u"x\u2029y\u2028z"), "x\ny\nz"},
+        {utf16(u"\u20AC\u0178\u00A0\u0081"), utf16(u"\u20AC\u0178\u00A0\u0081")},  // bytes 0x80 0x9F 0xA0 0x81
+        {QString(QChar(0)) + "\t", QString(QChar(0)) + "\t"},
+        {mark, "?"},          // a mark from outside is no carriage return
+        {utf16(u"\u2192"), "?"},  // outside 1252
+    };
+    for (const auto& c : cases) EXPECT_EQ(ansitext::externalToEditorText(c.external), c.editor) << c.external.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------
+// Editor text and positions
+
+struct RichEditorTest : ::testing::Test {
+    RichEditor editor;
+    const std::string text = allBytesAndLineEnds();
+    void SetUp() override { editor.setAnsiText(text); }
+    size_t at(const char* piece) const { return text.find(piece); }
+};
+
+TEST_F(RichEditorTest, EveryByteRoundTripsAndPositionsAreByteIndices) {
+    EXPECT_EQ(editor.ansiText(), text);
+    EXPECT_EQ(editor.textLength(), int(text.size()));
+    for (int start = 0; start < int(text.size()); ++start) {
+        editor.setSelStart(start);
+        editor.setSelLength(2);
+        ASSERT_EQ(editor.selAnsiText(), text.substr(size_t(start), 2)) << "at " << start;
+        ASSERT_EQ(editor.selStart(), start);
+    }
+    editor.setSelLength(9);  // beyond the end: up to it
+    EXPECT_EQ(editor.selLength(), 1);
+}
+
+TEST_F(RichEditorTest, EditsKeepEveryOtherByteAndReportWhereTheyHappened) {
+    QApplication::clipboard()->setText("p\r\nq\rr");
+    const struct Case {
+        const char* name;
+        size_t position, selected;
+        std::function<void(RichEditor&)> edit;
+        size_t removeFrom, removeCount;
+        std::string inserted;
+    } cases[] = {
+        {"type between CR and LF", at("\r\n") + 1, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Z, "Z"); },
+         at("\r\n") + 1, 0, "Z"},
+        {"Enter between CR and LF", at("\r\n") + 1, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Return, "\r"); },
+         at("\r\n") + 1, 0, "\n"},
+        {"Backspace after CR LF", at("\r\n") + 2, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Backspace); },
+         at("\r\n") + 1, 1, ""},
+        {"Backspace after lone CR", at("cr\r") + 3, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Backspace); },
+         at("cr\r") + 2, 1, ""},
+        {"Delete on NUL", 0, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, 0, 1, ""},
+        {"type over 0x80-0x9F", 0x80, 32, [](RichEditor& e) { sendKey(&e, Qt::Key_Z, "Z"); }, 0x80, 32, "Z"},
+        {"setSelAnsiText over LF CR", at("\n\rend"), 2,
+         [](RichEditor& e) { e.setSelAnsiText(std::string("\r\n\0\x9d", 4)); }, at("\n\rend"), 2,
+         std::string("\r\n\0\x9d", 4)},
+        {"paste CR LF text at 0xA0", 0xA0, 0, [](RichEditor& e) { e.paste(); }, 0xA0, 0, "p\r\nq\rr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setAnsiText(text);
+        editor.setSelStart(int(c.position));
+        editor.setSelLength(int(c.selected));
+        EditRecorder recorder(editor);
+        c.edit(editor);
+        std::string expected = text;
+        expected.replace(c.removeFrom, c.removeCount, c.inserted);
+        EXPECT_EQ(editor.ansiText(), expected);
+        const int caret = int(c.removeFrom + c.inserted.size());
+        EXPECT_EQ(recorder.edits, (std::vector<std::array<int, 4>>{
+                                      {int(c.removeFrom), int(c.removeCount), int(c.inserted.size()), caret}}));
+        EXPECT_EQ(shownSelection(editor), std::make_pair(caret, caret));
+        editor.undo();
+        EXPECT_EQ(editor.ansiText(), text);
+    }
+}
+
+TEST_F(RichEditorTest, CopiedTextHasRealLineEndsAndEveryByte) {
+    const size_t from = at("crlf");
+    editor.setSelStart(int(from));
+    editor.setSelLength(int(text.size() - from));
+    editor.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "crlf\r\ncr\rlf\nlfcr\n\rend");
+    editor.setSelStart(0);
+    editor.setSelLength(256);
+    editor.copy();
+    EXPECT_EQ(ansitext::fromQString(QApplication::clipboard()->text()), text.substr(0, 256));
+}
+
+TEST_F(RichEditorTest, SelectionsShowInTheWidgetOnceTheEventLoopRuns) {
+    editor.setSelStart(260);
+    editor.setSelLength(3);
+    EXPECT_EQ(editor.selAnsiText(), "\r\nc");
+    EXPECT_EQ(shownSelection(editor), std::make_pair(260, 263));
+
+    editor.setSelStart(10);
+    editor.selectAll();  // a selection the widget takes itself is the newer one
+    EXPECT_EQ(editor.selStart(), 0);
+    EXPECT_EQ(editor.selLength(), editor.textLength());
+    EXPECT_EQ(shownSelection(editor), std::make_pair(0, editor.textLength()));
+}
+
+TEST(RichEditorClickTest, AClickActsOnWhatTheWidgetShows) {
+    RichEditor editor;
+    editor.resize(200, 100);
+    editor.setAnsiText(std::string(2000, 'x') + std::string(100, '\n'));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_EQ(shownSelection(editor), std::make_pair(0, 0));
+    editor.setSelStart(editor.textLength());  // far below the view, not shown yet
+    sendClick(editor.viewport(), Qt::LeftButton, QPoint(1, 1));
+    EXPECT_EQ(editor.selStart(), 0);
+    EXPECT_EQ(shownSelection(editor), std::make_pair(0, 0));
+}
+
+TEST_F(RichEditorTest, ReplacingTheTextIsOneChangeWithoutHistory) {
+    EditRecorder recorder(editor);
+    editor.setAnsiText("abc");
+    EXPECT_EQ(recorder.edits, (std::vector<std::array<int, 4>>{{0, int(text.size()), 3, 0}}));
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+    EXPECT_FALSE(editor.document()->isModified());
+}
+
+// ---------------------------------------------------------------------------------------
+// Colours
+
+struct RichEditorColourTest : ::testing::Test {
+    RichEditor editor;
+    const QColor blue{0, 0, 255};
+    void SetUp() override {
+        editor.setAnsiText("0123456789abcdefghij");
+        colour(5, 5, blue);
+    }
+    void colour(int start, int length, const QColor& c) {
+        editor.setSelStart(start);
+        editor.setSelLength(length);
+        editor.setSelColor(c);
+    }
+    // The positions in `c`, as a string of '#' and '.', by colourAt.
+    std::string shownIn(const QColor& c) const {
+        std::string marks;
+        for (int p = 0; p < editor.textLength(); ++p) marks += editor.colourAt(p) == c ? '#' : '.';
+        return marks;
+    }
+    // The same, by what the (single) block's layout paints.
+    std::string paintedIn(const QColor& c) const {
+        std::string marks(size_t(editor.textLength()), '.');
+        for (const auto& range : editor.document()->firstBlock().layout()->formats())
+            if (range.format.foreground().color() == c)
+                std::fill_n(marks.begin() + range.start, range.length, '#');
+        return marks;
+    }
+};
+
+TEST_F(RichEditorColourTest, RangesFollowEditsAndDoNotSpread) {
+    const struct {
+        const char* name;
+        int position, selected;
+        const char* typed;  // nullptr: the Delete key
+        int length, blueFrom, blueTo;
+    } cases[] = {
+        {"type before", 2, 0, "XY", 22, 7, 12},
+        {"type at the start", 5, 0, "X", 21, 6, 11},
+        {"type at the end", 10, 0, "X", 21, 5, 10},
+        {"type inside", 7, 0, "XY", 22, 5, 12},
+        {"delete across the start", 3, 4, nullptr, 16, 3, 6},
+        {"delete the whole range", 4, 7, nullptr, 13, 0, 0},
+        {"type over the whole range", 5, 5, "X", 16, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        editor.setSelStart(c.position);
+        editor.setSelLength(c.selected);
+        if (c.typed)
+            sendKey(&editor, Qt::Key_X, c.typed);
+        else
+            sendKey(&editor, Qt::Key_Delete);
+        std::string expected(size_t(c.length), '.');
+        std::fill(expected.begin() + c.blueFrom, expected.begin() + c.blueTo, '#');
+        EXPECT_EQ(shownIn(blue), expected);
+        EXPECT_EQ(paintedIn(blue), expected);
+    }
+}
+
+TEST_F(RichEditorColourTest, PlainColoursRemoveAndNewColoursReplace) {
+    colour(5, 10, blue);
+    colour(7, 2, editor.palette().color(QPalette::Text));
+    colour(12, 1, editor.palette().color(QPalette::WindowText));
+    EXPECT_EQ(shownIn(blue), ".....##..###.##.....");
+    EXPECT_EQ(paintedIn(blue), ".....##..###.##.....");
+    colour(6, 8, Qt::red);
+    EXPECT_EQ(shownIn(Qt::red), "......########......");
+    EXPECT_EQ(shownIn(blue), ".....#........#.....");
+    EXPECT_EQ(paintedIn(blue), ".....#........#.....");
+    EXPECT_EQ(editor.colourAt(0), editor.palette().color(QPalette::Text));
+    editor.setAnsiText("0123456789");
+    EXPECT_EQ(shownIn(blue), "..........");
+}
+
+TEST_F(RichEditorColourTest, ColouringIsNoEditButIsPainted) {
+    EditRecorder recorder(editor);
+    editor.setAnsiText("ab\rcd\r\nefghijklmnop");
+    for (int start = 0; start < 16; start += 3) colour(start, 2, blue);
+    EXPECT_EQ(recorder.edits.size(), 1u);  // the setAnsiText
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+    EXPECT_FALSE(editor.document()->isModified());
+    EXPECT_EQ(editor.ansiText(), "ab\rcd\r\nefghijklmnop");
+
+    const QTextBlock second = editor.document()->findBlock(8);  // "efghijklmnop" from 7
+    const auto formats = second.layout()->formats();
+    const bool paintsNine = std::any_of(formats.begin(), formats.end(), [&](const QTextLayout::FormatRange& r) {
+        return r.start == 2 && r.length == 2 && r.format.foreground().color() == blue;
+    });
+    EXPECT_TRUE(paintsNine);  // positions 9 and 10
+    const auto first = editor.document()->firstBlock().layout()->formats();
+    const bool greyMark = std::any_of(first.begin(), first.end(), [](const QTextLayout::FormatRange& r) {
+        return r.start == 2 && r.length == 1 && r.format.foreground().color() == QColor(Qt::gray);
+    });
+    EXPECT_TRUE(greyMark);
+}
+
+// ---------------------------------------------------------------------------------------
+// Find
+
+struct RichEditorFindTest : ::testing::Test {
+    RichEditor editor;
+    void SetUp() override { editor.setAnsiText("Word sword words\r\nword. WORD"); }
+};
+
+TEST_F(RichEditorFindTest, OptionsAndBounds) {
+    const struct {
+        const char* what;
+        int start, end;
+        bool wholeWord, matchCase;
+        int expected;
+    } cases[] = {
+        {"word", -1, -1, false, false, 0},   {"word", 0, -1, false, true, 6},
+        {"word", 7, -1, false, true, 11},    {"word", 0, -1, true, true, 18},
+        {"word", 1, -1, true, false, 18},    {"word", 19, -1, true, false, 24},  // ends the text
+        {"word", 1, 21, true, false, -1},    {"word", 1, 22, true, false, 18},
+        {"\r\nWORD", 0, -1, false, false, 16}, {"word.", 0, -1, true, false, 18},
+        {"WORD", 25, -1, false, false, -1},  {"", 0, -1, false, false, -1},
+        {"word", 50, -1, false, false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what + std::to_string(c.start));
+        editor.setSelStart(3);
+        EXPECT_EQ(editor.find(c.what, c.start, c.end, c.wholeWord, c.matchCase), c.expected);
+        EXPECT_EQ(editor.selStart(), c.expected < 0 ? 3 : c.expected);
+        EXPECT_EQ(editor.selLength(), c.expected < 0 ? 0 : int(strlen(c.what)));
+    }
+}
+
+TEST(RichEditorCaseTest, CaseIsIgnoredForEvery1252Letter) {
+    RichEditor editor;
+    editor.setAnsiText("x \x8A\xE9t\xE9 \x8C");  // "x Šété Œ"
+    EXPECT_EQ(editor.find("\x9A\xC9T\xC9", 0, -1, true, false), 2);  // "šÉTÉ"
+    EXPECT_EQ(editor.find("\x9A\xC9T\xC9", 0, -1, true, true), -1);
+    EXPECT_EQ(editor.find("\x9C", 0, -1, true, false), 7);  // "œ"
+}
+
+TEST_F(RichEditorFindTest, WithoutBoundsSearchesTheSelection) {
+    editor.setSelStart(5);
+    editor.setSelLength(11);  // "sword words"
+    EXPECT_EQ(editor.find("word", -1, -1, true, false), -1);
+    EXPECT_EQ(editor.selStart(), 5);
+    EXPECT_EQ(editor.selLength(), 11);
+    EXPECT_EQ(editor.find("word"), 6);
+}
+
+TEST(RichEditorLongFindTest, AgreesWithPlainSearchAcrossManyBlocks) {
+    std::mt19937 random(7);
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "ab\r\n"[random() % 4];
+    RichEditor editor;
+    editor.setAnsiText(text);
+    for (const std::string needle : {"ab\r\nb", "\n\r", "bbbbbbba", "\r\n\r\n\r\n"}) {
+        for (size_t start = 0; start < text.size(); start += 997) {
+            const size_t expected = text.find(needle, start);
+            ASSERT_EQ(editor.find(needle, int(start), -1, false, true),
+                      expected == std::string::npos ? -1 : int(expected))
+                << "seed 7, from " << start;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Grid
+
+struct GridTest : ::testing::Test {
+    Grid grid;
+    std::vector<std::string> log;
+    bool skipCellEvents = false;
+
+    void SetUp() override {
+        grid.setCols(4);
+        for (int col = 0; col < 4; ++col) grid.setTextMatrix(0, col, "head" + QString::number(col));
+        for (int row = 1; row <= 5; ++row) grid.AddItem("\tr" + QString::number(row) + "\t" + QString::number(row));
+        // Like the forms' handlers, the recorder ignores events while skipCellEvents is set.
+        auto record = [this](const char* what) {
+            return [this, what] {
+                if (!skipCellEvents) log.push_back(what + std::to_string(grid.Row()) + "," + std::to_string(grid.Col()));
+            };
+        };
+        QObject::connect(&grid, &Grid::cellLeave, &grid, record("L"));
+        QObject::connect(&grid, &Grid::cellEnter, &grid, record("E"));
+        QObject::connect(&grid, &Grid::gridClicked, &grid, [this] { log.push_back("C"); });
+    }
+    void show() {
+        grid.resize(300, 200);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        ASSERT_TRUE(grid.hasFocus());
+        ASSERT_EQ(takeLog(), std::vector<std::string>{}) << "taking the focus moves no cell";
+    }
+    QPoint cellCentre(int row, int col) const { return grid.visualItemRect(grid.item(row - 1, col)).center(); }
+    std::vector<std::string> takeLog() { return std::exchange(log, {}); }
+    // The marker handlers of the forms: move the column to 0 while leaving a cell.
+    void moveToColumnZeroOnLeave() {
+        QObject::connect(&grid, &Grid::cellLeave, &grid, [this] {
+            if (skipCellEvents) return;
+            skipCellEvents = true;
+            grid.setCol(0);
+            skipCellEvents = false;
+        });
+    }
+};
+
+TEST_F(GridTest, CountsRowsAndColumnsTheFormsWay) {
+    EXPECT_EQ(grid.Rows(), 6);
+    EXPECT_EQ(grid.Cols(), 4);
+    EXPECT_EQ(grid.horizontalHeaderItem(2)->text(), "head2");
+    EXPECT_EQ(grid.TextMatrix(0, 2), "head2");
+    EXPECT_EQ(grid.TextMatrix(3, 1), "r3");
+    EXPECT_EQ(grid.TextMatrix(6, 1), "");
+    grid.AddItem("\tlast\t-12 px\tfour\tdropped");
+    EXPECT_EQ(grid.TextMatrix(6, 3), "four");
+    EXPECT_EQ(grid.NumberMatrix(6, 2), -12);
+    grid.RemoveItem(2);
+    EXPECT_EQ(grid.TextMatrix(2, 1), "r3");
+    grid.setRows(1);
+    EXPECT_EQ(grid.Rows(), 1);
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_EQ(grid.TextMatrix(0, 1), "head1");
+}
+
+TEST_F(GridTest, CellEventsLeaveThenEnterOncePerChange) {
+    const struct {
+        std::function<void(Grid&)> move;
+        std::vector<std::string> events;
+    } steps[] = {
+        {[](Grid& g) { g.setRow(2); }, {"L0,0", "E2,0"}},
+        {[](Grid& g) { g.setRow(2); }, {}},
+        {[](Grid& g) { g.setCol(3); }, {"L2,0", "E2,3"}},
+        {[](Grid& g) { g.setRow(4); }, {"L2,3", "E4,3"}},
+        {[](Grid& g) { g.setRow(6); }, {}},  // no such row
+        {[](Grid& g) { g.setRow(0); }, {"L4,3", "E0,3"}},
+        {[](Grid& g) { g.setCol(1); }, {"L0,3", "E0,1"}},
+        {[](Grid& g) { g.setCol(4); }, {}},  // no such column
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].move(grid);
+        EXPECT_EQ(takeLog(), steps[i].events) << "step " << i;
+        EXPECT_EQ(grid.currentRow(), grid.Row() - 1) << "step " << i;
+    }
+    EXPECT_TRUE(grid.selectedItems().isEmpty());
+}
+
+TEST_F(GridTest, UserMovesRaiseTheEventsAndTheClick) {
+    show();
+    sendClick(grid.viewport(), Qt::LeftButton, cellCentre(3, 2));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"L0,0", "E3,2", "C"}));
+    sendClick(grid.viewport(), Qt::LeftButton, cellCentre(3, 2));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"C"}));
+    sendKey(&grid, Qt::Key_Down);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"L3,2", "E4,2"}));
+    sendClick(grid.viewport(), Qt::LeftButton, QPoint(5, grid.viewport()->height() - 2));  // below the rows
+    EXPECT_EQ(takeLog(), std::vector<std::string>{});
+
+    std::vector<QPoint> rightPresses;
+    QObject::connect(&grid, &Grid::rightButtonDown, &grid, [&](const QPoint& at) { rightPresses.push_back(at); });
+    sendClick(grid.viewport(), Qt::RightButton, cellCentre(1, 1));
+    EXPECT_EQ(takeLog(), std::vector<std::string>{});
+    EXPECT_EQ(rightPresses, std::vector<QPoint>{grid.viewport()->mapToGlobal(cellCentre(1, 1))});
+    EXPECT_EQ(grid.Row(), 4);
+}
+
+TEST_F(GridTest, ALeaveHandlerMovingTheColumnIsRespected) {
+    show();
+    moveToColumnZeroOnLeave();
+    grid.setRow(2);
+    grid.setCol(2);
+    takeLog();
+    grid.setRow(3);  // a command: the column the handler set stays
+    EXPECT_EQ(grid.Col(), 0);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"L2,2", "E3,0"}));
+    sendClick(grid.viewport(), Qt::LeftButton, cellCentre(5, 2));  // the user: the clicked cell
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"L3,0", "E5,2", "C"}));
+    EXPECT_EQ(grid.currentRow(), 4);
+    EXPECT_EQ(grid.currentColumn(), 2);
+}
+
+TEST_F(GridTest, StructuralChangesRaiseNoEvents) {
+    grid.setRow(4);
+    takeLog();
+    grid.AddItem("\tr6");
+    grid.RemoveItem(1);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.TextMatrix(grid.Row(), 1), "r4");
+    grid.RemoveItem(3);
+    EXPECT_EQ(grid.Row(), 0);
+    EXPECT_EQ(grid.currentRow(), -1);
+    grid.setRow(2);
+    grid.setRows(2);
+    EXPECT_EQ(grid.Row(), 0);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"L0,0", "E2,0"}));  // the setRow only
+}
+
+TEST_F(GridTest, SortsNumbersAndBytesStably) {
+    const struct {
+        std::vector<QString> keys;
+        bool numeric;
+        const char* order;  // column 1 labels after sorting
+    } cases[] = {
+        {{"10", "-5", "2", "x", "2 ", "-2147483648"}, true, "fbdcea"},
+        {{"b", "B", utf16(u"\u0152"), "a", "_", utf16(u"\u00E9"), "Z", "a"}, false, "bgedhacf"},  // Œ is 0x8C, é 0xE9
+    };
+    for (const auto& c : cases) {
+        grid.setRows(1);
+        for (size_t i = 0; i < c.keys.size(); ++i) grid.AddItem("\t" + QString(QChar('a' + int(i))) + "\t" + c.keys[i]);
+        grid.setRow(3);
+        grid.setMarker(3, true);
+        const QString current = grid.TextMatrix(3, 1);
+        takeLog();
+        c.numeric ? grid.SortNumeric(2) : grid.SortString(2);
+        QString labels;
+        for (int row = 1; row < grid.Rows(); ++row) labels += grid.TextMatrix(row, 1);
+        EXPECT_EQ(labels, c.order);
+        EXPECT_EQ(grid.TextMatrix(grid.Row(), 1), current);
+        EXPECT_TRUE(grid.hasMarker(grid.Row()));
+        EXPECT_EQ(takeLog(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(GridTest, MarkerIsABlueTriangleInColumnZero) {
+    const QImage picture = Grid::markerPicture().toImage();
+    ASSERT_EQ(picture.size(), QSize(5, 9));
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool inside = y >= x && y <= 8 - x;
+            EXPECT_EQ(picture.pixelColor(x, y), inside ? QColor(Qt::blue) : QColor(Qt::white)) << x << "," << y;
+        }
+    grid.setMarker(2, true);
+    grid.setMarker(0, true);
+    EXPECT_TRUE(grid.hasMarker(2));
+    EXPECT_FALSE(grid.hasMarker(1));
+    EXPECT_FALSE(grid.item(1, 0)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+    grid.setMarker(2, false);
+    EXPECT_FALSE(grid.hasMarker(2));
+}
+
+TEST_F(GridTest, WidthsAreTwipsAtTheScreenDpi) {
+    ASSERT_EQ(QApplication::primaryScreen()->logicalDotsPerInchX(), 96);
+    grid.setColWidth(0, 250);
+    EXPECT_EQ(grid.columnWidth(0), 17);
+    EXPECT_EQ(grid.ColWidth(0), 255);
+    grid.setColWidth(2, 0);
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_EQ(grid.ColWidth(2), 0);
+    grid.setColWidth(2, 1500);
+    EXPECT_FALSE(grid.isColumnHidden(2));
+    EXPECT_EQ(grid.columnWidth(2), 100);
+    grid.resize(200, 100);
+    EXPECT_EQ(grid.WidthTwips(), 3000);
+    grid.setColAlignmentLeftTop(1);
+    grid.AddItem("\tnew");
+    EXPECT_EQ(grid.item(0, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
+    EXPECT_EQ(grid.item(5, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
+}
+
+TEST(TwipsWidgetTest, RoundsToTheNearestPixelAndTwip) {
+    ASSERT_EQ(QApplication::primaryScreen()->logicalDotsPerInchY(), 96);
+    EXPECT_EQ(twips::toPixelsX(1440), 96);
+    EXPECT_EQ(twips::toPixelsY(7), 0);  // 0.47 pixel
+    EXPECT_EQ(twips::toPixelsY(8), 1);  // 0.53 pixel
+    EXPECT_EQ(twips::toPixelsX(-250), -17);
+    EXPECT_EQ(twips::fromPixelsY(17), 255);
+}
+
+TEST_F(GridTest, RowVisibilityMeansTheWholeRow) {
+    show();
+    EXPECT_FALSE(grid.NeedsScroll());
+    for (int row = 6; row <= 40; ++row) grid.AddItem("\tr" + QString::number(row));
+    const int fullRows = grid.viewport()->height() / grid.rowHeight(0);
+    ASSERT_NE(grid.viewport()->height() % grid.rowHeight(0), 0) << "a partly shown row is needed";
+    EXPECT_TRUE(grid.RowIsVisible(0));
+    EXPECT_TRUE(grid.RowIsVisible(fullRows));
+    EXPECT_FALSE(grid.RowIsVisible(fullRows + 1));
+    EXPECT_TRUE(grid.NeedsScroll());
+
+    int scrolled = 0;
+    QObject::connect(&grid, &Grid::scrolled, &grid, [&] { ++scrolled; });
+    grid.scrollToBottom();
+    EXPECT_GE(scrolled, 1);
+    EXPECT_TRUE(grid.RowIsVisible(40));
+    EXPECT_FALSE(grid.RowIsVisible(1));
+    EXPECT_FALSE(grid.RowIsVisible(41));
+}
+
+TEST_F(GridTest, CellRectanglesAreInTwipsOfTheGrid) {
+    show();
+    const QRect cell = grid.visualItemRect(grid.item(1, 2)).translated(grid.viewport()->pos());
+    const QRect inTwips = grid.cellRectTwips(2, 2);
+    EXPECT_EQ(inTwips.topLeft(), QPoint(twips::fromPixelsX(cell.x()), twips::fromPixelsY(cell.y())));
+    EXPECT_EQ(inTwips.width(), grid.ColWidth(2));
+    EXPECT_EQ(inTwips.height(), twips::fromPixelsY(grid.rowHeight(1)));
+    EXPECT_EQ(grid.cellRectTwips(0, 2).y(), twips::fromPixelsY(grid.horizontalHeader()->y()));
+}
+
+}  // namespace
