@@ -43,6 +43,9 @@ public:
 
     static bool FileExists(const QString& path);
 
+    // The service's own error reporter.
+    cGlobError& reporter() { return m_error; }
+
     // Decoders of the values of a Palm database file; nothing for a value that overflows.
     static std::optional<qint16> palmInt(const QByteArray& IntVal);
     static std::optional<qint32> palmLong(const QByteArray& longVal);

@@ -1,1 +1,208 @@
+// The main window's frame: start-up, the layout rule, closing, the toolbar and menus.
 
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+#include <QtTest/QTest>
+
+#include "GuiTestSupport.h"
+#include "document.h"
+#include "ui/main/frmQuillet.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
+#include "ui/widgets/twips.h"
+
+namespace {
+
+QRect outerTwips(const QWidget& w) {
+    const QRect f = w.frameGeometry();
+    return QRect(twips::fromPixelsX(f.x()), twips::fromPixelsY(f.y()), twips::fromPixelsX(f.width()),
+                 twips::fromPixelsY(f.height()));
+}
+
+// Twips read back from pixels are exact only to within one pixel.
+void expectNear(int actual, int expected, const char* what) {
+    EXPECT_LE(std::abs(actual - expected), 15) << what << ": " << actual << " vs " << expected;
+}
+
+class FrameTest : public GuiTest {
+protected:
+    std::unique_ptr<frmQuillet> start() {
+        auto window = std::make_unique<frmQuillet>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    // Opens a small document of our own in the window.
+    void openDocument(frmQuillet& w, const char* name) {
+        const QString path = file(QString::fromLatin1(name) + ".pdb");
+        ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), {name, "Some text.", {}, {}}).ok());
+        w.OpenFiles({path});
+        w.EnableToolbar();
+    }
+};
+
+TEST_F(FrameTest, FirstRunOpensAtDesignSizeCentred) {
+    auto w = start();
+    const QRect outer = outerTwips(*w);
+    expectNear(outer.width(), 7605, "width");
+    expectNear(outer.height(), 5760, "height");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_LE(std::abs(w->frameGeometry().center().x() - screen.center().x()), 2);
+    EXPECT_EQ(w->leftColumnWidth(), 1755);
+    EXPECT_EQ(w->documentsPaneHeight(), 1365);
+    EXPECT_EQ(w->DragIndex, -1);
+    EXPECT_EQ(w->windowTitle(), "Quillet");
+    EXPECT_EQ(w->grdBookmarks->TextMatrix(0, 1), "Bookmarks");
+    EXPECT_EQ(w->grdLinks->TextMatrix(0, 1), "Links");
+    EXPECT_EQ(w->grdFiles->TextMatrix(0, 1), "Documents");
+    EXPECT_EQ(w->grdFiles->TextMatrix(0, 2), "Files");
+    EXPECT_EQ(w->grdBookmarks->ColWidth(1), 1755 - 300);
+    EXPECT_EQ(w->grdLinks->Cols(), 6);
+    for (int c = 2; c <= 5; ++c) EXPECT_EQ(w->grdLinks->ColWidth(c), 0);
+    EXPECT_TRUE(w->helpFile().endsWith("/quillet.hlp"));
+}
+
+TEST_F(FrameTest, PanesTileTheClientArea) {
+    auto w = start();
+    w->resize(twips::toPixelsX(9000), twips::toPixelsY(7000));
+    QTest::qWait(0);
+    const QRect bm = w->twipsGeometry(w->grdBookmarks), ln = w->twipsGeometry(w->grdLinks);
+    const QRect ed = w->twipsGeometry(w->txtDoc), fl = w->twipsGeometry(w->grdFiles);
+    const QRect bar0 = w->twipsGeometry(w->pctSepLine[0]), bar1 = w->twipsGeometry(w->pctSepLine[1]);
+    const QRect bar2 = w->twipsGeometry(w->pctSepLine[2]);
+    const int T = bm.top();
+    const int H = twips::fromPixelsY(w->centralWidget()->height());
+    const int W = twips::fromPixelsX(w->centralWidget()->width());
+    EXPECT_EQ(bar2.top(), T + bm.height());
+    EXPECT_EQ(ln.top(), bar2.top() + 60);
+    EXPECT_EQ(ln.height(), H - T - fl.height() - bm.height() - 180);
+    EXPECT_EQ(ed.left(), bm.width() + 60);
+    EXPECT_EQ(ed.width(), W - bm.width() - 60);
+    EXPECT_EQ(ed.height(), bm.height() + ln.height() + 60);
+    EXPECT_EQ(bar0.left(), bm.width());
+    EXPECT_EQ(bar1.top(), ed.top() + ed.height());
+    EXPECT_EQ(fl.top(), ln.top() + ln.height() + 60);
+    EXPECT_EQ(fl.top() + fl.height(), H - 60);
+    EXPECT_EQ(fl.width(), W);
+}
+
+TEST_F(FrameTest, RestoresStoredGeometryAndEnforcesTheMinimum) {
+    SaveSetting("FormPosition", "Left", "1500");
+    SaveSetting("FormPosition", "Top", "900");
+    SaveSetting("FormPosition", "Width", "9000");
+    SaveSetting("FormPosition", "Height", "6000");
+    {
+        auto w = start();
+        const QRect outer = outerTwips(*w);
+        expectNear(outer.x(), 1500, "left");
+        expectNear(outer.y(), 900, "top");
+        expectNear(outer.width(), 9000, "width");
+        expectNear(outer.height(), 6000, "height");
+    }
+    SaveSetting("FormPosition", "Left", "abc");
+    SaveSetting("FormPosition", "Width", "");
+    SaveSetting("FormPosition", "Height", "x");
+    auto w = start();
+    QTest::qWait(0);
+    const QRect outer = outerTwips(*w);
+    expectNear(outer.x(), 0, "left");
+    EXPECT_GE(outer.width(), 3000 - 15);
+    EXPECT_GE(outer.height(), 1000 - 15);
+}
+
+TEST_F(FrameTest, ClosingStoresTheGeometryOnlyInTheNormalState) {
+    {
+        auto w = start();
+        w->move(twips::toPixelsX(3000), twips::toPixelsY(1500));
+        w->close();
+    }
+    expectNear(leadingNumber(GetSetting("FormPosition", "Left")), 3000, "stored left");
+    expectNear(leadingNumber(GetSetting("FormPosition", "Width")), 7605, "stored width");
+    {
+        auto w = start();
+        w->showMaximized();
+        w->close();
+    }
+    expectNear(leadingNumber(GetSetting("FormPosition", "Width")), 7605, "width after maximised close");
+}
+
+TEST_F(FrameTest, CloseAsksAboutChangesAndExitAsksOnce) {
+    auto w = start();
+    w->DocChanged = true;
+    prompts.expect(ScriptedPrompts::Message).containing("Save changes to").answering(Prompts::Answer::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    prompts.expect(ScriptedPrompts::Message).containing("Save changes to").answering(Prompts::Answer::No);
+    w->mnuFileExit_Click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(prompts.shown().size(), 2u);
+}
+
+TEST_F(FrameTest, ToolbarAndMenusFollowTheSelection) {
+    auto w = start();
+    const QStringList keys = {"new", "open", "save", "bookmark", "link", "cut", "copy", "paste", "find", "help"};
+    const QStringList tips = {"New Quillet file", "Open file(s)", "Save file", "Add new bookmark at cursor",
+                              "Add new link using highlighted text", "Cut selected text to clipboard",
+                              "Copy selected text to clipboard", "Paste text from clipboard",
+                              "Find string within document", "Help"};
+    for (int i = 0; i < keys.size(); ++i) {
+        QAction* b = w->toolbarButton(keys[i]);
+        ASSERT_NE(b, nullptr) << keys[i].toStdString();
+        EXPECT_EQ(b->toolTip(), tips[i]);
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_EQ(b->isEnabled(), keys[i] == "new" || keys[i] == "open" || keys[i] == "help") << keys[i].toStdString();
+    }
+    QList<QAction*> edit = {w->mnuEditFind, w->mnuEditFindNext, w->mnuEditReplace, w->mnuEditCut,
+                            w->mnuEditCopy, w->mnuEditPaste, w->mnuEditUndo, w->mnuEditRemove};
+    w->mnuEdit_Click();
+    for (QAction* a : edit) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    w->mnuFile_Click();
+    EXPECT_FALSE(w->mnuFileSave[0]->isEnabled());
+    EXPECT_FALSE(w->mnuFileClose->isEnabled());
+    EXPECT_TRUE(w->mnuFileNew->isEnabled());
+    w->mnuPopFileTop_Click();
+    EXPECT_TRUE(w->mnuPopFile[0]->isEnabled());
+    EXPECT_FALSE(w->mnuPopFile[3]->isEnabled());
+
+    openDocument(*w, "Doc");
+    for (const QString& k : keys) EXPECT_TRUE(w->toolbarButton(k)->isEnabled()) << k.toStdString();
+    w->mnuEdit_Click();
+    for (QAction* a : edit) EXPECT_TRUE(a->isEnabled());
+    w->mnuFile_Click();
+    EXPECT_TRUE(w->mnuFileSave[1]->isEnabled());
+    w->mnuPopFileTop_Click();
+    EXPECT_TRUE(w->mnuPopFile[6]->isEnabled());
+    EXPECT_EQ(w->mnuEditCut->text(), "&Cut               Ctrl+X");
+    EXPECT_TRUE(w->mnuEditCut->shortcut().isEmpty());
+    EXPECT_EQ(w->mnuEditFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+}
+
+TEST_F(FrameTest, AToolbarButtonCommitsANameBeingEdited) {
+    auto w = start();
+    openDocument(*w, "Before");
+    w->grdFiles->setCol(1);
+    w->grdFiles_Click();
+    ASSERT_FALSE(w->txtEditDoc->isHidden());
+    w->txtEditDoc->setText("After");
+    prompts.expect(ScriptedPrompts::Help);
+    w->tlbTools_ButtonClick("help");
+    EXPECT_TRUE(w->txtEditDoc->isHidden());
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "After");
+    EXPECT_TRUE(prompts.shown().back().text.endsWith("quillet.hlp"));
+}
+
+TEST_F(FrameTest, HelpAndAboutOpen) {
+    auto w = start();
+    prompts.expect(ScriptedPrompts::Help);
+    w->mnuHelpContents->trigger();
+    prompts.expect(ScriptedPrompts::Modal);
+    w->mnuHelpAbout->trigger();
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(prompts.shown()[1].text, "About - Quillet");
+}
+
+}  // namespace

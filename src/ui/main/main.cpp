@@ -1,12 +1,12 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "ui/main/frmQuillet.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Quillet");
-    QMainWindow window;
-    window.setWindowTitle("Quillet");
-    window.resize(800, 600);
+    QApplication::setApplicationName(QStringLiteral("Quillet"));
+    QApplication::setOrganizationName(QStringLiteral("Quillet"));
+    frmQuillet window;
     window.show();
     return app.exec();
 }

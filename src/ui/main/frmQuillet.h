@@ -1,0 +1,208 @@
+#pragma once
+// The main window: the open documents, the current document's text, bookmarks and links,
+// the toolbar and menus. One class; its implementation is split into files by concern.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QRect>
+#include <memory>
+
+#include "errors/cGlobError.h"
+#include "pdb/cRuroRAR.h"
+
+class Grid;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class RichEditor;
+
+class frmQuillet : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmQuillet(QWidget* parent = nullptr);
+    ~frmQuillet() override;
+
+    // Controls, public so that the service and the tests reach them as the forms do.
+    QToolBar* tlbTools = nullptr;
+    Grid* grdBookmarks = nullptr;
+    Grid* grdLinks = nullptr;
+    Grid* grdFiles = nullptr;
+    RichEditor* txtDoc = nullptr;
+    QWidget* pctSepLine[3] = {};
+    QLineEdit* txtEditBookmark = nullptr;
+    QLineEdit* txtEditDoc = nullptr;
+    QWidget* pctText = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuBookmark = nullptr;
+    QMenu* mnuLink = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QMenu* mnuPopFileTop = nullptr;
+    QMenu* mnuTextPopup = nullptr;
+    QAction* mnuFileNew = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileClose = nullptr;
+    QAction* mnuFileLoad = nullptr;
+    QAction* mnuFileSave[2] = {};
+    QAction* mnuFileRecent[6] = {};
+    QAction* mnuFileExit = nullptr;
+    QAction* mnuEditFind = nullptr;
+    QAction* mnuEditFindNext = nullptr;
+    QAction* mnuEditReplace = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRemove = nullptr;
+    QAction* mnuBookmarkNew = nullptr;
+    QAction* mnuBookmarkSelNew = nullptr;
+    QAction* mnuBookmarkSet = nullptr;
+    QAction* mnuBookmarkDelete = nullptr;
+    QAction* mnuLinkNew = nullptr;
+    QAction* mnuLinkUpdate = nullptr;
+    QAction* mnuLinkDelete = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    QAction* mnuPopFile[7] = {};
+    QAction* mnuTextPop[10] = {};
+
+    // The toolbar button with `key` ("new", "open", "save", ...).
+    QAction* toolbarButton(const QString& key) const;
+
+    // Workspace state.
+    QString CurrFile;
+    QString CurrDocName;
+    bool DocChanged = false;
+    bool Loading = false;
+    bool SkipCellEvents = false;
+    qint16 DragIndex = -1;
+
+    // The pane parameters of the layout, in twips.
+    int leftColumnWidth() const;
+    int bookmarkPaneHeight() const;
+    int documentsPaneHeight() const;
+    // A control's place in the client area, in twips, as the layout set it.
+    QRect twipsGeometry(const QWidget* control) const;
+
+    // Commands and helpers shared across the window's files.
+    void EnableToolbar();
+    void CommitDocEdit();
+    void CommitBookmarkEdit();
+    bool AskSaveChanges();
+    void ShowRecentFiles();
+
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileClose_Click();
+    void mnuFileLoad_Click();
+    void mnuFileSave_Click(int Index);
+    void mnuFileRecent_Click(int Index);
+    void mnuFileExit_Click();
+    void mnuEditFind_Click();
+    void mnuEditFindNext_Click();
+    void mnuEditReplace_Click();
+    void mnuEditCut_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuEditUndo_Click();
+    void mnuEditRemove_Click();
+    void mnuBookmarkNew_Click();
+    void mnuBookmarkSelNew_Click();
+    void mnuBookmarkSet_Click();
+    void mnuBookmarkDelete_Click();
+    void mnuLinkNew_Click();
+    void mnuLinkUpdate_Click();
+    void mnuLinkDelete_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    void mnuPopFile_Click(int Index);
+    void mnuTextPop_Click(int Index);
+    void tlbTools_ButtonClick(const QString& key);
+
+    // The open-documents list.
+    void ShowDocument(int Row);
+    void AddRecentFile(const QString& FileName);
+    void OpenFiles(const QStringList& FileNames);
+    void grdFiles_Click();
+    void grdFiles_EnterCell();
+    void grdFiles_LeaveCell();
+    void grdFiles_MouseDown(const QPoint& globalPos);
+    void txtDoc_Change(int position, int removed, int added);
+
+    // The search state that every read of a document resets.
+    qint32 FindStart = 0;
+    bool FindWrapped = false;
+
+    // Menu openings.
+    void mnuFile_Click();
+    void mnuEdit_Click();
+    void mnuPopFileTop_Click();
+
+    // The help file beside the program.
+    QString helpFile() const { return m_helpFile; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // frmQuillet_frame.cpp
+    void createControls();
+    void Form_Load();
+    void restoreGeometry();
+    void setUpGrids();
+    void Form_Resize();
+    void layOutPanes();
+    void saveGeometry();
+    void place(QWidget* control, const QRect& twipsRect);
+    int clientWidth() const;
+    int clientHeight() const;
+
+    // frmQuillet_documents.cpp, frmQuillet_save.cpp, frmQuillet_open.cpp
+    int currentDocumentRow() const;
+    void openDocNameEditor();
+    bool saveDocument(int Index);
+    QString chooseSavePath(const QString& currentPath);
+    void renameLinksTo(const QString& newName);
+
+    // frmQuillet_splitters.cpp
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void pctSepLine_MouseDown(int index);
+    void MouseMove(int x, int y);
+    void Form_MouseUp();
+    void dropLeftColumn();
+    void dropDocumentsPane();
+    void dropBookmarksPane();
+    void fitCaptionColumnAfterDrag(Grid* grid);
+
+    // frmQuillet_commands.cpp
+    void setupToolbar();
+    void setupMenus();
+    void setupFileMenu();
+    void setupEditMenu();
+    void setupBookmarkMenu();
+    void setupLinkMenu();
+    void setupHelpMenu();
+    void setupPopupMenus();
+    void connectSignals();
+    void connectWorkspaceSignals();
+    bool documentSelected() const;
+
+    cGlobError& globError();
+    cRuroRAR& ruroRAR();
+
+    QWidget* m_client = nullptr;
+    QHash<const QWidget*, QRect> m_twips;
+    QHash<QString, QAction*> m_buttons;
+    QString m_helpFile;
+    bool m_closingByProgram = false;
+    bool m_readFailed = false;  // the current document's file could not be read
+    bool m_geometryPending = false;
+    QRect m_storedOuter;
+    std::unique_ptr<cGlobError> m_globError;
+    std::unique_ptr<cRuroRAR> m_ruroRAR;
+};

@@ -1,0 +1,210 @@
+// The open-documents list: showing a document, switching, renaming in place, New, Close,
+// the save-changes question and the recent files.
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "settings/Settings.h"
+#include "ui/Prompts.h"
+#include "ui/main/frmQuillet.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
+
+namespace {
+
+const QString kNewDocument = QStringLiteral("New Document");
+const QString kRecentSection = QStringLiteral("Recent Files");
+constexpr int kRecentCount = 6;
+
+QString recentKey(int k) { return QStringLiteral("File %1").arg(k); }
+
+bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+void frmQuillet::connectWorkspaceSignals() {
+    connect(grdFiles, &Grid::gridClicked, this, &frmQuillet::grdFiles_Click);
+    connect(grdFiles, &Grid::cellEnter, this, &frmQuillet::grdFiles_EnterCell);
+    connect(grdFiles, &Grid::cellLeave, this, &frmQuillet::grdFiles_LeaveCell);
+    connect(grdFiles, &Grid::rightButtonDown, this, &frmQuillet::grdFiles_MouseDown);
+    connect(grdFiles, &Grid::scrolled, this, &frmQuillet::CommitDocEdit);
+    connect(txtEditDoc, &QLineEdit::textChanged, this, [this] { DocChanged = true; });
+    connect(txtEditBookmark, &QLineEdit::textChanged, this, [this] { DocChanged = true; });
+    connect(txtDoc, &RichEditor::textEdited, this, &frmQuillet::txtDoc_Change);
+    for (QWidget* bar : pctSepLine) bar->installEventFilter(this);
+    m_client->installEventFilter(this);
+}
+
+void frmQuillet::txtDoc_Change(int, int removed, int added) {
+    if (removed > 0 || added > 0) DocChanged = true;
+}
+
+int frmQuillet::currentDocumentRow() const {
+    for (int r = 1; r < grdFiles->Rows(); ++r)
+        if (samePath(grdFiles->TextMatrix(r, 2), CurrFile)) return r;
+    return 0;
+}
+
+void frmQuillet::grdFiles_EnterCell() {
+    if (SkipCellEvents) return;
+    SkipCellEvents = true;
+    grdFiles->setMarker(grdFiles->Row(), true);
+    SkipCellEvents = false;
+}
+
+void frmQuillet::grdFiles_LeaveCell() {
+    if (SkipCellEvents) return;
+    SkipCellEvents = true;
+    CommitDocEdit();
+    const int row = grdFiles->Row();
+    grdFiles->setCol(0);
+    grdFiles->setMarker(row, false);
+    SkipCellEvents = false;
+}
+
+void frmQuillet::grdFiles_MouseDown(const QPoint& globalPos) { mnuPopFileTop->popup(globalPos); }
+
+void frmQuillet::ShowDocument(int Row) {
+    const QString path = grdFiles->TextMatrix(Row, 2);
+    place(pctText, twipsGeometry(txtDoc).translated(10, 10));
+    pctText->raise();
+    pctText->show();
+    Loading = true;
+    m_readFailed = !ruroRAR().DocumentRead(path, txtDoc, grdBookmarks, grdLinks) && !path.isEmpty();
+    if (path.isEmpty()) {
+        grdBookmarks->setRows(1);
+        grdLinks->setRows(1);
+    }
+    // A file that could not be read is not offered for editing, so that saving cannot
+    // replace it with an empty document.
+    txtDoc->setEnabled(!m_readFailed);
+    AddRecentFile(path);
+    ShowRecentFiles();
+    pctText->hide();
+    Loading = false;
+    DocChanged = false;
+    FindStart = 0;
+    FindWrapped = false;
+    CurrFile = path;
+    CurrDocName = grdFiles->TextMatrix(Row, 1);
+}
+
+void frmQuillet::grdFiles_Click() {
+    const int row = grdFiles->Row();
+    if (row < 1) return;
+    CommitDocEdit();
+    CommitBookmarkEdit();
+    if (grdFiles->TextMatrix(row, 2) != CurrFile) {
+        if (!AskSaveChanges()) {
+            if (const int current = currentDocumentRow()) grdFiles->setRow(current);
+            return;
+        }
+        grdBookmarks->setRow(0);
+        SkipCellEvents = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowDocument(row);
+        QApplication::restoreOverrideCursor();
+    }
+    if (grdFiles->Col() == 1) openDocNameEditor();
+    SkipCellEvents = false;
+    EnableToolbar();
+}
+
+void frmQuillet::openDocNameEditor() {
+    const bool changed = DocChanged;
+    const int row = grdFiles->Row(), col = grdFiles->Col();
+    const QRect grid = twipsGeometry(grdFiles);
+    const QRect cell = grdFiles->cellRectTwips(row, col);
+    place(txtEditDoc, QRect(grid.left() + cell.left() + 45, grid.top() + cell.top() + 15, cell.width() - 500,
+                            cell.height() - 15));
+    txtEditDoc->setMaxLength(50);
+    txtEditDoc->setText(grdFiles->TextMatrix(row, col));
+    txtEditDoc->end(false);
+    txtEditDoc->raise();
+    txtEditDoc->show();
+    txtEditDoc->setFocus();
+    DocChanged = changed;
+}
+
+void frmQuillet::CommitDocEdit() {
+    if (txtEditDoc->isHidden() || grdFiles->Row() < 1) return;
+    grdFiles->setTextMatrix(grdFiles->Row(), 1, txtEditDoc->text());
+    txtEditDoc->hide();
+}
+
+bool frmQuillet::AskSaveChanges() {
+    CommitDocEdit();
+    if (!DocChanged) return true;
+    const int row = currentDocumentRow();
+    const QString name = row ? grdFiles->TextMatrix(row, 1) : QString();
+    switch (Prompts::get().message(this, QStringLiteral("Save changes to \"%1\"?").arg(name), QStringLiteral("Quillet"),
+                                   Prompts::Icon::Question, Prompts::Buttons::YesNoCancel)) {
+    case Prompts::Answer::Yes: return saveDocument(0);  // go on only when the document is on disk
+    case Prompts::Answer::No: return true;
+    default: return false;
+    }
+}
+
+void frmQuillet::mnuFileNew_Click() {
+    if (!AskSaveChanges()) return;
+    for (int r = 1; r < grdFiles->Rows(); ++r)
+        if (grdFiles->TextMatrix(r, 2).isEmpty()) return;
+    grdFiles->AddItem(QStringLiteral("\t") + kNewDocument + QStringLiteral("\t"));
+    grdFiles->setRow(grdFiles->Rows() - 1);
+    Loading = true;
+    txtDoc->setAnsiText(std::string());
+    txtDoc->setEnabled(true);
+    Loading = false;
+    m_readFailed = false;
+    grdBookmarks->setRows(1);
+    grdLinks->setRows(1);
+    CurrFile.clear();
+    CurrDocName = kNewDocument;
+    EnableToolbar();
+}
+
+void frmQuillet::mnuFileClose_Click() {
+    if (!documentSelected() || !AskSaveChanges()) return;
+    DocChanged = false;
+    if (grdFiles->Rows() == 2) {
+        for (Grid* grid : {grdFiles, grdBookmarks, grdLinks}) grid->setRows(1);
+        Loading = true;
+        txtDoc->setAnsiText(std::string());
+        Loading = false;
+        txtDoc->setEnabled(false);
+        CurrFile.clear();
+        CurrDocName.clear();
+        EnableToolbar();
+    } else {
+        grdFiles->RemoveItem(grdFiles->Row());
+        grdFiles->setRow(1);
+        grdFiles_Click();
+    }
+    DocChanged = false;
+}
+
+void frmQuillet::AddRecentFile(const QString& FileName) {
+    if (FileName.isEmpty()) return;
+    QStringList entries;
+    for (int k = 0; k < kRecentCount; ++k) entries << GetSetting(kRecentSection, recentKey(k), QString());
+    int match = -1;
+    for (int k = 0; k < kRecentCount; ++k)
+        if (samePath(entries[k], FileName)) match = k;
+    // Entries above the match (all of them when there is none) move down one place.
+    const int last = match == -1 ? kRecentCount - 1 : match;
+    for (int k = last; k >= 1; --k) SaveSetting(kRecentSection, recentKey(k), entries[k - 1]);
+    SaveSetting(kRecentSection, recentKey(0), FileName);
+}
+
+void frmQuillet::ShowRecentFiles() {
+    for (int k = 0; k < kRecentCount; ++k) {
+        const QString path = GetSetting(kRecentSection, recentKey(k), QString());
+        if (!path.isEmpty()) {
+            mnuFileRecent[k]->setText(QString(path).replace('&', QStringLiteral("&&")));
+            mnuFileRecent[k]->setData(path);
+        }
+        mnuFileRecent[k]->setVisible(!path.isEmpty());
+    }
+}

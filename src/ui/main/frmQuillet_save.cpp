@@ -1,0 +1,88 @@
+// Save and Save As, with the offer to point links in other documents at a new name.
+
+#include <QApplication>
+
+#include "ui/Prompts.h"
+#include "ui/main/frmQuillet.h"
+#include "ui/widgets/Grid.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quillet");
+
+void inform(QWidget* parent, const QString& text) {
+    Prompts::get().message(parent, text, kTitle, Prompts::Icon::Information, Prompts::Buttons::Ok);
+}
+
+Prompts::Answer ask(QWidget* parent, const QString& text, Prompts::Buttons buttons) {
+    return Prompts::get().message(parent, text, kTitle, Prompts::Icon::Question, buttons);
+}
+
+}  // namespace
+
+void frmQuillet::mnuFileSave_Click(int Index) { saveDocument(Index); }
+
+bool frmQuillet::saveDocument(int Index) {
+    if (!documentSelected()) {
+        inform(this, QStringLiteral("Select file to save and try again"));
+        return false;
+    }
+    const int row = currentDocumentRow();
+    const QString name = row ? grdFiles->TextMatrix(row, 1) : QString();
+    if (name.isEmpty()) {
+        inform(this, QStringLiteral("The document must have a caption."));
+        return false;
+    }
+    if (m_readFailed) {
+        inform(this, QStringLiteral("The document \"%1\" could not be read, so there is nothing to save.").arg(name));
+        return false;
+    }
+    bool renameLinks = false;
+    if (name != CurrDocName) {
+        if (CurrDocName == QLatin1String("New Document")) {
+            renameLinks = true;
+        } else {
+            const auto answer = ask(this,
+                                    QStringLiteral("Changing the name will orphan links into this document\r\n\r\n"
+                                                   "Update links in other open documents to reflect this name change?"),
+                                    Prompts::Buttons::YesNoCancel);
+            if (answer == Prompts::Answer::Cancel) return false;
+            renameLinks = answer == Prompts::Answer::Yes;
+        }
+    }
+    const QString path = CurrFile.isEmpty() || Index == 1 ? chooseSavePath(CurrFile) : CurrFile;
+    if (path.isEmpty()) return false;
+    // Other documents are changed only once this one is sure to be written somewhere.
+    if (renameLinks) renameLinksTo(name);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Loading = true;
+    const bool written = ruroRAR().DocumentWrite(path, name, txtDoc, grdBookmarks, grdLinks);
+    Loading = false;
+    if (written) {
+        DocChanged = false;
+        CurrDocName = name;
+        if (const int current = currentDocumentRow()) grdFiles->setTextMatrix(current, 2, path);
+        CurrFile = path;
+    }
+    QApplication::restoreOverrideCursor();
+    return written;
+}
+
+QString frmQuillet::chooseSavePath(const QString& currentPath) {
+    const QString path = Prompts::get().saveFile(
+        this, {QStringLiteral("Save Document As..."), QStringLiteral("Palm Database File (*.pdb)|*.pdb"),
+               QStringLiteral("pdb"), currentPath});
+    if (path.isEmpty()) return QString();
+    if (cRuroRAR::FileExists(path) &&
+        ask(this, QStringLiteral("Are you sure you want to overwrite this file?"), Prompts::Buttons::YesNo) !=
+            Prompts::Answer::Yes)
+        return QString();
+    return path;
+}
+
+void frmQuillet::renameLinksTo(const QString& newName) {
+    ruroRAR().DocumentChgLinkName(grdFiles, CurrDocName, newName);
+    for (int r = 1; r < grdLinks->Rows(); ++r)
+        if (grdLinks->TextMatrix(r, 5) == CurrDocName) grdLinks->setTextMatrix(r, 5, newName);
+}

@@ -1,0 +1,293 @@
+// The documents workspace: opening, switching with the save question, renaming, New,
+// Close, Save and Save As, and the recent files.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QtTest/QTest>
+
+#include "GuiTestSupport.h"
+#include "document.h"
+#include "ui/main/frmQuillet.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
+
+namespace {
+
+pdb::Document readBack(const QString& path) {
+    auto read = pdb::readDocument(QFile::encodeName(path).toStdString());
+    EXPECT_TRUE(read.ok()) << path.toStdString();
+    return read.ok() ? read->document : pdb::Document{};
+}
+
+class DocumentsTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        w = std::make_unique<frmQuillet>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    QString write(const char* name, const pdb::Document& doc) {
+        const QString path = file(QString::fromLatin1(name) + ".pdb");
+        EXPECT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), doc).ok());
+        return path;
+    }
+
+    void open(const QStringList& paths) {
+        prompts.expect(ScriptedPrompts::Open).givingFiles(paths);
+        w->mnuFileOpen_Click();
+    }
+
+    // A click on a row of the documents list, on its name cell or elsewhere.
+    void clickRow(int row, int col = 0) {
+        w->grdFiles->setRow(row);
+        w->grdFiles->setCol(col);
+        w->grdFiles_Click();
+    }
+
+    void type(const std::string& text) {
+        w->txtDoc->setSelStart(w->txtDoc->textLength());
+        w->txtDoc->setSelAnsiText(text);
+    }
+
+    // Save as the File menu runs it: opening the menu commits a name being edited.
+    void saveFromMenu(int index) {
+        w->mnuFile_Click();
+        w->mnuFileSave[index]->trigger();
+    }
+
+    int rowOf(const QString& name) const {
+        for (int r = 1; r < w->grdFiles->Rows(); ++r)
+            if (w->grdFiles->TextMatrix(r, 1) == name) return r;
+        return 0;
+    }
+
+    std::unique_ptr<frmQuillet> w;
+};
+
+TEST_F(DocumentsTest, OpeningListsInNameOrderAndShowsTheFirst) {
+    const QString b = write("b", {"Beta", "beta text", {{"Mark", 2}}, {}});
+    const QString a = write("a", {"Alpha", "alpha text", {}, {}});
+    open({b, a, file("missing.pdb")});
+    ASSERT_EQ(w->grdFiles->Rows(), 3);
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Alpha");
+    EXPECT_EQ(w->CurrFile, a);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha text");
+    EXPECT_TRUE(w->grdFiles->hasMarker(1));
+    EXPECT_TRUE(w->toolbarButton("save")->isEnabled());
+    EXPECT_EQ(GetSetting("Recent Files", "File 0"), a);
+
+    // A second open with a document shown only adds rows.
+    const QString c = write("c", {"Aardvark", "c", {}, {}});
+    open({c, b});
+    EXPECT_EQ(w->grdFiles->Rows(), 4);
+    EXPECT_EQ(w->CurrFile, a);
+    EXPECT_EQ(w->grdFiles->Row(), rowOf("Alpha"));
+}
+
+TEST_F(DocumentsTest, SwitchingAsksAboutChanges) {
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    const QString b = write("b", {"Beta", "beta", {}, {}});
+    open({a, b});
+    type(" edited");
+    ASSERT_TRUE(w->DocChanged);
+
+    prompts.expect(ScriptedPrompts::Message).exactly("Save changes to \"Alpha\"?").answering(Prompts::Answer::Cancel);
+    clickRow(2);
+    EXPECT_EQ(w->CurrFile, a);
+    EXPECT_EQ(w->grdFiles->Row(), 1);
+    EXPECT_TRUE(w->grdFiles->hasMarker(1));
+    EXPECT_FALSE(w->grdFiles->hasMarker(2));
+
+    prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
+    clickRow(2);
+    EXPECT_EQ(w->CurrFile, b);
+    EXPECT_EQ(readBack(a).text, "alpha edited");
+    EXPECT_FALSE(w->DocChanged);
+
+    type("!");
+    prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::No);
+    clickRow(1);
+    EXPECT_EQ(w->CurrFile, a);
+    EXPECT_EQ(readBack(b).text, "beta");
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha edited");
+}
+
+TEST_F(DocumentsTest, YesThatDoesNotSaveKeepsTheDocument) {
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    open({a});
+    w->mnuFileNew_Click();
+    type("precious words");
+    // Yes, then the Save As dialog is cancelled: nothing is written, nothing switches.
+    prompts.expect(ScriptedPrompts::Message).containing("New Document").answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Save).giving(QString());
+    clickRow(rowOf("Alpha"));
+    EXPECT_TRUE(w->CurrFile.isEmpty());
+    EXPECT_EQ(w->txtDoc->ansiText(), "precious words");
+    EXPECT_TRUE(w->DocChanged);
+    EXPECT_EQ(w->grdFiles->Row(), rowOf("New Document"));
+
+    prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Save).giving(QString());
+    w->mnuFileExit_Click();
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(DocumentsTest, AFailedSaveLeavesTheDocumentChanged) {
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    open({a});
+    type(" more");
+    QFile::setPermissions(a, QFile::ReadOwner);
+    prompts.expect(ScriptedPrompts::Message).containing("Error Number: \t54");
+    w->mnuFileSave_Click(0);
+    EXPECT_TRUE(w->DocChanged);
+    EXPECT_EQ(readBack(a).text, "alpha");
+
+    prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Message).containing("Error Number: \t54");
+    w->mnuFileClose_Click();
+    EXPECT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha more");
+}
+
+TEST_F(DocumentsTest, NewDocumentsAreSavedAsAndNeverRecent) {
+    w->mnuFileNew_Click();
+    ASSERT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "New Document");
+    EXPECT_TRUE(w->txtDoc->isEnabled());
+    w->mnuFileNew_Click();  // one new document at a time
+    EXPECT_EQ(w->grdFiles->Rows(), 2);
+    type("fresh");
+    const QString path = file("fresh.pdb");
+    prompts.expect(ScriptedPrompts::Save).giving(path);
+    w->mnuFileSave_Click(0);
+    EXPECT_EQ(prompts.shown().back().fileDialog.title, "Save Document As...");
+    EXPECT_EQ(prompts.shown().back().fileDialog.initialPath, QString());
+    EXPECT_EQ(readBack(path).text, "fresh");
+    EXPECT_EQ(readBack(path).name, "New Document");
+    EXPECT_EQ(w->CurrFile, path);
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 2), path);
+    EXPECT_TRUE(GetSetting("Recent Files", "File 0").isEmpty());
+
+    // Save As on the same path asks before overwriting.
+    prompts.expect(ScriptedPrompts::Save).giving(path);
+    prompts.expect(ScriptedPrompts::Message).exactly("Are you sure you want to overwrite this file?")
+        .answering(Prompts::Answer::No);
+    w->mnuFileSave_Click(1);
+}
+
+TEST_F(DocumentsTest, AnEmptyNameCannotBeSaved) {
+    open({write("a", {"Alpha", "alpha", {}, {}})});
+    clickRow(1, 1);
+    ASSERT_FALSE(w->txtEditDoc->isHidden());
+    EXPECT_FALSE(w->DocChanged);
+    w->txtEditDoc->clear();
+    prompts.expect(ScriptedPrompts::Message).exactly("The document must have a caption.");
+    saveFromMenu(0);
+    EXPECT_EQ(readBack(file("a.pdb")).name, "Alpha");
+}
+
+TEST_F(DocumentsTest, RenamingRewritesLinksInOtherOpenDocuments) {
+    const QString a = write("a", {"Alpha", "alpha text", {}, {{0, 5, 0, "Alpha"}}});
+    const QString b = write("b", {"Beta", "beta text", {}, {{0, 4, 0, "ALPHA"}, {5, 4, 0, "Gamma"}}});
+    open({a, b});
+    clickRow(1, 1);
+    w->txtEditDoc->setText("Omega");
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
+    saveFromMenu(0);
+    EXPECT_EQ(readBack(a).name, "Omega");
+    EXPECT_EQ(readBack(a).links[0].targetDocument, "Omega");
+    EXPECT_EQ(readBack(b).links[0].targetDocument, "Omega");
+    EXPECT_EQ(readBack(b).links[1].targetDocument, "Gamma");
+    EXPECT_EQ(w->CurrDocName, "Omega");
+    const size_t shown = prompts.shown().size();
+    saveFromMenu(0);  // no second question
+    EXPECT_EQ(prompts.shown().size(), shown);
+}
+
+TEST_F(DocumentsTest, CancellingSaveAsLeavesOtherDocumentsAlone) {
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    const QString b = write("b", {"Beta", "beta", {}, {{0, 4, 0, "Alpha"}}});
+    open({a, b});
+    clickRow(1, 1);
+    w->txtEditDoc->setText("Omega");
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Save).giving(QString());
+    saveFromMenu(1);
+    EXPECT_EQ(readBack(b).links[0].targetDocument, "Alpha");
+    EXPECT_EQ(readBack(a).name, "Alpha");
+}
+
+TEST_F(DocumentsTest, ClosingShowsTheNextOrEmptiesEverything) {
+    open({write("a", {"Alpha", "alpha", {}, {}}), write("b", {"Beta", "beta", {{"M", 1}}, {}})});
+    clickRow(2);
+    w->mnuFileClose_Click();
+    ASSERT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+    w->mnuFileClose_Click();
+    EXPECT_EQ(w->grdFiles->Rows(), 1);
+    EXPECT_EQ(w->grdBookmarks->Rows(), 1);
+    EXPECT_EQ(w->txtDoc->textLength(), 0);
+    EXPECT_FALSE(w->txtDoc->isEnabled());
+    EXPECT_FALSE(w->toolbarButton("save")->isEnabled());
+}
+
+TEST_F(DocumentsTest, RecentFilesMoveAsUsed) {
+    struct Case {
+        QString open;
+        QStringList before, after;
+    };
+    const QStringList six = {"p0", "p1", "p2", "p3", "p4", "p5"};
+    const Case cases[] = {
+        {"P0", six, {"P0", "p1", "p2", "p3", "p4", "p5"}},
+        {"p2", six, {"p2", "p0", "p1", "p3", "p4", "p5"}},
+        {"new", six, {"new", "p0", "p1", "p2", "p3", "p4"}},
+        {"x", {"a", "", "", "", "", ""}, {"x", "a", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 6; ++k) SaveSetting("Recent Files", QStringLiteral("File %1").arg(k), c.before[k]);
+        w->AddRecentFile(c.open);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(GetSetting("Recent Files", QStringLiteral("File %1").arg(k)), c.after[k])
+                << c.open.toStdString() << " entry " << k;
+    }
+    const QStringList stored = {"e0", "e1", "", "e3", "", ""};
+    for (int k = 0; k < 6; ++k) SaveSetting("Recent Files", QStringLiteral("File %1").arg(k), stored[k]);
+    w->ShowRecentFiles();
+    EXPECT_TRUE(w->mnuFileRecent[1]->isVisible());
+    EXPECT_FALSE(w->mnuFileRecent[2]->isVisible());
+    EXPECT_TRUE(w->mnuFileRecent[3]->isVisible());
+}
+
+TEST_F(DocumentsTest, ARecentEntryReopensASavedDocument) {
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    open({a});
+    type(" saved");
+    w->mnuFileSave_Click(0);
+    w->mnuFileClose_Click();
+    w->ShowRecentFiles();
+    ASSERT_TRUE(w->mnuFileRecent[0]->isVisible());
+    w->mnuFileRecent[0]->trigger();
+    EXPECT_EQ(w->CurrFile, a);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha saved");
+}
+
+TEST_F(DocumentsTest, AVanishedFileIsReportedAndCannotBeOverwritten) {
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    const QString b = write("b", {"Beta", "beta", {}, {}});
+    open({a, b});
+    QFile::remove(b);
+    prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentRead");
+    clickRow(2);
+    EXPECT_EQ(w->CurrFile, b);
+    EXPECT_FALSE(w->txtDoc->isEnabled());
+    prompts.expect(ScriptedPrompts::Message).containing("could not be read");
+    w->mnuFileSave_Click(0);
+    EXPECT_FALSE(QFile::exists(b));
+    clickRow(1);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+    EXPECT_TRUE(w->txtDoc->isEnabled());
+}
+
+}  // namespace
