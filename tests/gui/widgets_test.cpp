@@ -552,7 +552,9 @@ TEST_F(GridTest, WidthsAreTwipsAtTheScreenDpi) {
     ASSERT_EQ(QApplication::primaryScreen()->logicalDotsPerInchX(), 96);
     grid.setColWidth(0, 250);
     EXPECT_EQ(grid.columnWidth(0), 17);
-    EXPECT_EQ(grid.ColWidth(0), 255);
+    EXPECT_EQ(grid.ColWidth(0), 250);
+    grid.horizontalHeader()->resizeSection(0, 20);  // as the user drags it
+    EXPECT_EQ(grid.ColWidth(0), 300);
     grid.setColWidth(2, 0);
     EXPECT_TRUE(grid.isColumnHidden(2));
     EXPECT_EQ(grid.ColWidth(2), 0);

@@ -14,6 +14,7 @@
 // row current (its number may change); removing the current row leaves no row current.
 // Taking the keyboard focus moves no cell (Qt would make the first cell current).
 
+#include <QHash>
 #include <QPixmap>
 #include <QSet>
 #include <QTableWidget>
@@ -49,8 +50,9 @@ public:
     void SortNumeric(int col);
     void SortString(int col);
 
-    // Widths in twips, rounded to whole pixels; a width under half a pixel hides a column,
-    // whose width then reads as 0.
+    // Widths in twips, shown in whole pixels. A column reads back the width it was given
+    // while it keeps that width; a width the user dragged reads as its pixels in twips.
+    // A width under half a pixel hides the column, which then reads as 0.
     int ColWidth(int col) const;
     void setColWidth(int col, int twipsWidth);
     int WidthTwips() const;
@@ -104,4 +106,5 @@ private:
     bool m_moving = false;
     bool m_leftPressOnCell = false;
     QSet<int> m_leftTopColumns;
+    QHash<int, int> m_twipsWidths;  // as given to setColWidth
 };

@@ -7,11 +7,15 @@
 #include <QPainter>
 
 int Grid::ColWidth(int col) const {
-    return isColumnHidden(col) ? 0 : twips::fromPixelsX(columnWidth(col));
+    if (isColumnHidden(col)) return 0;
+    const int pixels = columnWidth(col);
+    const auto given = m_twipsWidths.constFind(col);
+    return given != m_twipsWidths.cend() && twips::toPixelsX(*given) == pixels ? *given : twips::fromPixelsX(pixels);
 }
 
 void Grid::setColWidth(int col, int twipsWidth) {
     if (col < 0 || col >= Cols()) return;
+    m_twipsWidths[col] = twipsWidth;
     const int pixels = twips::toPixelsX(twipsWidth);
     setColumnHidden(col, pixels <= 0);
     if (pixels > 0) setColumnWidth(col, pixels);
