@@ -2,14 +2,19 @@
 // Close, Save and Save As, and the recent files.
 
 #include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest/QTest>
 
 #include "GuiTestSupport.h"
 #include "document.h"
+#include "ui/dialogs/frmLoadFile.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
+#include "ui/widgets/twips.h"
 
 namespace {
 
@@ -288,6 +293,89 @@ TEST_F(DocumentsTest, AVanishedFileIsReportedAndCannotBeOverwritten) {
     clickRow(1);
     EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
     EXPECT_TRUE(w->txtDoc->isEnabled());
+}
+
+// Fills the Load File dialog and presses OK.
+std::function<int(QDialog*)> loadFileAnswer(const QString& text, const QString& dir, const QString& name,
+                                           const QString& size) {
+    return [=](QDialog* d) {
+        auto* dialog = qobject_cast<frmLoadFile*>(d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return int(QDialog::Rejected);
+        dialog->txtFile->setText(text);
+        dialog->txtDirectory->setText(dir);
+        dialog->txtDocName->setText(name);
+        dialog->cmbMaxSize->setCurrentText(size);
+        dialog->cmdOk->click();
+        return int(QDialog::Accepted);
+    };
+}
+
+TEST_F(DocumentsTest, LoadFileCutsATextAndOpensEveryPart) {
+    QFile sample(QStringLiteral(QUILLET_FIXTURES_DIR "/sample.txt"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray chunk = sample.readAll();
+    QByteArray text;
+    for (int i = 0; text.size() < 1024 * 1024; ++i) text += chunk + QByteArray::number(i);  // about 1 MB
+    QFile source(file("book.txt"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(text);
+    source.close();
+    QDir().mkpath(file("parts"));
+
+    prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("book.txt"), file("parts") + "/", "Book", "40K"));
+    w->mnuFileLoad_Click();
+    const int parts = w->grdFiles->Rows() - 1;
+    ASSERT_GT(parts, 1);
+    std::string joined;
+    for (int r = 1; r <= parts; ++r) {
+        const QString path = w->grdFiles->TextMatrix(r, 2);
+        EXPECT_LE(QFileInfo(path).size(), 40 * 1024) << path.toStdString();
+        EXPECT_EQ(w->grdFiles->TextMatrix(r, 1), "Book " + QString(QChar('A' + r - 1)));
+        joined += readBack(path).text;
+    }
+    EXPECT_EQ(joined, text.toStdString());
+    EXPECT_EQ(w->grdFiles->Row(), 1);
+    EXPECT_EQ(w->CurrFile, w->grdFiles->TextMatrix(1, 2));
+    EXPECT_FALSE(w->Loading);
+    EXPECT_EQ(GetSetting("LoadFile", "Document"), "Book");
+    EXPECT_EQ(GetSetting("LoadFile", "Max Size"), "4");
+}
+
+TEST_F(DocumentsTest, LoadFileWithAMissingTextReportsAndLosesNothing) {
+    open({write("a", {"Alpha", "alpha", {}, {}})});
+    type(" typed");
+    prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("none.txt"), file("") , "X", "5K"));
+    prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentLoad");
+    w->mnuFileLoad_Click();
+    EXPECT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha typed");
+    EXPECT_TRUE(w->DocChanged);
+}
+
+TEST_F(DocumentsTest, SplitterBarsResizeThePanes) {
+    auto drag = [this](QWidget* bar, QPoint to) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
+        EXPECT_NE(w->DragIndex, -1);
+        QTest::mouseMove(w->centralWidget(), to);
+        QTest::mouseRelease(w->centralWidget(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(w->DragIndex, -1);
+    };
+    const QRect editor = w->twipsGeometry(w->txtDoc);
+    drag(w->pctSepLine[0], QPoint(twips::toPixelsX(3000), w->pctSepLine[0]->geometry().center().y()));
+    EXPECT_NEAR(w->leftColumnWidth(), 3000 - 30, 30);
+    EXPECT_EQ(w->twipsGeometry(w->txtDoc).left(), w->leftColumnWidth() + 60);
+
+    const int filesTop = w->twipsGeometry(w->grdFiles).top();
+    drag(w->pctSepLine[1], QPoint(200, twips::toPixelsY(filesTop - 600)));
+    EXPECT_LT(w->twipsGeometry(w->grdFiles).top(), filesTop);
+    EXPECT_EQ(w->twipsGeometry(w->grdFiles).top() + w->documentsPaneHeight(),
+              twips::fromPixelsY(w->centralWidget()->height()) - 60);
+
+    const int bookmarksHeight = w->bookmarkPaneHeight();
+    drag(w->pctSepLine[2], QPoint(20, twips::toPixelsY(editor.top() + 600)));
+    EXPECT_LT(w->bookmarkPaneHeight(), bookmarksHeight);
+    EXPECT_EQ(w->twipsGeometry(w->grdLinks).top(), w->twipsGeometry(w->pctSepLine[2]).top() + 60);
 }
 
 }  // namespace
