@@ -238,6 +238,18 @@ TEST_F(DocumentsTest, ClosingShowsTheNextOrEmptiesEverything) {
     EXPECT_FALSE(w->toolbarButton("save")->isEnabled());
 }
 
+TEST_F(DocumentsTest, CloseActsOnTheShownDocumentWhateverIsSelected) {
+    open({write("a", {"Alpha", "alpha", {}, {}}), write("b", {"Beta", "beta", {}, {}})});
+    type(" edited");
+    w->grdFiles->setRow(2);  // the keys move the selection without switching
+    prompts.expect(ScriptedPrompts::Message).exactly("Save changes to \"Alpha\"?").answering(Prompts::Answer::No);
+    w->mnuFileClose_Click();
+    ASSERT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Beta");
+    EXPECT_EQ(w->txtDoc->ansiText(), "beta");
+    EXPECT_FALSE(w->DocChanged);
+}
+
 TEST_F(DocumentsTest, RecentFilesMoveAsUsed) {
     struct Case {
         QString open;

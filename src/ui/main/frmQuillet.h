@@ -148,12 +148,14 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // frmQuillet_frame.cpp
     void createControls();
     void Form_Load();
     void restoreGeometry();
+    void fitStoredOuterSize();
     void setUpGrids();
     void Form_Resize();
     void layOutPanes();

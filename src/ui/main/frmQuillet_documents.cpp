@@ -73,7 +73,9 @@ void frmQuillet::ShowDocument(int Row) {
     pctText->show();
     Loading = true;
     m_readFailed = !ruroRAR().DocumentRead(path, txtDoc, grdBookmarks, grdLinks) && !path.isEmpty();
-    if (path.isEmpty()) {
+    // A new document has no marks, and an unreadable file must not show the marks of the
+    // document shown before it.
+    if (path.isEmpty() || m_readFailed) {
         grdBookmarks->setRows(1);
         grdLinks->setRows(1);
     }
@@ -166,7 +168,10 @@ void frmQuillet::mnuFileNew_Click() {
 }
 
 void frmQuillet::mnuFileClose_Click() {
-    if (!documentSelected() || !AskSaveChanges()) return;
+    if (!documentSelected()) return;
+    // Close acts on the document shown, even when the keys moved the selection elsewhere.
+    if (const int current = currentDocumentRow()) grdFiles->setRow(current);
+    if (!AskSaveChanges()) return;
     DocChanged = false;
     if (grdFiles->Rows() == 2) {
         for (Grid* grid : {grdFiles, grdBookmarks, grdLinks}) grid->setRows(1);

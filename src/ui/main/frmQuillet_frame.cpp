@@ -123,10 +123,22 @@ void frmQuillet::restoreGeometry() {
 
 void frmQuillet::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!m_geometryPending) return;
-    m_geometryPending = false;
+    fitStoredOuterSize();
+}
+
+void frmQuillet::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    fitStoredOuterSize();
+}
+
+// The window manager may give the window its frame only after it is shown; the stored
+// outer size is matched once the frame is known.
+void frmQuillet::fitStoredOuterSize() {
+    if (!m_geometryPending || !isVisible()) return;
     const QSize frame = frameGeometry().size() - size();
-    if (!frame.isEmpty()) resize(m_storedOuter.size() - frame);
+    if (frame.width() == 0 && frame.height() == 0) return;
+    m_geometryPending = false;
+    resize(m_storedOuter.size() - frame);
 }
 
 void frmQuillet::setUpGrids() {

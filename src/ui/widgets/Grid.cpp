@@ -25,6 +25,10 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
         if (!m_moving) moveCurrent(row + 1, col < 0 ? kKeep : col);
     });
+    // A right press on the header row counts as one over the grid.
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& pos) { emit rightButtonDown(horizontalHeader()->mapToGlobal(pos)); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
 }
