@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QPalette>
 
 #include "catalogue.h"
 #include "document.h"
@@ -34,11 +33,7 @@ void addRow(Grid* grid, const QStringList& fields) {
     for (int c = 0; c < fields.size(); ++c) grid->setTextMatrix(row, c, fields[c]);
 }
 
-// A caption column takes the grid's width less room for the selector column, and for the
-// scroll bar when the rows do not all fit.
-void fitCaptionColumn(Grid* grid) {
-    grid->setColWidth(1, grid->WidthTwips() - (grid->NeedsScroll() ? 700 : 400));
-}
+void fitCaptionColumn(Grid* grid) { grid->setColWidth(1, grid->WidthTwips() - grid->CaptionRoom()); }
 
 void fillLinks(const pdb::Document& doc, RichEditor* txt, Grid* grdLink) {
     for (const pdb::Link& l : doc.links) {

@@ -76,7 +76,7 @@ void frmQuillet::Form_MouseUp() {
 
 void frmQuillet::fitCaptionColumnAfterDrag(Grid* grid) {
     const int width = twipsGeometry(grid).width();
-    const int room = grid->NeedsScroll() ? 700 : 400;
+    const int room = grid->CaptionRoom();
     if (width > room) grid->setColWidth(1, width - room);
 }
 

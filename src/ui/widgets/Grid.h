@@ -62,6 +62,9 @@ public:
     bool RowIsVisible(int row) const;
     // True when the grid has data rows and not both row 1 and the last row are in view.
     bool NeedsScroll() const;
+    // The twips a caption column leaves of the grid's width: room for the selector column,
+    // and for the scroll bar when the rows do not all fit.
+    int CaptionRoom() const { return NeedsScroll() ? 700 : 400; }
 
     // The row marker (a blue right-pointing triangle) in column 0 of `row`, or cleared.
     void setMarker(int row, bool shown);
