@@ -54,8 +54,6 @@ TEST(Catalogue, DocumentNamesOfPeerFiles) {
         {"calibre-v2.pdb", "Sample Calibre"},
     };
     for (const auto& [file, name] : cases) {
-        if (!fs::exists(fixturePath(file)))
-            continue;
         auto found = pdb::documentName(fixturePath(file));
         ASSERT_TRUE(succeeded(found));
         EXPECT_EQ(*found, std::optional<std::string>(name)) << file;
@@ -81,8 +79,6 @@ TEST(Catalogue, BookmarksWithoutLinksInFileOrder) {
 }
 
 TEST(Catalogue, BookmarksOfAPeerFile) {
-    if (!fs::exists(fixturePath("peer-bookmarks-v2.pdb")))
-        GTEST_SKIP() << "no peer file";
     auto bookmarks = pdb::documentBookmarks(fixturePath("peer-bookmarks-v2.pdb"));
     ASSERT_TRUE(succeeded(bookmarks));
     EXPECT_EQ(asPairs(*bookmarks), (std::vector<std::pair<std::string, int32_t>>{

@@ -1,5 +1,4 @@
-// Our files against a standard PalmDOC tool, txt2pdbdoc, both ways. Skipped where the
-// tool is not installed.
+// Our files against a standard PalmDOC tool, txt2pdbdoc, both ways.
 
 #include <cstdlib>
 #include <string>
@@ -15,10 +14,6 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 class PeerTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (std::string(QUILLET_TXT2PDBDOC).empty())
-            GTEST_SKIP() << "txt2pdbdoc is not installed";
-    }
     int run(const std::string& arguments) {
         return std::system((quoted(QUILLET_TXT2PDBDOC) + " " + arguments + " >/dev/null 2>&1").c_str());
     }

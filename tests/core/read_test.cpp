@@ -29,8 +29,6 @@ class PeerFiles : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(PeerFiles, ReadBackTheirTextByteForByte) {
     const FixtureCase& c = GetParam();
-    if (!fs::exists(fixturePath(c.file)))
-        GTEST_SKIP() << fixturePath(c.file) << " is not there";
     auto read = pdb::readDocument(fixturePath(c.file));
     ASSERT_TRUE(succeeded(read));
     const pdb::Document& doc = read->document;

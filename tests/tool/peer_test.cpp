@@ -69,10 +69,6 @@ void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
 
 class Fixtures : public ::testing::TestWithParam<FixtureCase> {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(fixture(GetParam().file)))
-            GTEST_SKIP() << "no fixture " << fixture(GetParam().file);
-    }
     Workspace ws;
 };
 
@@ -102,8 +98,6 @@ INSTANTIATE_TEST_SUITE_P(OtherWriters, Fixtures,
 
 TEST(FixtureBookmarks, InfoListsThemInFileOrder) {
     const std::string file = fixture("peer-bookmarks-v2.pdb");
-    if (!std::filesystem::exists(file))
-        GTEST_SKIP() << "no fixture " << file;
     Workspace ws;
     const ProcessResult info = ws.tool({"info", "--json", file});
     ASSERT_EQ(info.status, 0) << info.err;
