@@ -11,6 +11,7 @@
 #include "document.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/LeadingNumber.h"
 #include "ui/widgets/RichEditor.h"
 #include "ui/widgets/twips.h"
 

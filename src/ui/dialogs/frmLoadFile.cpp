@@ -15,6 +15,7 @@
 #include "ui/dialogs/DialogPlacement.h"
 #include "ui/dialogs/DirectoryPaths.h"
 #include "ui/dialogs/frmDirectory.h"
+#include "ui/widgets/LeadingNumber.h"
 
 namespace {
 
