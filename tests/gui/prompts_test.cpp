@@ -5,6 +5,9 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(PromptsFileFilter, BecomesQtFilters) {
@@ -77,6 +80,19 @@ TEST_F(PromptsScript, ModalStepFillsTheDialog) {
     EXPECT_EQ(edit->text(), "filled");
     EXPECT_EQ(Prompts::get().showModal(&dialog), QDialog::Rejected);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(PromptsHelp, TheRealPromptsOpenTheViewerTheProgramHandsDown) {
+    static std::vector<std::pair<QWidget*, QString>> opened;
+    Prompts::setHelpViewer([](QWidget* parent, const QString& helpFile) { opened.emplace_back(parent, helpFile); });
+    QWidget owner;
+    Prompts::get().showHelp(&owner, "/x/quillet.hlp");
+    Prompts::setHelpViewer(nullptr);
+    Prompts::get().showHelp(&owner, "/y/quillet.hlp");
+
+    ASSERT_EQ(opened.size(), 1u) << "nothing opens once the viewer is taken back";
+    EXPECT_EQ(opened[0].first, &owner);
+    EXPECT_EQ(opened[0].second, "/x/quillet.hlp");
 }
 
 TEST(PromptsScriptFailures, UnexpectedInteractionsFailAndCancel) {
