@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "ui/Messages.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -93,6 +94,21 @@ TEST(PromptsHelp, TheRealPromptsOpenTheViewerTheProgramHandsDown) {
     ASSERT_EQ(opened.size(), 1u) << "nothing opens once the viewer is taken back";
     EXPECT_EQ(opened[0].first, &owner);
     EXPECT_EQ(opened[0].second, "/x/quillet.hlp");
+}
+
+TEST_F(PromptsScript, ProgramMessagesAreTitledQuillet) {
+    prompts.expect(ScriptedPrompts::Message).exactly("Go on?").answering(Prompts::Answer::No);
+    prompts.expect(ScriptedPrompts::Message).exactly("Done.");
+
+    EXPECT_EQ(askQuestion(nullptr, "Go on?", Prompts::Buttons::YesNoCancel), Prompts::Answer::No);
+    tellUser(nullptr, "Done.", Prompts::Icon::Exclamation);
+
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    for (const ScriptedPrompts::Shown& box : prompts.shown()) EXPECT_EQ(box.title, "Quillet");
+    EXPECT_EQ(prompts.shown()[0].icon, Prompts::Icon::Question);
+    EXPECT_EQ(prompts.shown()[0].buttons, Prompts::Buttons::YesNoCancel);
+    EXPECT_EQ(prompts.shown()[1].icon, Prompts::Icon::Exclamation);
+    EXPECT_EQ(prompts.shown()[1].buttons, Prompts::Buttons::Ok);
 }
 
 TEST(PromptsScriptFailures, UnexpectedInteractionsFailAndCancel) {

@@ -10,7 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ui/Prompts.h"
+#include "ui/Messages.h"
 #include "ui/dialogs/DialogPlacement.h"
 #include "ui/dialogs/DirectoryPaths.h"
 
@@ -156,5 +156,5 @@ void frmDirectory::showPath() {
 }
 
 void frmDirectory::reportProblem(const QString& problem) {
-    Prompts::get().message(this, problem, "Quillet", Prompts::Icon::None, Prompts::Buttons::Ok);
+    tellUser(this, problem, Prompts::Icon::None);
 }
