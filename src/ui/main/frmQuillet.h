@@ -154,12 +154,12 @@ private:
     // frmQuillet_frame.cpp
     void createControls();
     void Form_Load();
-    void restoreGeometry();
+    void restoreFormPosition();
     void fitStoredOuterSize();
     void setUpGrids();
     void Form_Resize();
     void layOutPanes();
-    void saveGeometry();
+    void saveFormPosition();
     void place(QWidget* control, const QRect& twipsRect);
     int clientWidth() const;
     int clientHeight() const;

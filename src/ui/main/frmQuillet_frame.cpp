@@ -82,7 +82,7 @@ void frmQuillet::createControls() {
 }
 
 void frmQuillet::Form_Load() {
-    restoreGeometry();
+    restoreFormPosition();
     layout()->activate();
     place(tlbTools, QRect(0, 0, clientWidth(), kToolbarHeight));
     const int top = kToolbarHeight;
@@ -100,7 +100,7 @@ void frmQuillet::Form_Load() {
     m_helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/quillet.hlp");
 }
 
-void frmQuillet::restoreGeometry() {
+void frmQuillet::restoreFormPosition() {
     const QString left = GetSetting("FormPosition", "Left", QString());
     const QString top = GetSetting("FormPosition", "Top", QString());
     const QString width = GetSetting("FormPosition", "Width", QString());
@@ -218,7 +218,7 @@ void frmQuillet::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    saveGeometry();
+    saveFormPosition();
     event->accept();
 }
 
@@ -229,7 +229,7 @@ void frmQuillet::mnuFileExit_Click() {
     m_closingByProgram = false;
 }
 
-void frmQuillet::saveGeometry() {
+void frmQuillet::saveFormPosition() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QRect outer = outerTwips(frameGeometry());
     SaveSetting("FormPosition", "Top", QString::number(outer.y()));
