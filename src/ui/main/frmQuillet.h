@@ -7,15 +7,14 @@
 #include <QRect>
 #include <memory>
 
-#include "errors/cGlobError.h"
-#include "pdb/cRuroRAR.h"
-
 class Grid;
 class QAction;
 class QLineEdit;
 class QMenu;
 class QToolBar;
 class RichEditor;
+class cGlobError;
+class cRuroRAR;
 
 class frmQuillet : public QMainWindow {
     Q_OBJECT

@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "errors/cGlobError.h"
+#include "pdb/cRuroRAR.h"
 #include "ui/Prompts.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/main/ToolbarIcons.h"

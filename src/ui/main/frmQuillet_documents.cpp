@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "pdb/cRuroRAR.h"
 #include "settings/Settings.h"
 #include "ui/Messages.h"
 #include "ui/main/frmQuillet.h"

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QToolBar>
 
+#include "errors/cGlobError.h"
+#include "pdb/cRuroRAR.h"
 #include "settings/Settings.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "pdb/cRuroRAR.h"
 #include "ui/Messages.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
