@@ -9,7 +9,7 @@
 #include "link_rename.h"
 #include "palm_values.h"
 #include "splitter.h"
-#include "ui/Prompts.h"
+#include "ui/Messages.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
@@ -143,8 +143,7 @@ QString cRuroRAR::DocumentName(const QString& FileName) {
         return QString();
     }
     if (!*name) {
-        Prompts::get().message(m_parent, QStringLiteral("This is not a recognized document file."),
-                               QStringLiteral("Quillet"), Prompts::Icon::Information, Prompts::Buttons::Ok);
+        tellUser(m_parent, QStringLiteral("This is not a recognized document file."), Prompts::Icon::Information);
         return QString();
     }
     return ansitext::toQString(**name);

@@ -1,7 +1,5 @@
 #include "ui/Prompts.h"
 
-#include "ui/dialogs/HelpWindow.h"
-
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -80,6 +78,8 @@ QStringList runFileDialog(QWidget* parent, const Prompts::FileDialog& setup, QFi
     return box.selectedFiles();
 }
 
+Prompts::HelpViewer helpViewer = nullptr;
+
 class QtPrompts : public Prompts {
 public:
     Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
@@ -108,7 +108,9 @@ public:
 
     int showModal(QDialog* dialog) override { return dialog->exec(); }
 
-    void showHelp(QWidget* parent, const QString& helpFile) override { showHelpContents(parent, helpFile); }
+    void showHelp(QWidget* parent, const QString& helpFile) override {
+        if (helpViewer) helpViewer(parent, helpFile);
+    }
 
     bool controlKeyDown() override {
         return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
@@ -126,6 +128,10 @@ Prompts& Prompts::get() {
 
 void Prompts::install(Prompts* prompts) {
     installed = prompts;
+}
+
+void Prompts::setHelpViewer(HelpViewer viewer) {
+    helpViewer = viewer;
 }
 
 QString qtFileFilter(const QString& filter) {

@@ -38,6 +38,7 @@ public:
     virtual QString saveFile(QWidget* parent, const FileDialog& dialog) = 0;
     // Shows one of our own dialogs modally and returns its result code.
     virtual int showModal(QDialog* dialog) = 0;
+    // The real implementation opens the help viewer installed with setHelpViewer.
     virtual void showHelp(QWidget* parent, const QString& helpFile) = 0;
     virtual bool controlKeyDown() = 0;
 
@@ -45,6 +46,11 @@ public:
     static Prompts& get();
     // Installs `prompts` (not owned); nullptr puts the real one back.
     static void install(Prompts* prompts);
+
+    // The help viewer belongs to the forms; the program hands it down at start-up.
+    // Until then, or after nullptr, the real showHelp shows nothing.
+    using HelpViewer = void (*)(QWidget* parent, const QString& helpFile);
+    static void setHelpViewer(HelpViewer viewer);
 };
 
 // The filter text of the common dialogs ("Text|pattern|...") in Qt's form.

@@ -11,6 +11,7 @@
 #include "document.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/LeadingNumber.h"
 #include "ui/widgets/RichEditor.h"
 #include "ui/widgets/twips.h"
 
@@ -176,7 +177,7 @@ TEST_F(FrameTest, ToolbarAndMenusFollowTheSelection) {
     EXPECT_TRUE(w->mnuFileSave[1]->isEnabled());
     w->mnuPopFileTop_Click();
     EXPECT_TRUE(w->mnuPopFile[6]->isEnabled());
-    EXPECT_EQ(w->mnuEditCut->text(), "&Cut               Ctrl+X");
+    EXPECT_EQ(w->mnuEditCut->text(), "&Cut\tCtrl+X");
     EXPECT_TRUE(w->mnuEditCut->shortcut().isEmpty());
     EXPECT_EQ(w->mnuEditFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
 }

@@ -1,9 +1,13 @@
 #include "GuiTestSupport.h"
+#include "ui/Messages.h"
 
 #include <QDialog>
 #include <QLineEdit>
 
 #include <gtest/gtest-spi.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,6 +81,34 @@ TEST_F(PromptsScript, ModalStepFillsTheDialog) {
     EXPECT_EQ(edit->text(), "filled");
     EXPECT_EQ(Prompts::get().showModal(&dialog), QDialog::Rejected);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(PromptsHelp, TheRealPromptsOpenTheViewerTheProgramHandsDown) {
+    static std::vector<std::pair<QWidget*, QString>> opened;
+    Prompts::setHelpViewer([](QWidget* parent, const QString& helpFile) { opened.emplace_back(parent, helpFile); });
+    QWidget owner;
+    Prompts::get().showHelp(&owner, "/x/quillet.hlp");
+    Prompts::setHelpViewer(nullptr);
+    Prompts::get().showHelp(&owner, "/y/quillet.hlp");
+
+    ASSERT_EQ(opened.size(), 1u) << "nothing opens once the viewer is taken back";
+    EXPECT_EQ(opened[0].first, &owner);
+    EXPECT_EQ(opened[0].second, "/x/quillet.hlp");
+}
+
+TEST_F(PromptsScript, ProgramMessagesAreTitledQuillet) {
+    prompts.expect(ScriptedPrompts::Message).exactly("Go on?").answering(Prompts::Answer::No);
+    prompts.expect(ScriptedPrompts::Message).exactly("Done.");
+
+    EXPECT_EQ(askQuestion(nullptr, "Go on?", Prompts::Buttons::YesNoCancel), Prompts::Answer::No);
+    tellUser(nullptr, "Done.", Prompts::Icon::Exclamation);
+
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    for (const ScriptedPrompts::Shown& box : prompts.shown()) EXPECT_EQ(box.title, "Quillet");
+    EXPECT_EQ(prompts.shown()[0].icon, Prompts::Icon::Question);
+    EXPECT_EQ(prompts.shown()[0].buttons, Prompts::Buttons::YesNoCancel);
+    EXPECT_EQ(prompts.shown()[1].icon, Prompts::Icon::Exclamation);
+    EXPECT_EQ(prompts.shown()[1].buttons, Prompts::Buttons::Ok);
 }
 
 TEST(PromptsScriptFailures, UnexpectedInteractionsFailAndCancel) {

@@ -2,8 +2,6 @@
 
 #include <QFileInfo>
 
-#include <climits>
-
 namespace {
 
 using SettingsTest = GuiTest;
@@ -38,35 +36,6 @@ TEST_F(SettingsTest, ClearingEmptiesTheStore) {
     SaveSetting("Settings", "FindCase", "1");
     clearSettings();
     EXPECT_EQ(GetSetting("Settings", "FindCase", "0"), "0");
-}
-
-TEST(SettingsLeadingNumber, ReadsTheLeadingDecimalNumber) {
-    const struct {
-        const char* text;
-        int expected;
-    } cases[] = {
-        {"", 0},
-        {"abc", 0},
-        {"12abc", 12},
-        {"4", 4},
-        {"007", 7},
-        {" 5", 5},
-        {"\t 42 ", 42},
-        {"-12px", -12},
-        {"+7", 7},
-        {"-", 0},
-        {"- 3", 0},
-        {"--3", 0},
-        {"1 2", 1},
-        {"3.9", 3},
-        {"2147483647", INT_MAX},
-        {"2147483648", INT_MAX},
-        {"-2147483648", INT_MIN},
-        {"-99999999999999999999", INT_MIN},
-        {"\xd9\xa3", 0}, // an Arabic-Indic digit three is not a decimal digit here
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(leadingNumber(QString::fromUtf8(c.text)), c.expected) << "text \"" << c.text << '"';
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // counting, cell events, sorting, marker, widths and visibility.
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/LeadingNumber.h"
 #include "ui/widgets/RichEditor.h"
 #include "ui/widgets/twips.h"
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -606,6 +608,35 @@ TEST_F(GridTest, CellRectanglesAreInTwipsOfTheGrid) {
     EXPECT_EQ(inTwips.width(), grid.ColWidth(2));
     EXPECT_EQ(inTwips.height(), twips::fromPixelsY(grid.rowHeight(1)));
     EXPECT_EQ(grid.cellRectTwips(0, 2).y(), twips::fromPixelsY(grid.horizontalHeader()->y()));
+}
+
+TEST(LeadingNumber, ReadsTheLeadingDecimalNumber) {
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"12abc", 12},
+        {"4", 4},
+        {"007", 7},
+        {" 5", 5},
+        {"\t 42 ", 42},
+        {"-12px", -12},
+        {"+7", 7},
+        {"-", 0},
+        {"- 3", 0},
+        {"--3", 0},
+        {"1 2", 1},
+        {"3.9", 3},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999999999999", INT_MIN},
+        {"\xd9\xa3", 0}, // an Arabic-Indic digit three is not a decimal digit here
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(leadingNumber(QString::fromUtf8(c.text)), c.expected) << "text \"" << c.text << '"';
 }
 
 }  // namespace

@@ -10,13 +10,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ui/Prompts.h"
-#include "ui/dialogs/DialogPlacement.h"
+#include "ui/Messages.h"
 #include "ui/dialogs/DirectoryPaths.h"
 
-frmDirectory::frmDirectory(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Select Directory");
-    makeFixedDialog(*this, 4680, 2985);
+frmDirectory::frmDirectory(QWidget* parent) : ModalForm(parent, "Select Directory", 4680, 2985) {
     buildControls();
     connectSignals();
     Form_Load();
@@ -34,9 +31,8 @@ void frmDirectory::buildControls() {
     Dir1 = new QListView(this);
     Dir1->setModel(m_model);
     Dir1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cmdOk = new QPushButton("&OK", this);
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton("&Cancel", this);
+    createOkButton();
+    createCancelButton();
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdOk);
@@ -58,8 +54,6 @@ void frmDirectory::connectSignals() {
     connect(Drive1, &QComboBox::currentIndexChanged, this, &frmDirectory::Drive1_Change);
     connect(m_model, &QFileSystemModel::rootPathChanged, this, &frmDirectory::Dir1_Change);
     connect(Dir1, &QListView::doubleClicked, this, &frmDirectory::Dir1_DblClick);
-    connect(cmdOk, &QPushButton::clicked, this, &frmDirectory::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmDirectory::cmdCancel_Click);
 }
 
 void frmDirectory::Form_Load() {
@@ -103,24 +97,9 @@ void frmDirectory::Dir1_DblClick(const QModelIndex& index) {
     if (!problem.isEmpty()) reportProblem(problem);
 }
 
-void frmDirectory::cmdOk_Click() {
-    Cancel = false;
-    QDialog::accept();
-}
-
-void frmDirectory::cmdCancel_Click() {
-    Cancel = true;
-    QDialog::reject();
-}
-
-void frmDirectory::reject() {
-    cmdCancel_Click();
-}
-
 void frmDirectory::showEvent(QShowEvent* event) {
-    centreOnMainWindow(*this);
     showPath();
-    QDialog::showEvent(event);
+    ModalForm::showEvent(event);
 }
 
 QStringList frmDirectory::drives() const {
@@ -156,5 +135,5 @@ void frmDirectory::showPath() {
 }
 
 void frmDirectory::reportProblem(const QString& problem) {
-    Prompts::get().message(this, problem, "Quillet", Prompts::Icon::None, Prompts::Buttons::Ok);
+    tellUser(this, problem, Prompts::Icon::None);
 }

@@ -4,17 +4,17 @@
 // starts in the current directory; a double click enters a folder, ".." goes up, but not
 // above the chosen drive's root.
 
-#include <QDialog>
 #include <QString>
+
+#include "ui/dialogs/ModalForm.h"
 
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QListView;
 class QModelIndex;
-class QPushButton;
 
-class frmDirectory : public QDialog {
+class frmDirectory : public ModalForm {
     Q_OBJECT
 
 public:
@@ -30,13 +30,6 @@ public:
 
     QComboBox* Drive1;
     QListView* Dir1;
-    QPushButton* cmdOk;
-    QPushButton* cmdCancel;
-    // False only after OK.
-    bool Cancel = true;
-
-    // The close box and Escape act as the Cancel button.
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,8 +41,6 @@ private:
     void Drive1_Change(int index);
     void Dir1_Change(const QString& path);
     void Dir1_DblClick(const QModelIndex& index);
-    void cmdOk_Click();
-    void cmdCancel_Click();
 
     QStringList drives() const;
     QString driveRoot(int index) const;

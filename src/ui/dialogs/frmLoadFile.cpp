@@ -12,9 +12,9 @@
 
 #include "settings/Settings.h"
 #include "ui/Prompts.h"
-#include "ui/dialogs/DialogPlacement.h"
 #include "ui/dialogs/DirectoryPaths.h"
 #include "ui/dialogs/frmDirectory.h"
+#include "ui/widgets/LeadingNumber.h"
 
 namespace {
 
@@ -36,9 +36,7 @@ QPushButton* browseButton(QWidget* parent) {
 
 }  // namespace
 
-frmLoadFile::frmLoadFile(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Load File");
-    makeFixedDialog(*this, 5220, 2940);
+frmLoadFile::frmLoadFile(QWidget* parent) : ModalForm(parent, "Load File", 5220, 2940) {
     buildControls();
     connectSignals();
     Form_Load();
@@ -59,9 +57,8 @@ void frmLoadFile::buildControls() {
 
     QGroupBox* group = buildNewDocumentsGroup();
 
-    cmdOk = new QPushButton("&OK", this);
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton("&Cancel", this);
+    createOkButton();
+    createCancelButton();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOk);
@@ -98,8 +95,6 @@ QGroupBox* frmLoadFile::buildNewDocumentsGroup() {
 void frmLoadFile::connectSignals() {
     connect(cmdFile, &QPushButton::clicked, this, &frmLoadFile::cmdFile_Click);
     connect(cmdDirectory, &QPushButton::clicked, this, &frmLoadFile::cmdDirectory_Click);
-    connect(cmdOk, &QPushButton::clicked, this, &frmLoadFile::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLoadFile::cmdCancel_Click);
 }
 
 // The stored size index is guarded: anything outside the list falls back to "40K".
@@ -138,23 +133,4 @@ void frmLoadFile::cmdDirectory_Click() {
     directory.setInitDir(txtDirectory->text());
     Prompts::get().showModal(&directory);
     if (!directory.Cancel) txtDirectory->setText(directoryBoxText(directory.Dir()));
-}
-
-void frmLoadFile::cmdOk_Click() {
-    Cancel = false;
-    QDialog::accept();
-}
-
-void frmLoadFile::cmdCancel_Click() {
-    Cancel = true;
-    QDialog::reject();
-}
-
-void frmLoadFile::reject() {
-    cmdCancel_Click();
-}
-
-void frmLoadFile::showEvent(QShowEvent* event) {
-    centreOnMainWindow(*this);
-    QDialog::showEvent(event);
 }

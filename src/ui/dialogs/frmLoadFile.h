@@ -4,14 +4,14 @@
 // three boxes and maxSizeBytes(), and destroys it; the four choices are remembered in the
 // settings section "LoadFile" and come back the next time.
 
-#include <QDialog>
+#include "ui/dialogs/ModalForm.h"
 
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-class frmLoadFile : public QDialog {
+class frmLoadFile : public ModalForm {
     Q_OBJECT
 
 public:
@@ -25,22 +25,12 @@ public:
     QPushButton* cmdDirectory;
     QLineEdit* txtDocName;
     QComboBox* cmbMaxSize;
-    QPushButton* cmdOk;
-    QPushButton* cmdCancel;
-    // False only after OK.
-    bool Cancel = true;
 
     // Stores the three boxes and the size's list index in the settings; only the first
     // call does anything.
     void Form_Unload();
     // The chosen maximum size in bytes: "5K" gives 5120, "90K" 92160.
     int maxSizeBytes() const;
-
-    // The close box and Escape act as the Cancel button.
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -49,8 +39,6 @@ private:
     void Form_Load();
     void cmdFile_Click();
     void cmdDirectory_Click();
-    void cmdOk_Click();
-    void cmdCancel_Click();
 
     bool m_unloaded = false;
 };

@@ -7,15 +7,14 @@
 #include <QRect>
 #include <memory>
 
-#include "errors/cGlobError.h"
-#include "pdb/cRuroRAR.h"
-
 class Grid;
 class QAction;
 class QLineEdit;
 class QMenu;
 class QToolBar;
 class RichEditor;
+class cGlobError;
+class cRuroRAR;
 
 class frmQuillet : public QMainWindow {
     Q_OBJECT
@@ -154,12 +153,12 @@ private:
     // frmQuillet_frame.cpp
     void createControls();
     void Form_Load();
-    void restoreGeometry();
+    void restoreFormPosition();
     void fitStoredOuterSize();
     void setUpGrids();
     void Form_Resize();
     void layOutPanes();
-    void saveGeometry();
+    void saveFormPosition();
     void place(QWidget* control, const QRect& twipsRect);
     int clientWidth() const;
     int clientHeight() const;

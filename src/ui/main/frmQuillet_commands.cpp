@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "errors/cGlobError.h"
+#include "pdb/cRuroRAR.h"
 #include "ui/Prompts.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/main/ToolbarIcons.h"
@@ -98,11 +100,12 @@ void frmQuillet::setupEditMenu() {
     mnuEditReplace = entry(mnuEdit, "&Replace...", this, &frmQuillet::mnuEditReplace_Click);
     mnuEditReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     mnuEdit->addSeparator();
-    // The key names stand in the captions: the keys themselves reach the focused control.
-    mnuEditCut = entry(mnuEdit, "&Cut               Ctrl+X", this, &frmQuillet::mnuEditCut_Click);
-    mnuEditCopy = entry(mnuEdit, "&Copy             Ctrl+C", this, &frmQuillet::mnuEditCopy_Click);
-    mnuEditPaste = entry(mnuEdit, "&Paste            Ctrl+V", this, &frmQuillet::mnuEditPaste_Click);
-    mnuEditUndo = entry(mnuEdit, "&Undo            Ctrl+Z", this, &frmQuillet::mnuEditUndo_Click);
+    // The key names follow a tab in the captions, so the menu shows them in its key column,
+    // but they are no shortcuts of the menu: the keys themselves reach the focused control.
+    mnuEditCut = entry(mnuEdit, "&Cut\tCtrl+X", this, &frmQuillet::mnuEditCut_Click);
+    mnuEditCopy = entry(mnuEdit, "&Copy\tCtrl+C", this, &frmQuillet::mnuEditCopy_Click);
+    mnuEditPaste = entry(mnuEdit, "&Paste\tCtrl+V", this, &frmQuillet::mnuEditPaste_Click);
+    mnuEditUndo = entry(mnuEdit, "&Undo\tCtrl+Z", this, &frmQuillet::mnuEditUndo_Click);
     mnuEdit->addSeparator();
     mnuEditRemove = entry(mnuEdit, "&Remove Line Feed From Selection", this, &frmQuillet::mnuEditRemove_Click);
 }

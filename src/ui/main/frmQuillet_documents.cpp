@@ -6,8 +6,9 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "pdb/cRuroRAR.h"
 #include "settings/Settings.h"
-#include "ui/Prompts.h"
+#include "ui/Messages.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
@@ -141,8 +142,7 @@ bool frmQuillet::AskSaveChanges() {
     if (!DocChanged) return true;
     const int row = currentDocumentRow();
     const QString name = row ? grdFiles->TextMatrix(row, 1) : QString();
-    switch (Prompts::get().message(this, QStringLiteral("Save changes to \"%1\"?").arg(name), QStringLiteral("Quillet"),
-                                   Prompts::Icon::Question, Prompts::Buttons::YesNoCancel)) {
+    switch (askQuestion(this, QStringLiteral("Save changes to \"%1\"?").arg(name), Prompts::Buttons::YesNoCancel)) {
     case Prompts::Answer::Yes: return saveDocument(0);  // go on only when the document is on disk
     case Prompts::Answer::No: return true;
     default: return false;

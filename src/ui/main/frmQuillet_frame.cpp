@@ -7,9 +7,12 @@
 #include <QScreen>
 #include <QToolBar>
 
+#include "errors/cGlobError.h"
+#include "pdb/cRuroRAR.h"
 #include "settings/Settings.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/LeadingNumber.h"
 #include "ui/widgets/RichEditor.h"
 #include "ui/widgets/twips.h"
 
@@ -81,7 +84,7 @@ void frmQuillet::createControls() {
 }
 
 void frmQuillet::Form_Load() {
-    restoreGeometry();
+    restoreFormPosition();
     layout()->activate();
     place(tlbTools, QRect(0, 0, clientWidth(), kToolbarHeight));
     const int top = kToolbarHeight;
@@ -99,7 +102,7 @@ void frmQuillet::Form_Load() {
     m_helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/quillet.hlp");
 }
 
-void frmQuillet::restoreGeometry() {
+void frmQuillet::restoreFormPosition() {
     const QString left = GetSetting("FormPosition", "Left", QString());
     const QString top = GetSetting("FormPosition", "Top", QString());
     const QString width = GetSetting("FormPosition", "Width", QString());
@@ -217,7 +220,7 @@ void frmQuillet::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    saveGeometry();
+    saveFormPosition();
     event->accept();
 }
 
@@ -228,7 +231,7 @@ void frmQuillet::mnuFileExit_Click() {
     m_closingByProgram = false;
 }
 
-void frmQuillet::saveGeometry() {
+void frmQuillet::saveFormPosition() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QRect outer = outerTwips(frameGeometry());
     SaveSetting("FormPosition", "Top", QString::number(outer.y()));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLineEdit>
 
+#include "pdb/cRuroRAR.h"
 #include "ui/Prompts.h"
 #include "ui/dialogs/frmLoadFile.h"
 #include "ui/main/frmQuillet.h"

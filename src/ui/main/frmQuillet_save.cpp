@@ -2,39 +2,27 @@
 
 #include <QApplication>
 
-#include "ui/Prompts.h"
+#include "pdb/cRuroRAR.h"
+#include "ui/Messages.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
-
-namespace {
-
-const QString kTitle = QStringLiteral("Quillet");
-
-void inform(QWidget* parent, const QString& text) {
-    Prompts::get().message(parent, text, kTitle, Prompts::Icon::Information, Prompts::Buttons::Ok);
-}
-
-Prompts::Answer ask(QWidget* parent, const QString& text, Prompts::Buttons buttons) {
-    return Prompts::get().message(parent, text, kTitle, Prompts::Icon::Question, buttons);
-}
-
-}  // namespace
 
 void frmQuillet::mnuFileSave_Click(int Index) { saveDocument(Index); }
 
 bool frmQuillet::saveDocument(int Index) {
     if (!documentSelected()) {
-        inform(this, QStringLiteral("Select file to save and try again"));
+        tellUser(this, QStringLiteral("Select file to save and try again"), Prompts::Icon::Information);
         return false;
     }
     const int row = currentDocumentRow();
     const QString name = row ? grdFiles->TextMatrix(row, 1) : QString();
     if (name.isEmpty()) {
-        inform(this, QStringLiteral("The document must have a caption."));
+        tellUser(this, QStringLiteral("The document must have a caption."), Prompts::Icon::Information);
         return false;
     }
     if (m_readFailed) {
-        inform(this, QStringLiteral("The document \"%1\" could not be read, so there is nothing to save.").arg(name));
+        tellUser(this, QStringLiteral("The document \"%1\" could not be read, so there is nothing to save.").arg(name),
+                 Prompts::Icon::Information);
         return false;
     }
     bool renameLinks = false;
@@ -42,10 +30,11 @@ bool frmQuillet::saveDocument(int Index) {
         if (CurrDocName == QLatin1String("New Document")) {
             renameLinks = true;
         } else {
-            const auto answer = ask(this,
-                                    QStringLiteral("Changing the name will orphan links into this document\r\n\r\n"
-                                                   "Update links in other open documents to reflect this name change?"),
-                                    Prompts::Buttons::YesNoCancel);
+            const auto answer =
+                askQuestion(this,
+                            QStringLiteral("Changing the name will orphan links into this document\r\n\r\n"
+                                           "Update links in other open documents to reflect this name change?"),
+                            Prompts::Buttons::YesNoCancel);
             if (answer == Prompts::Answer::Cancel) return false;
             renameLinks = answer == Prompts::Answer::Yes;
         }
@@ -75,7 +64,7 @@ QString frmQuillet::chooseSavePath(const QString& currentPath) {
                QStringLiteral("pdb"), currentPath});
     if (path.isEmpty()) return QString();
     if (cRuroRAR::FileExists(path) &&
-        ask(this, QStringLiteral("Are you sure you want to overwrite this file?"), Prompts::Buttons::YesNo) !=
+        askQuestion(this, QStringLiteral("Are you sure you want to overwrite this file?"), Prompts::Buttons::YesNo) !=
             Prompts::Answer::Yes)
         return QString();
     return path;

@@ -1,6 +1,6 @@
 #include "ui/widgets/AnsiText.h"
 
-#include "pdb/core/ansi.h"
+#include "ansi.h"
 
 namespace ansitext {
 namespace {

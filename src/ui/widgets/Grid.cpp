@@ -1,7 +1,7 @@
 #include "ui/widgets/Grid.h"
 
-#include "settings/Settings.h"
 #include "ui/widgets/AnsiText.h"
+#include "ui/widgets/LeadingNumber.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
