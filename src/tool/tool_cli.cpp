@@ -125,7 +125,12 @@ void addSplit(CLI::App& app, Command& command) {
                                                 "below a maximum size; prints each file written");
     sub->add_option("IN", options->input, "Text file")->required();
     sub->add_option("--dir", options->directory, "Folder for the new files")->required();
-    sub->add_option("--name", options->baseName, "Base name of the documents")->required();
+    sub->add_option_function<std::string>(
+           "--name", [options](const std::string& name) {
+               options->baseName = ansiField(name, pdb::kMaxBaseNameChars, "--name", "base name");
+           },
+           "Base name of the documents, up to 30 characters")
+        ->required();
     sub->add_option_function<std::string>(
            "--max-size", [options](const std::string& text) {
                options->maxSize = pdb::parseMaxSize(text);

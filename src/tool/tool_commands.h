@@ -40,10 +40,11 @@ int runFromText(const FromTextOptions& options);
 struct SplitOptions {
     std::string input;
     std::string directory;
-    std::string baseName;   // UTF-8
+    std::string baseName;   // ANSI
     int32_t maxSize = 0;    // bytes
 };
-// Cuts a text file into a series of documents and prints the path of each one written.
+// Cuts a text file into a series of documents and prints the path of each one written;
+// after a failure, the path of each file it left changed.
 int runSplit(const SplitOptions& options);
 
 struct CheckOptions {

@@ -4,6 +4,7 @@
 #include "ansi.h"
 #include "document.h"
 #include "file_access.h"
+#include "file_replace.h"
 #include "splitter.h"
 #include "tool_commands.h"
 #include "tool_report.h"
@@ -64,16 +65,19 @@ int runFromText(const FromTextOptions& options) {
 }
 
 int runSplit(const SplitOptions& options) {
-    const auto written = pdb::splitTextFile(options.input, options.directory,
-                                            pdb::ansi::fromUtf8(options.baseName), options.maxSize);
-    if (!written) {
-        // The failure names the input, an output file or the base name.
-        const pdb::Error& error = written.error();
-        return reportFailure(error.source.empty() ? options.input : error.source, error);
+    const auto written = pdb::splitTextFile(options.input, options.directory, options.baseName, options.maxSize);
+    if (written) {
+        for (const std::string& path : *written)
+            std::cout << path << '\n';
+        return finishOutput(kExitOk);
     }
-    for (const std::string& path : *written)
+    // Files that the failure left changed count as written; the failure names the
+    // input, an output file or the base name.
+    const pdb::Error& error = written.error();
+    for (const std::string& path : error.changedFiles)
         std::cout << path << '\n';
-    return finishOutput(kExitOk);
+    reportFailure(error.source.empty() ? options.input : error.source, error);
+    return finishOutput(kExitFileFailed);
 }
 
 }  // namespace tool

@@ -1,5 +1,6 @@
 // Cutting a text file into a series of documents below a maximum size.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,29 @@ TEST(Split, SeriesNamesCutTheBaseToFit31Characters) {
         EXPECT_EQ(pdb::seriesName(c.base, c.n), c.expected) << c.base << ", " << c.n;
 }
 
+// The file names keep the whole base name (the Load File dialog takes 30 characters);
+// only the database name inside is cut to fit its field.
+TEST(Split, FileNamesKeepTheWholeBaseName) {
+    const std::string base30 = "Thirty characters, ending in !";
+    ASSERT_EQ(base30.size(), 30u);
+    const std::string base29 = base30.substr(1);
+    const std::string base40 = "A base name of forty characters, exactly";
+    struct Case {
+        std::string base;
+        int n;
+        std::string expected;
+    } cases[] = {
+        {"Book", 0, "Book A.pdb"},
+        {"Book!", 27, "Book! AB.pdb"},
+        {base30, 0, base30 + " A.pdb"},
+        {base30, 26, base30 + " AA.pdb"},
+        {base29, 26, base29 + " AA.pdb"},
+        {base40, 1, base40.substr(0, 30) + " B.pdb"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pdb::seriesFileName(c.base, c.n), c.expected) << c.base << ", " << c.n;
+}
+
 TEST(Split, ParsesTheMaximumSizes) {
     const std::pair<const char*, int32_t> cases[] = {
         {"5K", 5120}, {"40K", 40960}, {"90K", 92160}, {"40000", 40000}, {"", 0}, {"K", 0}, {"big", 0},
@@ -61,8 +85,13 @@ protected:
     pdb::Result<std::vector<std::string>> split(const std::string& source, const std::string& base, int32_t maxSize) {
         writeFile(sourcePath(), toBytes(source));
         fs::create_directories(outDir());
+        baseName = base;
         return pdb::splitTextFile(sourcePath(), outDir(), base, maxSize);
     }
+
+    // The record list reserved in each file: maxSize / 1024 + 2 entries, at most as many
+    // as a file may have records.
+    static int reservedEntries(int32_t maxSize) { return std::min(maxSize / 1024 + 2, 32767); }
 
     std::string sourcePath() const { return dir.file("source.txt"); }
     std::string outDir() const { return dir.file("out"); }
@@ -73,13 +102,16 @@ protected:
         return names;
     }
 
-    // Checks each file's layout and that the files read back, in order, as the source.
+    // Checks each file's name and layout and that the files read back, in order, as the
+    // source.
     std::vector<SplitFile> checkFiles(const std::vector<std::string>& paths, const std::string& source,
                                       int32_t maxSize) {
         std::vector<SplitFile> files;
         std::string joined;
-        const int reserved = maxSize / 1024 + 2;
+        const int reserved = reservedEntries(maxSize);
         for (const std::string& path : paths) {
+            const int n = int(files.size());
+            EXPECT_EQ(path, (fs::path(outDir()) / pdb::seriesFileName(baseName, n)).string());
             SCOPED_TRACE(path);
             SplitFile f{path, readFile(path), reserved, {}};
             const int count = recordCount(f.bytes);
@@ -101,7 +133,7 @@ protected:
             auto read = pdb::readDocument(path);
             EXPECT_TRUE(succeeded(read));
             if (read.ok()) {
-                EXPECT_EQ(read->document.name, fs::path(path).stem().string());
+                EXPECT_EQ(read->document.name, pdb::seriesName(baseName, n));
                 EXPECT_TRUE(read->document.text == text);
             }
             joined += text;
@@ -112,6 +144,7 @@ protected:
     }
 
     TempDir dir;
+    std::string baseName;
 };
 
 TEST_F(Splitting, TenThousandBytesMakeOneFileOfThreeRecords) {
@@ -178,7 +211,7 @@ TEST_F(Splitting, MoreThan26FilesGetTwoLetterNamesAndNoSeparators) {
     for (int n = 0; n < 30; ++n) {
         const fs::path p((*paths)[size_t(n)]);
         EXPECT_EQ(p.parent_path(), fs::path(outDir()));
-        EXPECT_EQ(p.filename().string(), pdb::seriesName("Book", n) + ".pdb");
+        EXPECT_EQ(p.filename().string(), pdb::seriesFileName("Book", n));
     }
     EXPECT_EQ(fs::path(paths->at(26)).filename().string(), "Book AA.pdb");
     EXPECT_EQ(fs::path(paths->at(29)).filename().string(), "Book AD.pdb");
@@ -186,18 +219,30 @@ TEST_F(Splitting, MoreThan26FilesGetTwoLetterNamesAndNoSeparators) {
     checkFiles(*paths, source, 5 * 1024);
 }
 
-TEST_F(Splitting, LongBaseNamesAreCutToFitTheHeader) {
-    const std::string base = "A base name of forty characters, exactly";
+// The files are named after the whole base name; only the database name inside is cut
+// so that its field keeps a NUL, keeping the letters that tell the files apart.
+TEST_F(Splitting, LongBaseNamesNameTheFilesWholeAndAreCutOnlyInTheHeader) {
+    const std::string base30 = "Thirty characters, ending in !";
     const std::string source = proseText(28 * 4096, 6);
-    auto paths = split(source, base, 5 * 1024);
-    ASSERT_TRUE(succeeded(paths));
-    ASSERT_EQ(paths->size(), 28u);
-    for (const std::string& path : *paths) {
-        const std::string stem = fs::path(path).stem().string();
-        EXPECT_LE(stem.size(), 31u) << stem;
-        EXPECT_EQ(readFile(path)[31], 0) << "the name field keeps its NUL";
+    for (const std::string& base : {base30, base30.substr(1)}) {
+        SCOPED_TRACE(base);
+        auto paths = split(source, base, 5 * 1024);
+        ASSERT_TRUE(succeeded(paths));
+        ASSERT_EQ(paths->size(), 28u);
+        EXPECT_EQ(fs::path(paths->at(0)).filename().string(), base + " A.pdb");
+        EXPECT_EQ(fs::path(paths->at(26)).filename().string(), base + " AA.pdb");
+        EXPECT_EQ(fs::path(paths->at(27)).filename().string(), base + " AB.pdb");
+        for (const std::string& path : *paths) {
+            const Bytes bytes = readFile(path);
+            EXPECT_EQ(bytes[31], 0) << "the name field keeps its NUL";
+            const std::string name = toString(Bytes(bytes.begin(), std::find(bytes.begin(), bytes.begin() + 32, 0)));
+            const std::string letters = fs::path(path).stem().string().substr(base.size() + 1);
+            EXPECT_EQ(name, base.substr(0, 31 - 1 - letters.size()) + " " + letters);
+        }
+        EXPECT_EQ(outEntries().size(), 28u);
+        checkFiles(*paths, source, 5 * 1024);
+        fs::remove_all(outDir());
     }
-    checkFiles(*paths, source, 5 * 1024);
 }
 
 // Text that compresses very well passes the size threshold slowly: the file must end
@@ -256,6 +301,138 @@ TEST_F(Splitting, BaseNamesAFileNameCannotHoldAreRefusedBeforeWriting) {
         EXPECT_TRUE(outEntries().empty());
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"out", "source.txt"}));
     }
+}
+
+TEST_F(Splitting, EmptyFolderIsRefusedBeforeWriting) {
+    writeFile(sourcePath(), toBytes(proseText(100, 10)));
+    EXPECT_TRUE(failsWith(pdb::splitTextFile(sourcePath(), "", "X", 90 * 1024), pdb::errPathNotFound));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"source.txt"});
+}
+
+// A file holds at most 32767 records: at the largest maximum size a long text that
+// compresses well fills the record list before the size, and the file ends there.
+TEST_F(Splitting, FilesEndAtTheRecordCountTheFormatAllows) {
+    const int32_t maxSize = pdb::parseMaxSize("2097151K");
+    const size_t fullFile = 32766 * pdb::kTextChunkSize;
+    // A short cycle of distinct characters: the quickest text to compress.
+    const std::string cycle = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.,;:-+*/";
+    std::string source;
+    source.reserve(fullFile + 2 * pdb::kTextChunkSize + 100 + cycle.size());
+    while (source.size() < fullFile + 2 * pdb::kTextChunkSize + 100)
+        source += cycle;
+    source.resize(fullFile + 2 * pdb::kTextChunkSize + 100);
+    auto paths = split(source, "Long", maxSize);
+    ASSERT_TRUE(succeeded(paths));
+    ASSERT_EQ(paths->size(), 2u);
+    const size_t textStart[] = {0, fullFile, source.size()};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(paths->at(i));
+        auto read = pdb::readDocument(paths->at(i));
+        ASSERT_TRUE(succeeded(read));
+        EXPECT_EQ(read->document.text.size(), textStart[i + 1] - textStart[i]);
+        EXPECT_TRUE(read->document.text == source.substr(textStart[i], textStart[i + 1] - textStart[i]));
+    }
+    std::ifstream first(paths->at(0), std::ios::binary);
+    Bytes header(78);
+    first.read(reinterpret_cast<char*>(header.data()), 78);
+    EXPECT_EQ(recordCount(header), 32767);
+    EXPECT_EQ(recordOffset(readFile(paths->at(1)), 0), 78u + 8u * 32767u);
+}
+
+// ---------------------------------------------------------------- a split that fails
+
+// Parts of the series "X", each kept with its bytes before the split.
+class FailingSplit : public Splitting {
+protected:
+    std::string part(const std::string& letters) const { return (fs::path(outDir()) / ("X " + letters + ".pdb")).string(); }
+
+    void existing(const std::string& path, const Bytes& bytes) {
+        fs::create_directories(outDir());
+        writeFile(path, bytes);
+        before[path] = bytes;
+    }
+
+    // Every file that existed is as it was, and no other file is there.
+    void expectUnchanged() const {
+        std::vector<std::string> expected;
+        for (const auto& [path, bytes] : before) {
+            EXPECT_TRUE(readFile(path) == bytes) << path << " changed";
+            expected.push_back(fs::path(path).filename().string());
+        }
+        std::vector<std::string> found = outEntries();
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected);
+    }
+
+    // Splits into three parts at 5K, one record each: A and C of 'a's that compress to
+    // under 1000 bytes, B of random bytes that take over 4000; no file may grow past
+    // `limit` bytes meanwhile.
+    pdb::Result<std::vector<std::string>> splitWithFilesUpTo(rlim_t limit) {
+        writeFile(sourcePath(), toBytes(std::string(4096, 'a') + randomText(4096, 11) + std::string(4096, 'a')));
+        FileSizeLimit lowered(limit);
+        return pdb::splitTextFile(sourcePath(), outDir(), "X", 5 * 1024);
+    }
+
+    std::map<std::string, Bytes> before;
+};
+
+TEST_F(FailingSplit, ReadOnlyPartIsRefusedBeforeAnyFileIsWritten) {
+    existing(part("A"), Bytes(100, 0xAA));
+    existing(part("B"), Bytes(100, 0xBB));
+    existing(part("C"), Bytes(100, 0xCC));
+    fs::permissions(part("C"), fs::perms::owner_read | fs::perms::group_read);
+    auto paths = split(proseText(3 * 4096, 12), "X", 5 * 1024);
+    ASSERT_TRUE(failsWith(paths, pdb::errPermission));
+    EXPECT_EQ(paths.error().source, part("C"));
+    EXPECT_TRUE(paths.error().changedFiles.empty());
+    expectUnchanged();
+}
+
+TEST_F(FailingSplit, FolderInThePlaceOfAPartIsRefusedBeforeAnyFileIsWritten) {
+    existing(part("A"), Bytes(100, 0xAA));
+    fs::create_directories(part("B"));
+    auto paths = split(proseText(3 * 4096, 13), "X", 5 * 1024);
+    ASSERT_FALSE(paths.ok());
+    EXPECT_EQ(paths.error().source, part("B"));
+    EXPECT_TRUE(fs::is_directory(part("B")));
+    EXPECT_TRUE(readFile(part("A")) == before[part("A")]);
+    EXPECT_FALSE(fs::exists(part("C")));
+}
+
+TEST_F(FailingSplit, DiskFullWhileWritingThePartsChangesNothing) {
+    existing(part("A"), Bytes(100, 0xAA));
+    auto paths = splitWithFilesUpTo(2500);
+    ASSERT_TRUE(failsWith(paths, pdb::errDiskFull));
+    EXPECT_EQ(paths.error().source, part("B"));
+    EXPECT_TRUE(paths.error().changedFiles.empty());
+    expectUnchanged();
+}
+
+// A part shared with another name is written in place, after the parts before it have
+// been put in place; its failure puts them all back.
+TEST_F(FailingSplit, FailureAfterPartsWereReplacedPutsThemBack) {
+    existing(part("A"), Bytes(100, 0xAA));
+    existing(part("B"), Bytes(100, 0xBB));
+    fs::create_hard_link(part("B"), dir.file("other name.pdb"));
+    auto paths = splitWithFilesUpTo(2500);
+    ASSERT_TRUE(failsWith(paths, pdb::errDiskFull));
+    EXPECT_EQ(paths.error().source, part("B"));
+    EXPECT_TRUE(paths.error().changedFiles.empty());
+    expectUnchanged();
+    EXPECT_TRUE(readFile(dir.file("other name.pdb")) == before[part("B")]);
+}
+
+// What cannot be put back is named, in the description and in the list.
+TEST_F(FailingSplit, PartsThatCannotBePutBackAreListed) {
+    existing(part("A"), toBytes(randomText(4000, 14)));     // longer than the limit below
+    existing(part("B"), Bytes(100, 0xBB));
+    fs::create_hard_link(part("B"), dir.file("other name.pdb"));
+    auto paths = splitWithFilesUpTo(2500);
+    ASSERT_TRUE(failsWith(paths, pdb::errDiskFull));
+    EXPECT_EQ(paths.error().changedFiles, std::vector<std::string>{part("A")});
+    EXPECT_NE(paths.error().description.find(part("A")), std::string::npos) << paths.error().description;
+    EXPECT_TRUE(readFile(part("B")) == before[part("B")]);
+    EXPECT_FALSE(fs::exists(part("C")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writing documents: the bytes laid down, the fields cut to their widths, the round
 // trip through the reader, and replacing a file without ever losing the old one.
 
+#include <climits>
 #include <ctime>
 #include <set>
 #include <string>
@@ -241,6 +242,75 @@ TEST(Write, PathThatIsAFolderFailsAndLeavesTheFolder) {
     }
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder.pdb"));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder.pdb"});
+}
+
+// ---------------------------------------------------------------- refusals
+
+// What no reader accepts is refused before anything is written: an existing file keeps
+// its bytes, and no file appears where there was none.
+void expectRefusedUntouched(const pdb::Document& doc, int number) {
+    TempDir dir;
+    const std::string kept = dir.file("kept.pdb");
+    ASSERT_TRUE(succeeded(pdb::writeDocument(kept, textDocument("old text", "Old"))));
+    const Bytes before = readFile(kept);
+    EXPECT_TRUE(failsWith(pdb::buildDocumentFile(doc), number));
+    EXPECT_TRUE(failsWith(pdb::writeDocument(kept, doc), number));
+    EXPECT_TRUE(failsWith(pdb::writeDocument(dir.file("new.pdb"), doc), number));
+    EXPECT_TRUE(readFile(kept) == before);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"kept.pdb"});
+}
+
+TEST(WriteRefusal, NegativePositionsAndLengths) {
+    const pdb::Bookmark bookmark{"Negative", -1};
+    const pdb::Link links[] = {{-1, 1, 0, "T"}, {0, -1, 0, "T"}, {0, 1, -1, "T"}, {INT32_MIN, 1, 0, "T"}};
+    pdb::Document doc = textDocument("some text");
+    doc.bookmarks = {{"Fine", 0}, bookmark};
+    SCOPED_TRACE("bookmark");
+    expectRefusedUntouched(doc, pdb::errOverflow);
+    for (const pdb::Link& link : links) {
+        SCOPED_TRACE("link " + std::to_string(link.offset) + "," + std::to_string(link.length) + "," +
+                     std::to_string(link.targetPosition));
+        doc.bookmarks.clear();
+        doc.links = {{0, 1, 0, "Fine"}, link};
+        expectRefusedUntouched(doc, pdb::errOverflow);
+    }
+}
+
+// A file holds at most 32767 records, record 0 and the text records included.
+TEST(WriteRefusal, MoreRecordsThanAFileHolds) {
+    pdb::Document doc = textDocument("some text");
+    doc.bookmarks.assign(32767 - 2, pdb::Bookmark{"B", 1});
+    TempDir dir;
+    ASSERT_TRUE(succeeded(pdb::writeDocument(dir.file("full.pdb"), doc)));
+    auto read = pdb::readDocument(dir.file("full.pdb"));
+    ASSERT_TRUE(succeeded(read));
+    EXPECT_EQ(read->document.bookmarks.size(), size_t(32767 - 2));
+
+    doc.links = {{0, 1, 0, "One record too many"}};
+    expectRefusedUntouched(doc, pdb::errOverflow);
+    const std::string description = pdb::buildDocumentFile(doc).error().description;
+    EXPECT_NE(description.find("32768"), std::string::npos) << description;
+    EXPECT_NE(description.find("32767"), std::string::npos) << description;
+}
+
+// The header builders refuse a record count their 16-bit fields cannot hold, leaving
+// nothing in the buffer a reader would take for a document.
+TEST(WriteRefusal, HeaderBuildersCheckTheRecordCount) {
+    const Bytes name = field("Name", 33);
+    for (int count : {0, 1, 32767}) {
+        Bytes header(78, 0xEE), record0(16, 0xEE);
+        EXPECT_EQ(pdb::newpdbheader(name.data(), count, header.data()), pdb::kBuilt) << count;
+        EXPECT_EQ(be16(header, 76), count);
+        EXPECT_EQ(pdb::newdocheader(100, count, record0.data()), pdb::kBuilt) << count;
+        EXPECT_EQ(be16(record0, 8), count);
+    }
+    for (int count : {-1, 32768, 65536, INT32_MAX}) {
+        Bytes header(78, 0xEE), record0(16, 0xEE);
+        EXPECT_EQ(pdb::newpdbheader(name.data(), count, header.data()), pdb::kBuildOutOfRange) << count;
+        EXPECT_EQ(header, Bytes(78, 0)) << count;
+        EXPECT_EQ(pdb::newdocheader(100, count, record0.data()), pdb::kBuildOutOfRange) << count;
+        EXPECT_EQ(record0, Bytes(16, 0)) << count;
+    }
 }
 
 }  // namespace

@@ -187,6 +187,44 @@ TEST(SplitFailure, NamesTheFileThatFailed) {
     }
 }
 
+// The file names keep the base name as given, "!" and all; the database name inside is
+// cut to 31 characters.
+TEST(Split, FileNamesKeepTheWholeBaseName) {
+    const std::string base = "Twenty-nine characters, then!";
+    ASSERT_EQ(base.size(), 29u);
+    Workspace ws;
+    ws.write("source.txt", mixedText(28 * 4096, 4));
+    std::filesystem::create_directory(ws.path("out"));
+    const ProcessResult split = ws.tool({"split", "source.txt", "--dir", "out", "--name", base, "--max-size", "5K"});
+    ASSERT_EQ(split.status, 0) << split.err;
+    const std::vector<std::string> written = lines(split.out);
+    ASSERT_EQ(written.size(), 28u);
+    EXPECT_EQ(written[0], "out/" + base + " A.pdb");
+    EXPECT_EQ(written[27], "out/" + base + " AB.pdb");
+    EXPECT_EQ(json::parse(ws.tool({"info", "--json", written[0]}).out)["name"], base + " A");
+    EXPECT_EQ(json::parse(ws.tool({"info", "--json", written[27]}).out)["name"], base.substr(0, 28) + " AB");
+    for (const std::string& path : written)
+        EXPECT_TRUE(ws.exists(path)) << path;
+}
+
+// A split that cannot write every part writes none and names the part that stopped it.
+TEST(SplitFailure, ReadOnlyThirdPartLeavesTheOthersUntouched) {
+    Workspace ws;
+    ws.write("source.txt", mixedText(3 * 4096, 5));
+    std::filesystem::create_directory(ws.path("out"));
+    for (const char* part : {"out/Base A.pdb", "out/Base B.pdb", "out/Base C.pdb"})
+        ws.write(part, std::string("old ") + part);
+    std::filesystem::permissions(ws.path("out/Base C.pdb"), std::filesystem::perms::owner_read);
+    const ProcessResult split = ws.tool({"split", "source.txt", "--dir", "out", "--name", "Base", "--max-size", "5K"});
+    EXPECT_EQ(split.status, 1);
+    EXPECT_EQ(split.out, "");
+    EXPECT_EQ(split.err.rfind("quillet-tool: out/Base C.pdb: ", 0), 0u) << split.err;
+    EXPECT_NE(split.err.find("No file was written"), std::string::npos) << split.err;
+    for (const char* part : {"out/Base A.pdb", "out/Base B.pdb", "out/Base C.pdb"})
+        EXPECT_EQ(ws.read(part), std::string("old ") + part);
+    EXPECT_EQ(ws.files(), (std::vector<std::string>{"out", "source.txt"}));
+}
+
 TEST(Usage, ErrorsExitWithTwoAndWriteNothing) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -210,6 +248,7 @@ TEST(Usage, ErrorsExitWithTwoAndWriteNothing) {
         {"split", "in.txt", "--dir", ".", "--name", "Base", "--max-size", "0"},
         {"split", "in.txt", "--dir", ".", "--name", "Base", "--max-size", "40M"},
         {"split", "in.txt", "--dir", "."},
+        {"split", "in.txt", "--dir", ".", "--name", std::string(31, 'N')},
     };
     for (const std::vector<std::string>& args : cases) {
         std::string shown;

@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstring>
 
+#include "file_replace.h"
 #include "recbuild.h"
 
 namespace pdb {
 namespace {
 
-constexpr int kMaxRecords = 32767;
 constexpr size_t kWriterGap = 101;  // zero bytes between the record list and record 0
 
 using Decoder = int (*)(const uint8_t*, size_t, uint8_t*, size_t);
@@ -110,8 +110,11 @@ Result<ReadDocument> readDocument(const std::string& path) {
 Result<Bytes> buildDocumentFile(const Document& doc) {
     const size_t textRecords = doc.text.size() / kTextChunkSize + 1;
     const size_t records = 1 + textRecords + doc.bookmarks.size() + doc.links.size();
-    if (records > size_t(kMaxRecords) || doc.text.size() > size_t(INT32_MAX))
-        return Error{errOverflow, "Overflow: the document is too long for a Palm database file.", doc.name};
+    if (records > size_t(kMaxRecordCount))
+        return Error{errOverflow,
+                     "Overflow: the document needs " + std::to_string(records) + " records, more than the " +
+                         std::to_string(kMaxRecordCount) + " a Palm database file can hold.",
+                     doc.name};
     // The reader refuses negative positions, so they are never written.
     for (const Bookmark& b : doc.bookmarks)
         if (b.position < 0)

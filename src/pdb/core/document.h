@@ -44,7 +44,8 @@ Result<ReadDocument> readDocument(const std::string& path);
 // new one is wholly written: header, record list, 101 zero bytes, record 0, the text in
 // 4096-byte chunks (a text whose length is a multiple of 4096 ends with an empty
 // record), the bookmark records, then the link records. Negative positions and lengths,
-// which no reader accepts, fail with errOverflow before anything is written.
+// which no reader accepts, and more than kMaxRecordCount records fail with errOverflow
+// before anything is written. The file is replaced as replaceFile() replaces it.
 Status writeDocument(const std::string& path, const Document& doc);
 
 // The file bytes writeDocument() writes.

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace pdb {
 
@@ -26,6 +27,10 @@ struct Error {
     std::string description;
     std::string source;
     int systemError = 0;        // errno of the failing system call, 0 when none
+    // Files that the failed operation had already changed and could not put back, as
+    // the caller named them; each holds new or partly written content. Empty when the
+    // failure left every file as it was. The description names them too.
+    std::vector<std::string> changedFiles{};
 };
 
 // A result or the failure that prevented it.

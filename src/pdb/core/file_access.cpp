@@ -18,21 +18,6 @@ namespace fs = std::filesystem;
 namespace pdb {
 namespace {
 
-int numberForErrno(int e, const std::string& path) {
-    switch (e) {
-    case ENOENT: {
-        std::error_code ec;
-        const fs::path parent = fs::path(path).parent_path();
-        return parent.empty() || fs::is_directory(parent, ec) ? errFileNotFound : errPathNotFound;
-    }
-    case ENOTDIR: return errPathNotFound;
-    case EISDIR: return errFileNotFound;
-    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EBUSY: return errPermission;
-    case ENAMETOOLONG: case EINVAL: case EILSEQ: return errBadFileName;
-    default: return errDiskFull;  // ENOSPC, EDQUOT, EIO, EFBIG and other device failures
-    }
-}
-
 // A file whose owner may not write it counts as read-only, for every user: the
 // superuser too must not replace a file that was marked so.
 bool isReadOnly(const fs::path& p) {
@@ -52,6 +37,35 @@ std::optional<Error> refuseFolder(const std::string& path) {
     return std::nullopt;
 }
 
+bool wildcardMatch(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') return wildcardMatch(pattern + 1, name) || (*name && wildcardMatch(pattern, name + 1));
+    if (*name == '\0') return false;
+    return (*pattern == '?' || *pattern == *name) && wildcardMatch(pattern + 1, name + 1);
+}
+
+}  // namespace
+
+int errorNumber(int e, const std::string& path) {
+    switch (e) {
+    case ENOENT: {
+        std::error_code ec;
+        const fs::path parent = fs::path(path).parent_path();
+        return parent.empty() || fs::is_directory(parent, ec) ? errFileNotFound : errPathNotFound;
+    }
+    case ENOTDIR: return errPathNotFound;
+    case EISDIR: return errFileNotFound;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EBUSY: return errPermission;
+    case ENAMETOOLONG: case EINVAL: case EILSEQ: case ELOOP: return errBadFileName;
+    default: return errDiskFull;  // ENOSPC, EDQUOT, EIO, EFBIG and other device failures
+    }
+}
+
+Error systemError(int errnoValue, const std::string& path, const std::string& what) {
+    return {errorNumber(errnoValue, path), what + " '" + path + "': " + std::strerror(errnoValue) + ".", path,
+            errnoValue};
+}
+
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -63,26 +77,6 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
         size -= size_t(n);
     }
     return true;
-}
-
-mode_t defaultFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool wildcardMatch(const char* pattern, const char* name) {
-    if (*pattern == '\0') return *name == '\0';
-    if (*pattern == '*') return wildcardMatch(pattern + 1, name) || (*name && wildcardMatch(pattern, name + 1));
-    if (*name == '\0') return false;
-    return (*pattern == '?' || *pattern == *name) && wildcardMatch(pattern + 1, name + 1);
-}
-
-}  // namespace
-
-Error systemError(int errnoValue, const std::string& path, const std::string& what) {
-    return {numberForErrno(errnoValue, path), what + " '" + path + "': " + std::strerror(errnoValue) + ".", path,
-            errnoValue};
 }
 
 Result<Bytes> readWholeFile(const std::string& path) {
@@ -103,34 +97,6 @@ Result<Bytes> readWholeFile(const std::string& path) {
     std::fclose(f);
     if (readErrno) return systemError(readErrno, path, "Cannot read");
     return bytes;
-}
-
-Status replaceFile(const std::string& path, const Bytes& content) {
-    if (auto folder = refuseFolder(path)) return *folder;
-    std::error_code ec;
-    const bool exists = fs::exists(path, ec);
-    if (exists && isReadOnly(path)) return readOnlyError(path);
-
-    const fs::path target(path);
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return systemError(errno, path, "Cannot write");
-
-    const mode_t mode = exists ? mode_t(fs::status(path, ec).permissions() & fs::perms::all) : defaultFileMode();
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    if (::close(fd) != 0 && written) {
-        const int closeErrno = errno;
-        ::unlink(temp.c_str());
-        return systemError(closeErrno, path, "Cannot write");
-    }
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int e = written ? errno : writeErrno;
-        ::unlink(temp.c_str());
-        return systemError(e, path, "Cannot write");
-    }
-    return success();
 }
 
 Status writeInPlace(const std::string& path, int64_t offset, const Bytes& bytes) {

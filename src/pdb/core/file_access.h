@@ -1,6 +1,6 @@
 #pragma once
 // The file system as the format operations use it: whole-file reads, in-place field
-// writes, and replacing a file only once its new content is completely on disk.
+// writes, file patterns, and the failures of system calls as error values.
 
 #include <cstdint>
 #include <string>
@@ -14,15 +14,14 @@ using Bytes = std::vector<uint8_t>;
 
 // The failure for a failed system call on `path`, numbered from `errnoValue`.
 Error systemError(int errnoValue, const std::string& path, const std::string& what);
+// The number of the failure that `errnoValue` stands for, on `path`.
+int errorNumber(int errnoValue, const std::string& path);
+
+// Writes all of `size` bytes to `fd`; false with errno set when a write fails.
+bool writeAll(int fd, const uint8_t* data, size_t size);
 
 // Reads an existing regular file whole; never creates one.
 Result<Bytes> readWholeFile(const std::string& path);
-
-// Writes `content` to a temporary file in the folder of `path` and renames it over
-// `path` once it is completely written and flushed. On failure the old file is
-// untouched and the temporary file removed. A read-only `path` is refused
-// (errPermission); the new file keeps the old file's permissions.
-Status replaceFile(const std::string& path, const Bytes& content);
 
 // Writes `bytes` at `offset` of an existing file, changing nothing else.
 Status writeInPlace(const std::string& path, int64_t offset, const Bytes& bytes);

@@ -167,8 +167,9 @@ int uncompressV4(const uint8_t* rec, size_t recLen, uint8_t* out, size_t outCapa
     return decodePalmDoc(rec, recLen, out, outCapacity);
 }
 
-void newpdbheader(const uint8_t* name, int recordCount, uint8_t* out) {
+int newpdbheader(const uint8_t* name, int recordCount, uint8_t* out) {
     std::memset(out, 0, kPdbHeaderSize);
+    if (recordCount < 0 || recordCount > kMaxRecordCount) return kBuildOutOfRange;
     putField(out, name, kNameFieldSize - 1);               //  0-31 name, NUL-ended
     const uint32_t now = palmNow();
     writeU32(out + 36, now);                                // 36-39 creation date
@@ -177,14 +178,17 @@ void newpdbheader(const uint8_t* name, int recordCount, uint8_t* out) {
     std::memcpy(out + 64, "REAd", 4);                       // 64-67 creator
     writeU32(out + 68, kFirstUniqueId + uint32_t(recordCount));  // 68-71 unique ID seed
     writeU16(out + 76, uint16_t(recordCount));              // 76-77 number of records
+    return kBuilt;
 }
 
-void newdocheader(uint32_t textLength, int textRecordCount, uint8_t* out) {
+int newdocheader(uint32_t textLength, int textRecordCount, uint8_t* out) {
     std::memset(out, 0, kDocHeaderSize);
+    if (textRecordCount < 0 || textRecordCount > kMaxRecordCount) return kBuildOutOfRange;
     writeU16(out + 0, kPalmDocCompression);                 //  0-1  compression
     writeU32(out + 4, textLength);                          //  4-7  text length
     writeU16(out + 8, uint16_t(textRecordCount));           //  8-9  text records
     writeU16(out + 10, uint16_t(kTextChunkSize));           // 10-11 record size
+    return kBuilt;
 }
 
 void newbookmark(const uint8_t* caption, int32_t position, uint8_t* out) {

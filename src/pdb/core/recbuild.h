@@ -53,16 +53,24 @@ constexpr size_t kRecordEntrySize = 8;
 
 constexpr const char* kLinkMarker = "Quillet Link";
 
+// The most records a file may hold, record 0 included: the count is a 16-bit signed
+// number for readers.
+constexpr int kMaxRecordCount = 32767;
+// The header builders' results.
+constexpr int kBuilt = 0;
+constexpr int kBuildOutOfRange = -1;    // a count outside 0 to kMaxRecordCount; `out` is all zeros
+
 // The 78-byte database header: `name` (33 bytes: the name's ANSI codes, then zeros) at
 // bytes 0-31, cut to 31 characters so that the field keeps its NUL as Palm OS requires;
 // attributes and version 0; creation and modification dates now, in seconds since
 // 1 January 1904; type "TEXt", creator "REAd"; the unique ID seed past the IDs that
-// newrecdesc() hands out; `recordCount` at bytes 76-77.
-void newpdbheader(const uint8_t* name, int recordCount, uint8_t* out);
+// newrecdesc() hands out; `recordCount` at bytes 76-77. Returns kBuilt or
+// kBuildOutOfRange.
+int newpdbheader(const uint8_t* name, int recordCount, uint8_t* out);
 
 // Record 0: compression version 2, the uncompressed `textLength`, `textRecordCount`,
-// record size 4096 and reading position 0.
-void newdocheader(uint32_t textLength, int textRecordCount, uint8_t* out);
+// record size 4096 and reading position 0. Returns kBuilt or kBuildOutOfRange.
+int newdocheader(uint32_t textLength, int textRecordCount, uint8_t* out);
 
 // A bookmark record: `caption` (17 bytes: up to 16 characters, then zeros) at bytes
 // 0-15, a 16-character caption filling the field without a NUL; `position` at 16-19.

@@ -6,6 +6,7 @@
 
 #include "ansi.h"
 #include "file_access.h"
+#include "file_replace.h"
 #include "recbuild.h"
 
 namespace pdb {
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int64_t kRoomForLastRecord = 5000;
 constexpr size_t kMaxNameChars = kNameFieldSize - 1;
-constexpr size_t kMaxBaseChars = 30;
 
 bool fitsFileName(const std::string& name) {
     return std::none_of(name.begin(), name.end(), [](char c) {
@@ -28,8 +28,14 @@ struct SeriesFile {
     uint32_t textLength = 0;
 };
 
+// Record-list entries kept for a file: maxSize / 1024 + 2, at least record 0 and one
+// text record, at most as many records as a file may hold.
+size_t reservedEntries(int32_t maxSize) {
+    return size_t(std::clamp<int64_t>(int64_t(maxSize) / 1024 + 2, 2, kMaxRecordCount));
+}
+
 SeriesFile cutNextFile(const Bytes& source, size_t& consumed, int32_t maxSize) {
-    const size_t reserved = size_t(std::max<int64_t>(2, int64_t(maxSize) / 1024 + 2));
+    const size_t reserved = reservedEntries(maxSize);
     SeriesFile f;
     f.bytes.assign(kPdbHeaderSize + reserved * kRecordEntrySize + kDocHeaderSize, 0);
     f.offsets.push_back(int32_t(f.bytes.size() - kDocHeaderSize));
@@ -66,9 +72,13 @@ std::string seriesLetters(int n) {
     return letters;
 }
 
+std::string seriesFileName(const std::string& baseName, int n) {
+    return baseName.substr(0, kMaxBaseNameChars) + " " + seriesLetters(n) + ".pdb";
+}
+
 std::string seriesName(const std::string& baseName, int n) {
     const std::string letters = seriesLetters(n);
-    const size_t baseChars = std::min(kMaxBaseChars, kMaxNameChars - 1 - letters.size());
+    const size_t baseChars = std::min(kMaxBaseNameChars, kMaxNameChars - 1 - letters.size());
     return baseName.substr(0, baseChars) + " " + letters;
 }
 
@@ -81,19 +91,20 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
     Result<Bytes> source = readWholeFile(textPath);
     if (!source) return source.error();
 
-    std::vector<std::string> written;
+    std::vector<FileWrite> files;
     size_t consumed = 0;
     for (int n = 0; consumed < source->size(); ++n) {
-        const std::string name = seriesName(baseName, n);
         SeriesFile f = cutNextFile(*source, consumed, maxSize);
-        fillHeaders(f, name);
-        // The database name is Windows-1252; the file name is the same name in UTF-8.
-        const std::string path = (std::filesystem::path(directory) / (ansi::toUtf8(name) + ".pdb")).string();
-        Status s = replaceFile(path, f.bytes);
-        if (!s) return s.error();
-        written.push_back(path);
+        fillHeaders(f, seriesName(baseName, n));
+        // The names are Windows-1252; the file name is written in UTF-8.
+        const std::string path = (std::filesystem::path(directory) / ansi::toUtf8(seriesFileName(baseName, n))).string();
+        files.push_back({path, std::move(f.bytes)});
     }
-    return written;
+    Status written = replaceFiles(files);
+    if (!written) return written.error();
+    std::vector<std::string> paths;
+    for (const FileWrite& f : files) paths.push_back(f.path);
+    return paths;
 }
 
 int32_t parseMaxSize(const std::string& text) {

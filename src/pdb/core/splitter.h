@@ -9,20 +9,33 @@
 
 namespace pdb {
 
+// The characters of a base name that the series uses, as many as the Load File dialog
+// takes.
+constexpr size_t kMaxBaseNameChars = 30;
+
 // The letters of the n-th file of a series (from 0): "A" to "Z", then "AA", "AB", ...
 std::string seriesLetters(int n);
+
+// The file name of the n-th file: the base name's first kMaxBaseNameChars characters,
+// a blank, the letters and ".pdb".
+std::string seriesFileName(const std::string& baseName, int n);
 
 // The database name of the n-th file: the base name, a blank and the letters, the base
 // cut so that the whole name fits the 31 characters a database name can hold.
 std::string seriesName(const std::string& baseName, int n);
 
 // Cuts the bytes of `textPath` into documents named seriesName(baseName, n), written to
-// `directory` as "<name>.pdb" (the name in UTF-8), each replacing any file of that path. Each file takes
-// 4096-byte records while its length is at most maxSize - 5000, and at least one record;
-// it never takes more records than its reserved record list (maxSize / 1024 + 1 text
-// records) holds. Returns the paths written, in order. A base name holding a character
-// a file name cannot hold fails with errBadFileName, and an empty `directory` with
-// errPathNotFound, before anything is written.
+// `directory` as seriesFileName(baseName, n) (the file name in UTF-8). Each file takes
+// 4096-byte records while its length is at most maxSize - 5000, and at least one
+// record; it never takes more records than its reserved record list holds (maxSize /
+// 1024 + 1 text records, and a file at most kMaxRecordCount records in all).
+//
+// Every file is built in memory first, then all are written by replaceFiles(): all or
+// none, each replacing any file of that path. Returns the paths written, in order, each
+// as `directory` joined with the file name. A base name holding a character a file
+// name cannot hold fails with errBadFileName, and an empty `directory` with
+// errPathNotFound, before anything is written; a failure while writing leaves the files
+// as they were, or lists in Error::changedFiles those it could not put back.
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
                                                const std::string& baseName, int32_t maxSize);
 

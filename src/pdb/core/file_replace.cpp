@@ -1,0 +1,233 @@
+#include "file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace pdb {
+namespace {
+
+// As many links as the system itself follows in one path.
+constexpr int kMaxLinkHops = 40;
+
+enum class Way {
+    Create,     // no file yet: a temporary file renamed into place
+    Rename,     // one name: a temporary file renamed over it
+    InPlace,    // several hard links: the file itself rewritten
+};
+
+struct Target {
+    const FileWrite* write = nullptr;
+    std::string file;                   // the path with its symbolic links followed
+    Way way = Way::Create;
+    struct stat old {};                 // the existing file, unless Create
+    std::optional<Bytes> oldContent;    // to put the file back after a later failure
+    std::string temp;                   // the staged content, until it is renamed
+    bool placed = false;                // the file holds new content, wholly or in part
+
+    const std::string& path() const { return write->path; }
+    const Bytes& content() const { return write->content; }
+};
+
+std::string folderOf(const std::string& file) {
+    const fs::path folder = fs::path(file).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+// "'path'", or "'path' (a link to 'file')".
+std::string named(const std::string& path, const std::string& file) {
+    return "'" + path + "'" + (file == path ? std::string() : " (a link to '" + file + "')");
+}
+
+Error refusal(const std::string& path, const std::string& file, int number, const std::string& reason, int e) {
+    return {number, "Cannot write " + named(path, file) + ": " + reason + ".", path, e};
+}
+
+Error failure(const std::string& path, const std::string& file, int e) {
+    return refusal(path, file, errorNumber(e, file), std::strerror(e), e);
+}
+
+// `path` with the symbolic links of its last component followed; a relative link leads
+// from the folder the link is in.
+Result<std::string> followLinks(const std::string& path) {
+    std::string file = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st;
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(file, ec);
+        if (ec) return failure(path, file, ec.value());
+        file = to.is_absolute() ? to.string() : (fs::path(file).parent_path() / to).string();
+    }
+    return failure(path, file, ELOOP);
+}
+
+// How `write` goes to disk, or why it cannot; the old content is kept when a later
+// failure may need it back.
+Result<Target> inspect(const FileWrite& write, bool keepOldContent) {
+    Result<std::string> file = followLinks(write.path);
+    if (!file) return file.error();
+    Target t;
+    t.write = &write;
+    t.file = *file;
+    auto refuse = [&](int number, const std::string& reason, int e) { return refusal(t.path(), t.file, number, reason, e); };
+
+    if (::lstat(t.file.c_str(), &t.old) == 0) {
+        if (S_ISDIR(t.old.st_mode)) return refuse(errFileNotFound, "it is a folder, not a file", EISDIR);
+        if (!S_ISREG(t.old.st_mode)) return refuse(errBadFileName, "it is not a regular file", EINVAL);
+        // Read-only for every user: the superuser too must not replace a file marked so.
+        if ((t.old.st_mode & S_IWUSR) == 0) return refuse(errPermission, "the file is read-only", EACCES);
+        t.way = t.old.st_nlink > 1 ? Way::InPlace : Way::Rename;
+        if (keepOldContent || t.way == Way::InPlace) {
+            Result<Bytes> old = readWholeFile(t.file);
+            if (old) t.oldContent = std::move(*old);
+        }
+        if (t.way == Way::InPlace)
+            return ::access(t.file.c_str(), W_OK) == 0 ? Result<Target>(std::move(t)) : failure(t.path(), t.file, errno);
+    } else if (errno != ENOENT) {
+        return failure(t.path(), t.file, errno);
+    }
+    const std::string folder = folderOf(t.file);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return refuse(errPathNotFound, "the folder '" + folder + "' does not exist", ENOENT);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const int e = errno;
+        return refuse(errorNumber(e, t.file), "the folder '" + folder + "' cannot be written", e);
+    }
+    return t;
+}
+
+// What makes two targets one file: its device and inode, or for a file still to be
+// created its path with every link in its folders followed.
+std::string identity(const Target& t) {
+    if (t.way != Way::Create) return std::to_string(t.old.st_dev) + ":" + std::to_string(t.old.st_ino);
+    std::error_code ec;
+    return fs::weakly_canonical(fs::absolute(t.file, ec), ec).string();
+}
+
+std::optional<Error> refuseSameFile(const std::vector<Target>& targets) {
+    std::map<std::string, const Target*> seen;
+    for (const Target& t : targets) {
+        const auto [it, added] = seen.emplace(identity(t), &t);
+        if (!added)
+            return Error{errBadFileName,
+                         "Cannot write both '" + it->second->path() + "' and '" + t.path() + "': they are one file.",
+                         t.path()};
+    }
+    return std::nullopt;
+}
+
+mode_t defaultFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the new content to a temporary file beside the target, with the target's
+// owner, group and mode.
+Status stage(Target& t) {
+    std::string temp = (fs::path(folderOf(t.file)) / ("." + fs::path(t.file).filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return failure(t.path(), t.file, errno);
+    t.temp = temp;
+    const bool replacing = t.way == Way::Rename;
+    // Owner and group first: giving a file away may clear its set-ID bits.
+    bool ok = (!replacing || ::fchown(fd, t.old.st_uid, t.old.st_gid) == 0 || errno == EPERM) &&
+              ::fchmod(fd, replacing ? t.old.st_mode & 07777 : defaultFileMode()) == 0 &&
+              writeAll(fd, t.content().data(), t.content().size()) && ::fsync(fd) == 0;
+    int e = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    return ok ? success() : Status(failure(t.path(), t.file, e));
+}
+
+// Writes `content` over the file's own bytes and cuts it to that length; 0 or errno.
+// Writing before cutting needs no new room as long as the new content is not longer.
+int rewrite(const std::string& file, const Bytes& content) {
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    if (fd < 0) return errno;
+    const bool ok = writeAll(fd, content.data(), content.size()) && ::ftruncate(fd, off_t(content.size())) == 0 &&
+                    ::fsync(fd) == 0;
+    const int e = ok ? 0 : errno;
+    return ::close(fd) != 0 && ok ? errno : e;
+}
+
+Status place(Target& t) {
+    if (t.way == Way::InPlace) {
+        t.placed = true;
+        const int e = rewrite(t.file, t.content());
+        return e == 0 ? success() : Status(failure(t.path(), t.file, e));
+    }
+    if (::rename(t.temp.c_str(), t.file.c_str()) != 0) return failure(t.path(), t.file, errno);
+    t.temp.clear();
+    t.placed = true;
+    return success();
+}
+
+// Takes back what was done for `t`: its temporary file, the file it created, the new
+// content it gave an existing file. False when the file cannot be put back.
+bool undo(const Target& t) {
+    if (!t.temp.empty()) ::unlink(t.temp.c_str());
+    if (!t.placed) return true;
+    if (t.way == Way::Create) return ::unlink(t.file.c_str()) == 0 || errno == ENOENT;
+    return t.oldContent && rewrite(t.file, *t.oldContent) == 0;
+}
+
+// Undoes every target and says in `error` what stays changed; `several` when the call
+// was to write more than one file.
+Error undoAll(const std::vector<Target>& targets, Error error, bool several) {
+    bool anyPlaced = false;
+    for (const Target& t : targets) {
+        anyPlaced = anyPlaced || t.placed;
+        if (!undo(t)) error.changedFiles.push_back(t.path());
+    }
+    if (!error.changedFiles.empty()) {
+        error.description += " These files were already written and could not be put back:";
+        for (const std::string& path : error.changedFiles)
+            error.description += " '" + path + "'" + (&path == &error.changedFiles.back() ? "." : ",");
+    } else if (anyPlaced) {
+        error.description += " Every file already written was put back as it was.";
+    } else if (several) {
+        error.description += " No file was written.";
+    }
+    return error;
+}
+
+}  // namespace
+
+Status replaceFiles(const std::vector<FileWrite>& writes) {
+    const bool several = writes.size() > 1;
+    std::vector<Target> targets;
+    targets.reserve(writes.size());
+    for (const FileWrite& write : writes) {
+        Result<Target> t = inspect(write, several);
+        if (!t) return undoAll(targets, t.error(), several);
+        targets.push_back(std::move(*t));
+    }
+    if (auto same = refuseSameFile(targets)) return undoAll(targets, *same, several);
+    for (Target& t : targets) {
+        if (t.way == Way::InPlace) continue;
+        if (Status staged = stage(t); !staged) return undoAll(targets, staged.error(), several);
+    }
+    for (Target& t : targets) {
+        if (Status placed = place(t); !placed) return undoAll(targets, placed.error(), several);
+    }
+    return success();
+}
+
+Status replaceFile(const std::string& path, const Bytes& content) { return replaceFiles({{path, content}}); }
+
+}  // namespace pdb

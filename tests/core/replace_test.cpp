@@ -1,0 +1,183 @@
+// Replacing files through symbolic and hard links, keeping owner, group and mode, and
+// writing several files as one: all of them or none.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "document.h"
+#include "file_replace.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace coretest;
+
+pdb::Document textDocument(const std::string& text) {
+    pdb::Document doc;
+    doc.name = "Doc";
+    doc.text = text;
+    return doc;
+}
+
+std::string textOf(const std::string& path) {
+    auto read = pdb::readDocument(path);
+    return read.ok() ? read->document.text : "(unreadable: " + read.error().description + ")";
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw std::runtime_error("cannot stat " + path);
+    return st;
+}
+
+// The names in a folder, temporary files included.
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Replacing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir.path() / "books");
+        fs::create_directories(dir.path() / "links");
+        ASSERT_TRUE(succeeded(pdb::writeDocument(real(), textDocument("old text"))));
+    }
+    std::string real() const { return dir.file("books/real.pdb"); }
+    std::string link(const std::string& name) const { return dir.file("links/" + name); }
+
+    TempDir dir;
+};
+
+// The file the link leads to gets the new content; the links stay links, and no
+// temporary file is left in either folder.
+TEST_F(Replacing, SymbolicLinksAreWrittenThrough) {
+    fs::create_symlink("../books/real.pdb", link("relative.pdb"));
+    fs::create_symlink(real(), link("absolute.pdb"));
+    fs::create_symlink("relative.pdb", link("chain.pdb"));
+    fs::create_symlink("chain.pdb", link("longer chain.pdb"));
+    for (const std::string name : {"relative.pdb", "absolute.pdb", "chain.pdb", "longer chain.pdb"}) {
+        SCOPED_TRACE(name);
+        const std::string text = "new text through " + name;
+        ASSERT_TRUE(succeeded(pdb::writeDocument(link(name), textDocument(text))));
+        EXPECT_EQ(textOf(real()), text);
+        EXPECT_EQ(entriesOf(dir.path() / "books"), std::vector<std::string>{"real.pdb"});
+        EXPECT_EQ(entriesOf(dir.path() / "links"),
+                  (std::vector<std::string>{"absolute.pdb", "chain.pdb", "longer chain.pdb", "relative.pdb"}));
+        for (const std::string l : {"relative.pdb", "absolute.pdb", "chain.pdb", "longer chain.pdb"})
+            EXPECT_TRUE(fs::is_symlink(link(l))) << l;
+    }
+}
+
+TEST_F(Replacing, DanglingLinkCreatesTheFileItNames) {
+    fs::create_symlink("../books/new.pdb", link("dangling.pdb"));
+    ASSERT_TRUE(succeeded(pdb::writeDocument(link("dangling.pdb"), textDocument("created"))));
+    EXPECT_TRUE(fs::is_symlink(link("dangling.pdb")));
+    EXPECT_EQ(textOf(dir.file("books/new.pdb")), "created");
+    EXPECT_EQ(entriesOf(dir.path() / "books"), (std::vector<std::string>{"new.pdb", "real.pdb"}));
+}
+
+TEST_F(Replacing, DanglingLinkIntoAMissingFolderFails) {
+    fs::create_symlink("../no such folder/new.pdb", link("dangling.pdb"));
+    auto written = pdb::writeDocument(link("dangling.pdb"), textDocument("nowhere"));
+    ASSERT_TRUE(failsWith(written, pdb::errPathNotFound));
+    EXPECT_NE(written.error().description.find("no such folder"), std::string::npos) << written.error().description;
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"books", "links"}));
+    EXPECT_EQ(entriesOf(dir.path() / "links"), std::vector<std::string>{"dangling.pdb"});
+}
+
+TEST_F(Replacing, LinkLoopFails) {
+    fs::create_symlink("b.pdb", link("a.pdb"));
+    fs::create_symlink("a.pdb", link("b.pdb"));
+    EXPECT_TRUE(failsWith(pdb::writeDocument(link("a.pdb"), textDocument("loop")), pdb::errBadFileName));
+    EXPECT_EQ(entriesOf(dir.path() / "links"), (std::vector<std::string>{"a.pdb", "b.pdb"}));
+}
+
+TEST_F(Replacing, ReadOnlyFileBehindALinkIsRefused) {
+    fs::create_symlink(real(), link("to read-only.pdb"));
+    fs::permissions(real(), fs::perms::owner_read | fs::perms::group_read);
+    const Bytes before = readFile(real());
+    EXPECT_TRUE(failsWith(pdb::writeDocument(link("to read-only.pdb"), textDocument("new")), pdb::errPermission));
+    EXPECT_TRUE(readFile(real()) == before);
+}
+
+// Every name of a file with several hard links sees the new content: the file is
+// written in place.
+TEST_F(Replacing, HardLinkedFileIsWrittenInPlace) {
+    fs::create_hard_link(real(), link("second name.pdb"));
+    const ino_t inode = statOf(real()).st_ino;
+    ASSERT_TRUE(succeeded(pdb::writeDocument(link("second name.pdb"), textDocument(proseText(9000, 1)))));
+    EXPECT_EQ(textOf(real()), proseText(9000, 1));
+    EXPECT_EQ(statOf(real()).st_ino, inode);
+    EXPECT_EQ(statOf(real()).st_nlink, 2u);
+    ASSERT_TRUE(succeeded(pdb::writeDocument(real(), textDocument("shorter"))));
+    EXPECT_EQ(textOf(link("second name.pdb")), "shorter");
+    EXPECT_EQ(fs::file_size(real()), pdb::buildDocumentFile(textDocument("shorter"))->size());
+    EXPECT_EQ(entriesOf(dir.path() / "books"), std::vector<std::string>{"real.pdb"});
+    EXPECT_EQ(entriesOf(dir.path() / "links"), std::vector<std::string>{"second name.pdb"});
+}
+
+// A failed write in place puts the old content back for every name.
+TEST_F(Replacing, FailedWriteInPlaceKeepsTheOldContent) {
+    fs::create_hard_link(real(), link("second name.pdb"));
+    const Bytes before = readFile(real());
+    pdb::Status written = pdb::success();
+    {
+        FileSizeLimit limit(before.size() + 100);
+        written = pdb::writeDocument(real(), textDocument(randomText(20000, 2)));
+    }
+    EXPECT_TRUE(failsWith(written, pdb::errDiskFull));
+    EXPECT_TRUE(written.error().changedFiles.empty());
+    EXPECT_TRUE(readFile(link("second name.pdb")) == before);
+}
+
+// The superuser can give a file away; the new content keeps its owner, group and mode,
+// whether it is renamed into place or written in place.
+TEST_F(Replacing, OwnerGroupAndModeAreKept) {
+    const uid_t owner = 4321;
+    const gid_t group = 4322;
+    if (::chown(real().c_str(), owner, group) != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another owner";
+    ::chmod(real().c_str(), 0640);
+    for (bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
+        if (hardLinked)
+            fs::create_hard_link(real(), link("second name.pdb"));
+        ASSERT_TRUE(succeeded(pdb::writeDocument(real(), textDocument("owned"))));
+        const struct stat st = statOf(real());
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(textOf(real()), "owned");
+    }
+}
+
+// Two names of one file in one batch would leave one part in both places.
+TEST_F(Replacing, TwoNamesOfOneFileInOneBatchAreRefused) {
+    fs::create_symlink(real(), link("symbolic.pdb"));
+    fs::create_hard_link(real(), link("hard.pdb"));
+    fs::create_symlink("../books/not yet.pdb", link("dangling.pdb"));
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {link("symbolic.pdb"), real()},
+        {real(), link("hard.pdb")},
+        {link("dangling.pdb"), dir.file("books/not yet.pdb")},
+        {real(), dir.file("books/../books/real.pdb")},
+    };
+    const Bytes before = readFile(real());
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(first + " and " + second);
+        auto written = pdb::replaceFiles({{first, toBytes("one")}, {second, toBytes("two")}});
+        EXPECT_TRUE(failsWith(written, pdb::errBadFileName));
+        EXPECT_TRUE(readFile(real()) == before);
+        EXPECT_EQ(entriesOf(dir.path() / "books"), std::vector<std::string>{"real.pdb"});
+    }
+}
+
+}  // namespace
