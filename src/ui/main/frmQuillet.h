@@ -91,6 +91,11 @@ public:
     void CommitBookmarkEdit();
     bool AskSaveChanges();
     void ShowRecentFiles();
+    // Brings `pos` into view, its line at the top of the view when enough text follows, and
+    // puts the caret there with nothing selected.
+    void JumpToPosition(qint32 pos);
+    // Shows the text of every row of grdLinks in blue, and no other text.
+    void showLinkColours();
 
     void mnuFileNew_Click();
     void mnuFileOpen_Click();

@@ -11,6 +11,8 @@ void frmQuillet::CommitBookmarkEdit() {
     txtEditBookmark->hide();
 }
 
+void frmQuillet::JumpToPosition(qint32 pos) { txtDoc->setSelStart(pos); }
+
 // The bookmark commands come with the bookmarks pane's editing.
 void frmQuillet::mnuBookmarkNew_Click() {}
 void frmQuillet::mnuBookmarkSelNew_Click() {}
