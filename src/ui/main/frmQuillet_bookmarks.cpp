@@ -4,6 +4,7 @@
 
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
 
 void frmQuillet::CommitBookmarkEdit() {
     if (txtEditBookmark->isHidden() || grdBookmarks->Row() < 1) return;

@@ -1,0 +1,403 @@
+// The Link Setup dialog: the documents and bookmarks it offers, what it preselects, the
+// document picked from a file, and how it closes.
+
+#include "GuiTestSupport.h"
+#include "document.h"
+#include "ui/dialogs/frmLink.h"
+#include "ui/widgets/twips.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Bookmarks = std::vector<pdb::Bookmark>;
+
+const char* const kNoBookmark = "Select bookmark from list to link to and try again.";
+const char* const kOther = "(Other Document...)";
+
+// "caption@position" for each entry, in list order.
+QStringList listed(const QListWidget& list) {
+    QStringList entries;
+    for (int row = 0; row < list.count(); ++row)
+        entries << QStringLiteral("%1@%2").arg(list.item(row)->text()).arg(list.item(row)->data(Qt::UserRole).toInt());
+    return entries;
+}
+
+QStringList entries(const QComboBox& list) {
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) texts << list.itemText(i);
+    return texts;
+}
+
+// The text of the selected bookmark, empty when none is selected.
+QString selectedBookmark(const QListWidget& list) {
+    const auto selected = list.selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void doubleClick(QListWidget& list, int row) {
+    const QPoint centre = list.visualItemRect(list.item(row)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, centre);
+}
+
+class LinkDialogTest : public GuiTest {
+protected:
+    QString write(const QString& name, const Bookmarks& bookmarks) {
+        const QString path = file(name + ".pdb");
+        const pdb::Document doc{name.toStdString(), std::string(200, 'x'), bookmarks, {{0, 4, 0, "Elsewhere"}}};
+        EXPECT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), doc).ok());
+        return path;
+    }
+
+    // What the link command names: the document to preselect, the index of the one being
+    // edited, the position to preselect.
+    struct Call {
+        QString currDoc;
+        int currentEntry = -1;
+        qint32 currLink = -1;
+    };
+
+    // A dialog filled as the link commands fill it, from documents {name, path} and the
+    // bookmarks of the one being edited.
+    void fill(frmLink& dialog, const Call& call, const std::vector<std::pair<QString, QString>>& documents,
+              const Bookmarks& inMemory) {
+        dialog.CurrDoc = call.currDoc;
+        dialog.CurrentEntry = call.currentEntry;
+        dialog.CurrLink = call.currLink;
+        for (const auto& [name, path] : documents) dialog.AddDocument(name, path);
+        for (const pdb::Bookmark& b : inMemory) dialog.AddCurrBookmark(QString::fromStdString(b.caption), b.position);
+        dialog.DisplayForm();
+    }
+
+    void expectFileDialog() {
+        ASSERT_FALSE(prompts.shown().empty());
+        const ScriptedPrompts::Shown& shown = prompts.shown().back();
+        ASSERT_EQ(shown.kind, ScriptedPrompts::Open);
+        EXPECT_EQ(shown.fileDialog.title, "Palm Database Files...");
+        EXPECT_EQ(shown.fileDialog.filter, "Palm Database Files (*.pdb; *.prc)|*.pdb; *.prc");
+        EXPECT_EQ(shown.fileDialog.defaultSuffix, "pdb");
+        EXPECT_EQ(shown.fileDialog.initialPath, "");
+        EXPECT_FALSE(shown.several);
+    }
+};
+
+TEST_F(LinkDialogTest, ControlsSitWhereTheFormPutsThemAndNothingIsChosenYet) {
+    frmLink dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Link Setup...");
+    EXPECT_EQ(dialog.size(), QSize(twips::toPixelsX(3690), twips::toPixelsY(5475)));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    const struct {
+        QWidget* control;
+        int left, top, width, height;
+    } places[] = {
+        {dialog.lblLinkFrom, 60, 120, 3525, 195},    {dialog.Line1[0], 60, 450, 3540, 15},
+        {dialog.Line1[1], 60, 465, 3540, 15},        {dialog.Label1, 120, 660, 2115, 225},
+        {dialog.cmbDocuments, 120, 960, 3405, 315},  {dialog.Label2, 120, 1470, 2115, 225},
+        {dialog.lstBookmarks, 120, 1770, 3405, 3180}, {dialog.cmdOk, 1380, 5100, 1035, 315},
+        {dialog.cmdCancel, 2490, 5100, 1035, 315},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.control->metaObject()->className());
+        EXPECT_EQ(p.control->geometry(), QRect(twips::toPixelsX(p.left), twips::toPixelsY(p.top),
+                                               twips::toPixelsX(p.width), twips::toPixelsY(p.height)));
+    }
+
+    EXPECT_EQ(dialog.lblLinkFrom->text(), "Link From");
+    EXPECT_TRUE(dialog.lblLinkFrom->font().bold());
+    EXPECT_EQ(dialog.lblLinkFrom->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog.Label1->text(), "Document");
+    EXPECT_EQ(dialog.Label2->text(), "Bookmark");
+    EXPECT_FALSE(dialog.cmbDocuments->isEditable());
+    EXPECT_EQ(dialog.cmdOk->text(), "&OK");
+    EXPECT_TRUE(dialog.cmdOk->isDefault());
+    EXPECT_EQ(dialog.cmdCancel->text(), "&Cancel");
+    EXPECT_EQ(dialog.CurrLink, -1);
+    EXPECT_EQ(dialog.CurrentEntry, -1);
+
+    dialog.show();
+    EXPECT_FALSE(dialog.lstCurrBM->isVisible());
+    EXPECT_EQ(dialog.cmbDocuments->currentIndex(), -1);
+    EXPECT_EQ(dialog.lstBookmarks->count(), 0);
+}
+
+TEST_F(LinkDialogTest, DocumentsAreListedInTheOrderGivenWithTheirPathsAndOtherDocumentLast) {
+    frmLink dialog;
+    fill(dialog, {}, {{"Zeta", file("z.pdb")}, {"Alpha", ""}, {"Mid", file("m.pdb")}}, {});
+    EXPECT_EQ(entries(*dialog.cmbDocuments), QStringList({"Zeta", "Alpha", "Mid", kOther}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog.cmbDocuments->itemData(i).toInt(), i < 3 ? i : -1);
+    EXPECT_EQ(dialog.FileName(0), file("z.pdb"));
+    EXPECT_EQ(dialog.FileName(1), "");
+    EXPECT_EQ(dialog.FileName(2), file("m.pdb"));
+    EXPECT_EQ(dialog.FileName(3), "");
+    EXPECT_EQ(dialog.cmbDocuments->currentIndex(), -1);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+// The document being edited lists its saved bookmarks in file order, then the ones in
+// memory at a position no listed bookmark has.
+TEST_F(LinkDialogTest, CurrentDocumentListsSavedBookmarksThenUnsavedOnesAtNewPositions) {
+    const struct Case {
+        const char* name;
+        Bookmarks saved;
+        Bookmarks inMemory;
+        QStringList shown;
+    } cases[] = {
+        {"saved then unsaved", {{"B", 10}, {"A", 0}}, {{"A", 0}, {"B", 10}, {"C", 5}}, {"B@10", "A@0", "C@5"}},
+        {"moved is listed twice", {{"A", 0}, {"B", 10}}, {{"A", 0}, {"B", 12}}, {"A@0", "B@10", "B@12"}},
+        {"deleted is still listed", {{"A", 0}, {"B", 10}}, {{"A", 0}}, {"A@0", "B@10"}},
+        {"renamed keeps the saved caption", {{"A", 0}}, {{"Renamed", 0}}, {"A@0"}},
+        {"equal positions once", {{"A", 0}}, {{"X", 0}, {"Y", 7}, {"Z", 7}}, {"A@0", "Y@7"}},
+        {"no saved bookmarks", {}, {{"P", 3}, {"Q", 1}}, {"P@3", "Q@1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString other = write("Other", {{"Far", 1}});
+        const QString current = write("Current", c.saved);
+        frmLink dialog;
+        fill(dialog, {"Current", 1}, {{"Other", other}, {"Current", current}}, c.inMemory);
+        EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 1);
+        EXPECT_EQ(listed(*dialog.lstBookmarks), c.shown);
+        EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), "");
+    }
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(LinkDialogTest, CurrentDocumentNeverSavedListsItsBookmarksInMemoryWithoutAMessage) {
+    const QString other = write("Other", {{"Far", 1}, {"Near", 2}});
+    frmLink dialog;
+    fill(dialog, {"Other", 1}, {{"Other", other}, {"New Document", ""}}, {{"Mine", 4}});
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Far@1", "Near@2"}));
+
+    dialog.cmbDocuments->setCurrentIndex(1);
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Mine@4"}));
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(LinkDialogTest, OtherDocumentsListTheirSavedBookmarksOnly) {
+    const QString current = write("Current", {{"Saved", 0}});
+    const QString other = write("Other", {{"Far", 1}, {"Farther", 9}});
+    frmLink dialog;
+    fill(dialog, {"Current", 0}, {{"Current", current}, {"Other", other}, {"Unsaved elsewhere", ""}},
+         {{"Unsaved", 5}});
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Saved@0", "Unsaved@5"}));
+
+    dialog.cmbDocuments->setCurrentIndex(1);
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Far@1", "Farther@9"}));
+    dialog.cmbDocuments->setCurrentIndex(2);
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList());
+    dialog.cmbDocuments->setCurrentIndex(0);
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Saved@0", "Unsaved@5"}));
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+// Update link names the link's target as CurrDoc; the bookmarks in memory belong to the
+// document being edited and stay out of the target's list.
+TEST_F(LinkDialogTest, UpdateOfALinkIntoAnotherDocumentPreselectsItsTargetAmongItsSavedBookmarks) {
+    const QString current = write("Current", {{"Here", 3}});
+    const QString target = write("Target", {{"One", 1}, {"Two", 2}});
+    frmLink dialog;
+    fill(dialog, {"Target", 0, 2}, {{"Current", current}, {"Target", target}},
+         {{"Here", 3}, {"Also at two", 2}, {"Unsaved", 8}});
+    EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 1);
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"One@1", "Two@2"}));
+    EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), "Two");
+    EXPECT_EQ(dialog.CurrLink, -1);
+
+    dialog.cmbDocuments->setCurrentIndex(0);
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Here@3", "Also at two@2", "Unsaved@8"}));
+}
+
+TEST_F(LinkDialogTest, CurrLinkIsPreselectedOnceWhereverItIsFirstFound) {
+    const QString a = write("A", {{"A1", 1}, {"A2", 2}});
+    const QString b = write("B", {{"B2", 2}, {"B7", 7}});
+    const struct Case {
+        const char* name;
+        qint32 currLink;
+        QString firstSelected;
+        qint32 left;         // CurrLink after the first choice
+        QString nextSelected;
+    } cases[] = {
+        {"found at once is used up", 2, "A2", -1, ""},
+        {"not found waits for the next document", 7, "", 7, "B7"},
+        {"none", -1, "", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmLink dialog;
+        fill(dialog, {"A", -1, c.currLink}, {{"A", a}, {"B", b}}, {});
+        EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), c.firstSelected);
+        EXPECT_EQ(dialog.CurrLink, c.left);
+        dialog.cmbDocuments->setCurrentIndex(1);
+        EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), c.nextSelected);
+        EXPECT_EQ(dialog.CurrLink, -1);
+    }
+}
+
+TEST_F(LinkDialogTest, PreselectionTakesTheFirstDocumentOfTheNameAndOnlyAnExactName) {
+    const QString first = write("First", {{"In first", 1}});
+    const QString second = write("Second", {{"In second", 1}});
+    const struct Case {
+        const char* currDoc;
+        int chosen;
+    } cases[] = {{"Same", 0}, {"same", -1}, {"Same ", -1}, {"", -1}, {kOther, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currDoc);
+        frmLink dialog;
+        fill(dialog, {c.currDoc, -1, 1}, {{"Same", first}, {"Same", second}}, {});
+        EXPECT_EQ(dialog.cmbDocuments->currentIndex(), c.chosen);
+        EXPECT_EQ(listed(*dialog.lstBookmarks), c.chosen < 0 ? QStringList() : QStringList({"In first@1"}));
+    }
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+// A document picked from a file comes in just before "(Other Document...)" and becomes the
+// chosen one; each pick adds an entry, even of a name listed already.
+TEST_F(LinkDialogTest, OtherDocumentFromAFileIsAddedBeforeItAndChosen) {
+    const QString current = write("Current", {{"Here", 3}});
+    const QString picked = write("Picked", {{"P1", 1}, {"P2", 20}});
+    frmLink dialog;
+    fill(dialog, {"Current", 0, 20}, {{"Current", current}}, {{"Unsaved", 8}});
+
+    prompts.expect(ScriptedPrompts::Open).givingFiles({picked});
+    dialog.cmbDocuments->setCurrentIndex(1);
+    expectFileDialog();
+    EXPECT_EQ(entries(*dialog.cmbDocuments), QStringList({"Current", "Picked", kOther}));
+    EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 1);
+    EXPECT_EQ(dialog.cmbDocuments->itemData(2).toInt(), -1);
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"P1@1", "P2@20"}));
+    EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), "P2");
+
+    prompts.expect(ScriptedPrompts::Open).givingFiles({picked});
+    dialog.cmbDocuments->setCurrentIndex(2);
+    EXPECT_EQ(entries(*dialog.cmbDocuments), QStringList({"Current", "Picked", "Picked", kOther}));
+    EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 2);
+    EXPECT_EQ(dialog.FileName(1), picked);
+    EXPECT_EQ(dialog.FileName(2), picked);
+    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"P1@1", "P2@20"}));
+    EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), "");
+
+    dialog.lstBookmarks->setCurrentRow(0);
+    dialog.show();
+    dialog.cmdOk->click();
+    EXPECT_FALSE(dialog.Cancel);
+    EXPECT_EQ(dialog.targetDocument(), "Picked");
+    EXPECT_EQ(dialog.targetFile(), picked);
+    EXPECT_EQ(dialog.targetOffset(), 1);
+}
+
+// No document comes of a cancelled file dialog or a file that is no document; the list
+// then offers nothing, and OK keeps asking for a bookmark.
+TEST_F(LinkDialogTest, OtherDocumentThatGivesNoDocumentAddsNothingAndLeavesNothingToLinkTo) {
+    const QString current = write("Current", {{"Here", 3}});
+    QFile::copy(QStringLiteral(QUILLET_FIXTURES_DIR "/sample.txt"), file("plain.pdb"));
+    ASSERT_TRUE(QFile::exists(file("plain.pdb")));
+    const struct Case {
+        const char* name;
+        std::function<void(ScriptedPrompts&)> answer;
+    } cases[] = {
+        {"cancelled", [](ScriptedPrompts& p) { p.expect(ScriptedPrompts::Open); }},
+        {"no document",
+         [this](ScriptedPrompts& p) {
+             p.expect(ScriptedPrompts::Open).givingFiles({file("plain.pdb")});
+             p.expect(ScriptedPrompts::Message).exactly("This is not a recognized document file.");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmLink dialog;
+        fill(dialog, {"Current", 0}, {{"Current", current}}, {});
+        dialog.lstBookmarks->setCurrentRow(0);
+        dialog.show();
+
+        c.answer(prompts);
+        dialog.cmbDocuments->setCurrentIndex(1);
+        EXPECT_EQ(prompts.pending(), 0u);
+        EXPECT_EQ(entries(*dialog.cmbDocuments), QStringList({"Current", kOther}));
+        EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 1);
+        EXPECT_EQ(dialog.lstBookmarks->count(), 0);
+
+        prompts.expect(ScriptedPrompts::Message).exactly(kNoBookmark);
+        dialog.cmdOk->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.Cancel);
+        EXPECT_EQ(dialog.targetFile(), "");
+        EXPECT_EQ(dialog.targetOffset(), -1);
+    }
+}
+
+TEST_F(LinkDialogTest, ClosesWithABookmarkChosenAndOtherwiseAsksOrCancels) {
+    const QString current = write("Current", {{"Start", 0}, {"Middle", 50}});
+    const struct Case {
+        const char* name;
+        int selectRow;    // -1 for none
+        std::function<void(frmLink&)> close;
+        bool message;
+        bool stillOpen;
+        bool cancel;
+    } cases[] = {
+        {"OK with a bookmark", 1, [](frmLink& d) { d.cmdOk->click(); }, false, false, false},
+        {"OK without a bookmark", -1, [](frmLink& d) { d.cmdOk->click(); }, true, true, true},
+        {"Enter with a bookmark", 1,
+         [](frmLink& d) { QTest::keyClick(d.lstBookmarks, Qt::Key_Return); }, false, false, false},
+        {"double click", -1, [](frmLink& d) { doubleClick(*d.lstBookmarks, 1); }, false, false, false},
+        {"Cancel with a bookmark", 1, [](frmLink& d) { d.cmdCancel->click(); }, false, false, true},
+        {"close box", 1, [](frmLink& d) { d.close(); }, false, false, true},
+        {"Escape", 1, [](frmLink& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmLink dialog;
+        fill(dialog, {"Current", 0}, {{"Current", current}}, {});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        if (c.selectRow >= 0) dialog.lstBookmarks->setCurrentRow(c.selectRow);
+        if (c.message) prompts.expect(ScriptedPrompts::Message).exactly(kNoBookmark);
+
+        c.close(dialog);
+        EXPECT_EQ(prompts.pending(), 0u);
+        if (c.message) {
+            EXPECT_EQ(prompts.shown().back().title, "Quillet");
+            EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Information);
+        }
+        EXPECT_EQ(dialog.isVisible(), c.stillOpen);
+        EXPECT_EQ(dialog.Cancel, c.cancel);
+        if (!c.cancel) {
+            EXPECT_EQ(dialog.targetDocument(), "Current");
+            EXPECT_EQ(dialog.targetFile(), current);
+            EXPECT_EQ(dialog.targetOffset(), 50);
+        }
+    }
+}
+
+TEST_F(LinkDialogTest, ShownModallyThroughPromptsAndReadAfterwards) {
+    const QString current = write("Current", {{"Start", 0}});
+    frmLink dialog;
+    dialog.lblLinkFrom->setText("<b>the linked words</b>");
+    fill(dialog, {"Current", 0}, {{"Current", current}}, {{"Later", 30}});
+    prompts.expect(ScriptedPrompts::Modal).exactly("Link Setup...").running([](QDialog* shown) {
+        auto* d = static_cast<frmLink*>(shown);
+        d->lstBookmarks->setCurrentRow(1);
+        d->cmdOk->click();
+        return d->result();
+    });
+    EXPECT_EQ(Prompts::get().showModal(&dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.lblLinkFrom->text(), "<b>the linked words</b>");
+    EXPECT_FALSE(dialog.Cancel);
+    EXPECT_EQ(dialog.targetDocument(), "Current");
+    EXPECT_EQ(dialog.targetFile(), current);
+    EXPECT_EQ(dialog.targetOffset(), 30);
+}
+
+}  // namespace
