@@ -12,6 +12,7 @@
 #include "ui/Prompts.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/PathCase.h"
 #include "ui/widgets/RichEditor.h"
 
 namespace {
@@ -122,7 +123,7 @@ bool cRuroRAR::DocumentFiles(const QStringList& filenames, int numfiles, Grid* g
     for (int i = 0; i < numfiles && i < filenames.size(); ++i) {
         const QString& path = filenames[i];
         bool listed = false;
-        for (int r = 1; r < grd->Rows() && !listed; ++r) listed = grd->TextMatrix(r, 2) == path;
+        for (int r = 1; r < grd->Rows() && !listed; ++r) listed = samePath(grd->TextMatrix(r, 2), path);
         if (listed) continue;
         const auto name = pdb::documentName(localPath(path));
         if (!name) {

@@ -62,9 +62,9 @@ protected:
         w->mnuFileSave[index]->trigger();
     }
 
-    int rowOf(const QString& name) const {
+    int rowOf(const QString& name, int col = 1) const {
         for (int r = 1; r < w->grdFiles->Rows(); ++r)
-            if (w->grdFiles->TextMatrix(r, 1) == name) return r;
+            if (w->grdFiles->TextMatrix(r, col) == name) return r;
         return 0;
     }
 
@@ -257,7 +257,8 @@ TEST_F(DocumentsTest, RecentFilesMoveAsUsed) {
     };
     const QStringList six = {"p0", "p1", "p2", "p3", "p4", "p5"};
     const Case cases[] = {
-        {"P0", six, {"P0", "p1", "p2", "p3", "p4", "p5"}},
+        {"p0", six, six},
+        {"P0", six, {"P0", "p0", "p1", "p2", "p3", "p4"}},  // another file where letter case counts
         {"p2", six, {"p2", "p0", "p1", "p3", "p4", "p5"}},
         {"new", six, {"new", "p0", "p1", "p2", "p3", "p4"}},
         {"x", {"a", "", "", "", "", ""}, {"x", "a", "", "", "", ""}},
@@ -305,6 +306,35 @@ TEST_F(DocumentsTest, AVanishedFileIsReportedAndCannotBeOverwritten) {
     clickRow(1);
     EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
     EXPECT_TRUE(w->txtDoc->isEnabled());
+}
+
+TEST_F(DocumentsTest, PathsThatDifferOnlyInLetterCaseAreTwoDocuments) {
+    const QString lower = write("book", {"Lower", "lower text", {}, {}});
+    const QString upper = write("BOOK", {"Upper", "upper text", {}, {}});
+    ASSERT_EQ(readBack(lower).name, "Lower") << "the test folder must tell letter case apart";
+    open({lower, upper});
+    ASSERT_EQ(w->grdFiles->Rows(), 3);
+    // Each is shown, edited and saved; a question on the way would fail the test.
+    for (const QString& path : {upper, lower}) {
+        SCOPED_TRACE(path.toStdString());
+        clickRow(rowOf(path, 2));
+        ASSERT_EQ(w->CurrFile, path);
+        type(" edited");
+        w->mnuFileSave_Click(0);
+        EXPECT_FALSE(w->DocChanged);
+        EXPECT_EQ(w->grdFiles->TextMatrix(rowOf(path, 2), 2), path);
+        EXPECT_EQ(GetSetting("Recent Files", "File 0"), path);
+    }
+    EXPECT_EQ(readBack(lower).name, "Lower");
+    EXPECT_EQ(readBack(lower).text, "lower text edited");
+    EXPECT_EQ(readBack(upper).name, "Upper");
+    EXPECT_EQ(readBack(upper).text, "upper text edited");
+    EXPECT_EQ(GetSetting("Recent Files", "File 1"), upper);
+
+    w->mnuFileClose_Click();
+    ASSERT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 2), upper);
+    EXPECT_EQ(w->CurrFile, upper);
 }
 
 // Fills the Load File dialog and presses OK.

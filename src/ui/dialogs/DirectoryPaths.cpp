@@ -3,21 +3,16 @@
 #include <QDir>
 #include <QStorageInfo>
 
+#include "ui/widgets/PathCase.h"
+
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
-// Windows paths ignore letter case; elsewhere two spellings can name two folders.
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
-#endif
-
 bool holds(const QString& root, const QString& path) {
     if (root.endsWith('/')) return path.startsWith(root, kPathCase);
-    return path.compare(root, kPathCase) == 0 || path.startsWith(root + '/', kPathCase);
+    return samePath(path, root) || path.startsWith(root + '/', kPathCase);
 }
 
 }  // namespace

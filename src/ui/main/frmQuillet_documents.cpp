@@ -10,6 +10,7 @@
 #include "ui/Prompts.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/PathCase.h"
 #include "ui/widgets/RichEditor.h"
 
 namespace {
@@ -19,8 +20,6 @@ const QString kRecentSection = QStringLiteral("Recent Files");
 constexpr int kRecentCount = 6;
 
 QString recentKey(int k) { return QStringLiteral("File %1").arg(k); }
-
-bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -98,7 +97,7 @@ void frmQuillet::grdFiles_Click() {
     if (row < 1) return;
     CommitDocEdit();
     CommitBookmarkEdit();
-    if (grdFiles->TextMatrix(row, 2) != CurrFile) {
+    if (!samePath(grdFiles->TextMatrix(row, 2), CurrFile)) {
         if (!AskSaveChanges()) {
             if (const int current = currentDocumentRow()) grdFiles->setRow(current);
             return;
