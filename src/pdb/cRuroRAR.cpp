@@ -107,9 +107,15 @@ bool cRuroRAR::DocumentWrite(const QString& FileName, const QString& Document, R
     return bool(written);
 }
 
-bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize) {
+bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
+                            QStringList* Written) {
     const auto cut = pdb::splitTextFile(localPath(FileName), localPath(Directory), ansitext::fromQString(Document),
                                         maxSize);
+    if (Written) {
+        Written->clear();
+        if (cut)
+            for (const std::string& path : *cut) *Written << QFile::decodeName(path.c_str());
+    }
     if (!cut) report(cut.error(), "DocumentLoad");
     return bool(cut);
 }

@@ -10,6 +10,7 @@
 
 #include "GuiTestSupport.h"
 #include "document.h"
+#include "splitter.h"
 #include "ui/dialogs/frmLoadFile.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
@@ -382,6 +383,53 @@ TEST_F(DocumentsTest, LoadFileCutsATextAndOpensEveryPart) {
     EXPECT_FALSE(w->Loading);
     EXPECT_EQ(GetSetting("LoadFile", "Document"), "Book");
     EXPECT_EQ(GetSetting("LoadFile", "Max Size"), "4");
+}
+
+// More than 26 parts, so that names run on from "AA", under the longest base names: the
+// list holds exactly the files the cut wrote, whatever their names.
+TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
+    QByteArray text;
+    for (int line = 0; text.size() < 28 * 4096 + 100; ++line)
+        text += "Line " + QByteArray::number(line) + " of the tale.\r\n";
+    text.truncate(28 * 4096 + 100);  // 29 records of text, one per part at "5K"
+    QFile source(file("long.txt"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(text);
+    source.close();
+
+    int load = 0;
+    for (const QString name : {"Thirty characters in this name", "Twenty-nine characters here.."}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(name.size(), 30 - load);
+        const QString dir = file(QStringLiteral("load%1/").arg(++load));
+        QDir().mkpath(dir);
+        // A part left by an earlier cut under the same name is no part of this one.
+        const QString stale = dir + name + " ZZ.pdb";
+        ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(stale).toStdString(), {"Stale", "old", {}, {}}).ok());
+
+        prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("long.txt"), dir, name, "5K"));
+        w->mnuFileLoad_Click();
+        QStringList listed;
+        for (int r = 1; r < w->grdFiles->Rows(); ++r)
+            if (w->grdFiles->TextMatrix(r, 2).startsWith(dir)) listed << w->grdFiles->TextMatrix(r, 2);
+
+        // The same cut again writes the same files and says which.
+        const auto cut = pdb::splitTextFile(QFile::encodeName(file("long.txt")).toStdString(),
+                                            QFile::encodeName(dir).toStdString(), name.toStdString(), 5120);
+        ASSERT_TRUE(cut.ok());
+        QStringList written;
+        for (const std::string& path : *cut) written << QFile::decodeName(path.c_str());
+        ASSERT_EQ(written.size(), 29);
+        listed.sort();
+        written.sort();
+        EXPECT_EQ(listed, written);
+
+        QStringList onDisk;
+        for (const QString& entry : QDir(dir).entryList({"*.pdb"}, QDir::Files)) onDisk << dir + entry;
+        onDisk.removeOne(stale);
+        onDisk.sort();
+        EXPECT_EQ(listed, onDisk);
+    }
 }
 
 TEST_F(DocumentsTest, LoadFileWithAMissingTextReportsAndLosesNothing) {

@@ -1,6 +1,5 @@
 // Open, Recent and Load File: adding existing or newly cut documents to the list.
 
-#include <QDir>
 #include <QLineEdit>
 
 #include "ui/Prompts.h"
@@ -50,19 +49,11 @@ void frmQuillet::mnuFileLoad_Click() {
     frmLoadFile dialog(this);
     Prompts::get().showModal(&dialog);
     if (!dialog.Cancel) {
-        const QString directory = dialog.txtDirectory->text();
-        const QString name = dialog.txtDocName->text();
         Loading = true;
-        ruroRAR().DocumentLoad(dialog.txtFile->text(), directory, name, dialog.maxSizeBytes());
-        // The new documents are looked for where they were written, whether or not the
-        // folder's text ends in a separator.
-        const QDir folder(directory);
-        QStringList files;
-        if (!directory.isEmpty()) {
-            for (const QString& file : folder.entryList({name + QStringLiteral("*.pdb")}, QDir::Files, QDir::Name))
-                files << folder.filePath(file);
-        }
-        OpenFiles(files);
+        QStringList written;
+        ruroRAR().DocumentLoad(dialog.txtFile->text(), dialog.txtDirectory->text(), dialog.txtDocName->text(),
+                               dialog.maxSizeBytes(), &written);
+        OpenFiles(written);
         EnableToolbar();
         Loading = false;
     }
