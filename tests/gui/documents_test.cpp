@@ -10,6 +10,7 @@
 
 #include "GuiTestSupport.h"
 #include "document.h"
+#include "palm_values.h"
 #include "splitter.h"
 #include "ui/dialogs/frmLoadFile.h"
 #include "ui/main/frmQuillet.h"
@@ -40,6 +41,17 @@ protected:
         return path;
     }
 
+    // A document that lists by its name but whose text cannot be read: it claims a
+    // compression that does not exist.
+    QString writeUnreadable(const char* name, const std::string& docName) {
+        auto bytes = *pdb::buildDocumentFile({docName, "some text", {}, {}});
+        bytes[pdb::readU32(bytes.data() + 78) + 1] = 9;
+        QFile out(file(QString::fromLatin1(name) + ".pdb"));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return out.fileName();
+    }
+
     void open(const QStringList& paths) {
         prompts.expect(ScriptedPrompts::Open).givingFiles(paths);
         w->mnuFileOpen_Click();
@@ -67,6 +79,11 @@ protected:
         for (int r = 1; r < w->grdFiles->Rows(); ++r)
             if (w->grdFiles->TextMatrix(r, col) == name) return r;
         return 0;
+    }
+
+    int messagesShown() const {
+        return int(std::count_if(prompts.shown().begin(), prompts.shown().end(),
+                                 [](const ScriptedPrompts::Shown& s) { return s.kind == ScriptedPrompts::Message; }));
     }
 
     std::unique_ptr<frmQuillet> w;
@@ -336,6 +353,39 @@ TEST_F(DocumentsTest, PathsThatDifferOnlyInLetterCaseAreTwoDocuments) {
     ASSERT_EQ(w->grdFiles->Rows(), 2);
     EXPECT_EQ(w->grdFiles->TextMatrix(1, 2), upper);
     EXPECT_EQ(w->CurrFile, upper);
+}
+
+TEST_F(DocumentsTest, AFileThatCouldNotBeReadIsNotReadAgainByLaterOpens) {
+    const QString bad = writeUnreadable("m", "Middle");
+    prompts.expect(ScriptedPrompts::Open).givingFiles({bad});
+    prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentRead");
+    w->mnuFileOpen_Click();
+    ASSERT_EQ(w->CurrFile, bad);
+    // Documents listed after it and before it: the failed one stays the one shown.
+    const QString z = write("z", {"Zulu", "zulu", {}, {}});
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    open({z});
+    open({a});
+    EXPECT_EQ(messagesShown(), 1);
+    EXPECT_EQ(w->grdFiles->Rows(), 4);
+    EXPECT_EQ(w->CurrFile, bad);
+    EXPECT_EQ(w->grdFiles->Row(), rowOf("Middle"));
+    EXPECT_FALSE(w->txtDoc->isEnabled());
+
+    // Closing another document shows row 1 by a new read, with a new report; closed as the
+    // last document, it leaves an empty workspace in which the next Open shows one again.
+    for (const char* name : {"Alpha", "Zulu"}) {
+        clickRow(rowOf(name));
+        prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentRead");
+        w->mnuFileClose_Click();
+    }
+    ASSERT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->CurrFile, bad);
+    w->mnuFileClose_Click();
+    ASSERT_EQ(w->grdFiles->Rows(), 1);
+    open({a});
+    EXPECT_EQ(w->CurrFile, a);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
 }
 
 // Fills the Load File dialog and presses OK.

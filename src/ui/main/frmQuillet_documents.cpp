@@ -178,6 +178,7 @@ void frmQuillet::mnuFileClose_Click() {
         txtDoc->setAnsiText(std::string());
         Loading = false;
         txtDoc->setEnabled(false);
+        m_readFailed = false;
         CurrFile.clear();
         CurrDocName.clear();
         EnableToolbar();

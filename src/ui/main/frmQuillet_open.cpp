@@ -30,8 +30,9 @@ void frmQuillet::OpenFiles(const QStringList& FileNames) {
     ruroRAR().DocumentFiles(FileNames, FileNames.size(), grdFiles);
     SkipCellEvents = false;
     // An empty editor is replaced by the first document of the list, unless it holds
-    // changes (bookmarks or links of an empty text) that the user keeps.
-    const bool shown = txtDoc->textLength() > 0 || (DocChanged && !AskSaveChanges());
+    // changes (bookmarks or links of an empty text) that the user keeps, or stands for a
+    // document whose file could not be read (reading it again would only fail again).
+    const bool shown = txtDoc->textLength() > 0 || m_readFailed || (DocChanged && !AskSaveChanges());
     if (shown) {
         if (const int current = currentDocumentRow()) {
             SkipCellEvents = true;
