@@ -1,6 +1,7 @@
 #include "ui/dialogs/DirectoryPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 #include "ui/widgets/PathCase.h"
@@ -42,6 +43,13 @@ QString directoryProblem(const QString& path) {
     std::error_code error;
     std::filesystem::directory_iterator listing(std::filesystem::path(path.toStdU16String()), error);
     return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+QString nearestDirectory(const QString& path) {
+    for (QString dir = path;; dir = QFileInfo(dir).absolutePath()) {
+        if (directoryProblem(dir).isEmpty()) return dir;
+        if (QFileInfo(dir).isRoot()) return {};
+    }
 }
 
 QString directoryBoxText(const QString& dir) {
