@@ -124,7 +124,6 @@ bool cRuroRAR::DocumentFiles(const QStringList& filenames, int numfiles, Grid* g
     grd->setCols(3);
     grd->setColWidth(0, 250);
     grd->setColWidth(1, 2500);
-    grd->setColAlignmentLeftTop(1);
     grd->setColWidth(2, grd->WidthTwips() - grd->ColWidth(1) - 330);
     for (int i = 0; i < numfiles && i < filenames.size(); ++i) {
         const QString& path = filenames[i];

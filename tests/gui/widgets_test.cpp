@@ -563,10 +563,27 @@ TEST_F(GridTest, WidthsAreTwipsAtTheScreenDpi) {
     EXPECT_EQ(grid.columnWidth(2), 100);
     grid.resize(200, 100);
     EXPECT_EQ(grid.WidthTwips(), 3000);
-    grid.setColAlignmentLeftTop(1);
-    grid.AddItem("\tnew");
-    EXPECT_EQ(grid.item(0, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
-    EXPECT_EQ(grid.item(5, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
+}
+
+// As in a list view: one line of the font and a small margin, whatever the font; every
+// cell of a row placed alike.
+TEST_F(GridTest, RowsAreOneLineTallAndTheirCellsAlignedAlike) {
+    show();
+    QFont large = grid.font();
+    large.setPointSize(large.pointSize() * 2);
+    for (const QFont& font : {grid.font(), large}) {
+        grid.setFont(font);
+        grid.AddItem("\tadded\t6");
+        const int line = grid.fontMetrics().height();
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            EXPECT_GE(grid.rowHeight(row), line) << "row " << row;
+            EXPECT_LE(grid.rowHeight(row), line + 6) << "row " << row;
+        }
+    }
+    for (int row = 0; row < grid.rowCount(); ++row)
+        for (int col = 0; col < grid.columnCount(); ++col)
+            EXPECT_EQ(grid.item(row, col)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter))
+                << "row " << row << ", column " << col;
 }
 
 TEST(TwipsWidgetTest, RoundsToTheNearestPixelAndTwip) {
