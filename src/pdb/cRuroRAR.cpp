@@ -8,6 +8,7 @@
 #include "file_access.h"
 #include "link_rename.h"
 #include "palm_values.h"
+#include "recbuild.h"
 #include "splitter.h"
 #include "ui/Prompts.h"
 #include "ui/widgets/AnsiText.h"
@@ -66,6 +67,8 @@ pdb::Document documentFromWidgets(const QString& name, RichEditor* txt, Grid* gr
 }
 
 }  // namespace
+
+const int cRuroRAR::MaxNameLength = int(pdb::kNameFieldSize) - 1;
 
 cRuroRAR::cRuroRAR(QWidget* parent) : m_parent(parent), m_error(parent) {}
 

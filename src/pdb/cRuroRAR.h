@@ -45,6 +45,8 @@ public:
     bool DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName);
 
     static bool FileExists(const QString& path);
+    // The longest document name a file holds: its name field less the closing NUL.
+    static const int MaxNameLength;
 
     // The service's own error reporter.
     cGlobError& reporter() { return m_error; }

@@ -388,6 +388,20 @@ TEST_F(DocumentsTest, AFileThatCouldNotBeReadIsNotReadAgainByLaterOpens) {
     EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
 }
 
+TEST_F(DocumentsTest, ANameEditedInPlaceFitsTheFile) {
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    open({a});
+    clickRow(1, 1);
+    ASSERT_FALSE(w->txtEditDoc->isHidden());
+    w->txtEditDoc->selectAll();
+    QTest::keyClicks(w->txtEditDoc, QString(40, 'n'));
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::No);
+    saveFromMenu(0);
+    EXPECT_EQ(readBack(a).name, std::string(31, 'n'));
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), QString(31, 'n'));
+    EXPECT_EQ(w->CurrDocName, QString(31, 'n'));
+}
+
 // Fills the Load File dialog and presses OK.
 std::function<int(QDialog*)> loadFileAnswer(const QString& text, const QString& dir, const QString& name,
                                            const QString& size) {

@@ -120,7 +120,7 @@ void frmQuillet::openDocNameEditor() {
     const QRect cell = grdFiles->cellRectTwips(row, col);
     place(txtEditDoc, QRect(grid.left() + cell.left() + 45, grid.top() + cell.top() + 15, cell.width() - 500,
                             cell.height() - 15));
-    txtEditDoc->setMaxLength(50);
+    txtEditDoc->setMaxLength(cRuroRAR::MaxNameLength);
     txtEditDoc->setText(grdFiles->TextMatrix(row, col));
     txtEditDoc->end(false);
     txtEditDoc->raise();
