@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -400,6 +401,24 @@ TEST_F(DocumentsTest, ANameEditedInPlaceFitsTheFile) {
     EXPECT_EQ(readBack(a).name, std::string(31, 'n'));
     EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), QString(31, 'n'));
     EXPECT_EQ(w->CurrDocName, QString(31, 'n'));
+}
+
+TEST_F(DocumentsTest, AnInputMethodChangesTheDocumentOnlyByWhatItCommits) {
+    open({write("a", {"Alpha", "alpha", {}, {}})});
+    w->txtDoc->setSelStart(2);
+    QInputMethodEvent preedit("n", {});
+    QApplication::sendEvent(w->txtDoc, &preedit);
+    QInputMethodEvent cancel;
+    QApplication::sendEvent(w->txtDoc, &cancel);
+    EXPECT_FALSE(w->DocChanged);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+
+    QApplication::sendEvent(w->txtDoc, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString("n");
+    QApplication::sendEvent(w->txtDoc, &commit);
+    EXPECT_TRUE(w->DocChanged);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alnpha");
 }
 
 // Fills the Load File dialog and presses OK.
