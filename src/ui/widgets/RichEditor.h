@@ -83,8 +83,8 @@ signals:
     // (colouring, a format change, an input-method preedit shown or cancelled).
     // The range is the smallest that holds the change: the text before `position` and the
     // text after it + `removed` are what they were. So it is exact for typing, Enter,
-    // Backspace, Delete, paste, typing over a selection, setSelAnsiText, undo, redo and
-    // an input method's commit. Several edits inside one edit block, and a move by drag
+    // Backspace, Delete, paste, a drop from elsewhere, typing over a selection,
+    // setSelAnsiText, undo, redo and an input method's commit. Several edits inside one edit block, and a move by drag
     // and drop, come as the one smallest range holding them all. Where Qt reports a wider
     // range (a whole block for an input method) and repeated characters leave the place
     // open, "a" added to "aa" for instance, the change is placed as late as the text
