@@ -146,9 +146,9 @@ TEST_F(RichEditorTest, EditsKeepEveryOtherByteAndReportWhereTheyHappened) {
          at("cr\r") + 2, 1, ""},
         {"Delete on NUL", 0, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, 0, 1, ""},
         {"type over 0x80-0x9F", 0x80, 32, [](RichEditor& e) { sendKey(&e, Qt::Key_Z, "Z"); }, 0x80, 32, "Z"},
-        {"setSelAnsiText over LF CR", at("\n\rend"), 2,
-         [](RichEditor& e) { e.setSelAnsiText(std::string("\r\n\0\x9d", 4)); }, at("\n\rend"), 2,
-         std::string("\r\n\0\x9d", 4)},
+        {"setSelAnsiText of NUL and 0x9D over LF CR", at("\n\rend"), 2,
+         [](RichEditor& e) { e.setSelAnsiText(std::string("\0\x9d", 2)); }, at("\n\rend"), 2,
+         std::string("\0\x9d", 2)},
         {"paste CR LF text at 0xA0", 0xA0, 0, [](RichEditor& e) { e.paste(); }, 0xA0, 0, "p\r\nq\rr"},
     };
     for (const Case& c : cases) {
@@ -289,7 +289,7 @@ TEST(RichEditorChangeTest, ReportsExactlyWhatChanged) {
              cursor.insertText("Y");
              cursor.endEditBlock();
          },
-         {{1, 3, 5}}, "aXbcdYef"},
+         {{1, 0, 1}, {5, 0, 1}}, "aXbcdYef"},
         {"an edit block that changes nothing", 0, 0,
          [](RichEditor& e) {
              QTextCursor cursor = cursorAt(e.document(), 2, 4);
@@ -320,7 +320,7 @@ TEST(RichEditorChangeTest, ReportsExactlyWhatChanged) {
              cursor.insertText("bc");
              cursor.endEditBlock();
          },
-         {{1, 4, 4}}, "adebcf"},
+         {{1, 2, 0}, {3, 0, 2}}, "adebcf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

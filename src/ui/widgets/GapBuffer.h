@@ -21,6 +21,12 @@ public:
         return m_chars[size_t(index) < m_gapStart ? size_t(index) : size_t(index) + gapLength()];
     }
 
+    QString mid(int position, int length) const {
+        QString text(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i) text[i] = QChar(at(position + i));
+        return text;
+    }
+
     bool equals(QStringView text) const {
         const char16_t* chars = text.utf16();
         return size() == text.size() && std::equal(m_chars.begin(), m_chars.begin() + ptrdiff_t(m_gapStart), chars) &&

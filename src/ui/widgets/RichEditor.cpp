@@ -3,6 +3,7 @@
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/ColourHighlighter.h"
 #include "ui/widgets/DocumentText.h"
+#include "ui/widgets/TextDiff.h"
 #include "ui/widgets/TextSearch.h"
 
 #include <QMimeData>
@@ -217,16 +218,9 @@ void RichEditor::reportChange(int position, int removed, int added) {
                                 newLength - std::clamp(position + added, start, newLength));
     const int oldEnd = oldLength - behind;
     const QString after = changedText(document(), start, newLength - behind);
-    const int afterLength = int(after.size());
 
-    const int shorter = std::min(oldEnd - start, afterLength);
-    int head = 0;
-    while (head < shorter && m_shadow.at(start + head) == after[head]) ++head;
-    int tail = 0;
-    while (tail < shorter - head && m_shadow.at(oldEnd - 1 - tail) == after[afterLength - 1 - tail]) ++tail;
-    const int gone = oldEnd - start - head - tail;
-    const int came = afterLength - head - tail;
-    if (gone == 0 && came == 0) return;
-    m_shadow.replace(start + head, gone, QStringView(after).utf16() + head, came);
-    emit textEdited(start + head, gone, came);
+    for (const TextHunk& hunk : textHunks(m_shadow.mid(start, oldEnd - start), after)) {
+        m_shadow.replace(start + hunk.position, hunk.removed, QStringView(after).utf16() + hunk.position, hunk.added);
+        emit textEdited(start + hunk.position, hunk.removed, hunk.added);
+    }
 }

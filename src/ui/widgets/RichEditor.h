@@ -84,11 +84,12 @@ signals:
     // The range is the smallest that holds the change: the text before `position` and the
     // text after it + `removed` are what they were. So it is exact for typing, Enter,
     // Backspace, Delete, paste, a drop from elsewhere, typing over a selection,
-    // setSelAnsiText, undo, redo and an input method's commit. Several edits inside one edit block, and a move by drag
-    // and drop, come as the one smallest range holding them all. Where Qt reports a wider
-    // range (a whole block for an input method) and repeated characters leave the place
-    // open, "a" added to "aa" for instance, the change is placed as late as the text
-    // allows. added - removed is always the change of length.
+    // setSelAnsiText, undo, redo and an input method's commit. Where Qt reports one wide
+    // range for several edits (an edit block, a move by drag and drop, the undo of
+    // either), it comes as one report per edit (TextDiff.h), in text order, each counted
+    // in the text as the reports before it left it. Where repeated characters leave the
+    // place open, "a" added to "aa" for instance, the change is placed as late as the
+    // text allows. added - removed is always the change of length.
     // A handler must not change the text: Qt reports no change made during a report.
     void textEdited(int position, int removed, int added);
 
