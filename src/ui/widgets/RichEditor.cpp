@@ -5,9 +5,12 @@
 #include "ui/widgets/DocumentText.h"
 #include "ui/widgets/TextSearch.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -192,4 +195,19 @@ void RichEditor::replaceSelection(const QString& editorText) {
 bool RichEditor::isPlainColour(const QColor& colour) const {
     return !colour.isValid() || colour == palette().color(QPalette::Text) ||
            colour == palette().color(QPalette::WindowText);
+}
+
+// The vertical scroll bar counts lines: those of the blocks above, then those of the
+// position's own block before it, which needs that block laid out. Only that block is laid
+// out here, however long the text. With the view there first, the caret is in view and
+// placing it scrolls nothing.
+void RichEditor::showPositionAtTop(int position) {
+    const int target = std::clamp(position, 0, textLength());
+    const QTextBlock block = document()->findBlock(target);
+    document()->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(target - block.position());
+    verticalScrollBar()->setValue(block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
+    QTextCursor cursor(document());
+    cursor.setPosition(target);
+    setTextCursor(cursor);
 }
