@@ -8,42 +8,16 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include "GuiTestSupport.h"
-#include "document.h"
+#include "MainWindowTest.h"
 #include "ui/dialogs/frmLoadFile.h"
-#include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
 #include "ui/widgets/twips.h"
 
 namespace {
 
-pdb::Document readBack(const QString& path) {
-    auto read = pdb::readDocument(QFile::encodeName(path).toStdString());
-    EXPECT_TRUE(read.ok()) << path.toStdString();
-    return read.ok() ? read->document : pdb::Document{};
-}
-
-class DocumentsTest : public GuiTest {
+class DocumentsTest : public MainWindowTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        w = std::make_unique<frmQuillet>();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    }
-
-    QString write(const char* name, const pdb::Document& doc) {
-        const QString path = file(QString::fromLatin1(name) + ".pdb");
-        EXPECT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), doc).ok());
-        return path;
-    }
-
-    void open(const QStringList& paths) {
-        prompts.expect(ScriptedPrompts::Open).givingFiles(paths);
-        w->mnuFileOpen_Click();
-    }
-
     // A click on a row of the documents list, on its name cell or elsewhere.
     void clickRow(int row, int col = 0) {
         w->grdFiles->setRow(row);
@@ -67,8 +41,6 @@ protected:
             if (w->grdFiles->TextMatrix(r, 1) == name) return r;
         return 0;
     }
-
-    std::unique_ptr<frmQuillet> w;
 };
 
 TEST_F(DocumentsTest, OpeningListsInNameOrderAndShowsTheFirst) {
