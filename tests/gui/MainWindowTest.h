@@ -21,6 +21,13 @@ inline pdb::Document readBack(const QString& path) {
     return read.ok() ? read->document : pdb::Document{};
 }
 
+// "caption@position" for each bookmark row, in list order.
+inline QStringList bookmarkRows(const Grid& grid) {
+    QStringList rows;
+    for (int r = 1; r < grid.Rows(); ++r) rows << grid.TextMatrix(r, 1) + "@" + grid.TextMatrix(r, 2);
+    return rows;
+}
+
 class MainWindowTest : public GuiTest {
 protected:
     void SetUp() override {

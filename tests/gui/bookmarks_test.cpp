@@ -22,13 +22,6 @@ std::string numberedLines(int count) {
 }
 constexpr int kLine = 9;
 
-// "caption@position" for each bookmark row, in list order.
-QStringList bookmarkRows(const Grid& grid) {
-    QStringList rows;
-    for (int r = 1; r < grid.Rows(); ++r) rows << grid.TextMatrix(r, 1) + "@" + grid.TextMatrix(r, 2);
-    return rows;
-}
-
 // The data rows that show the row marker.
 std::vector<int> markedRows(const Grid& grid) {
     std::vector<int> rows;
