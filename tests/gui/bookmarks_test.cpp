@@ -64,7 +64,7 @@ TEST_F(BookmarksTest, NewBookmarkTakesTheFirstSixteenCharactersAsTyped) {
         std::optional<QString> caption;
     };
     const Case cases[] = {
-        {"Twenty characters!!", "Twenty character"},
+        {"Twenty characters!!!", "Twenty character"},
         {"   ", "   "},
         {" tab\tin caption  x", " tab\tin caption "},
         {QString(), std::nullopt},
