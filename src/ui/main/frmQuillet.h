@@ -199,6 +199,8 @@ private:
     void markEnteredRow(Grid* grid);
     // `commit` (may be null) writes a pending in-place edit into the row being left.
     void unmarkLeftRow(Grid* grid, void (frmQuillet::*commit)());
+    // The in-place editors edit column 1: they open over the current cell of that column,
+    // and a commit writes their text into column 1 of the current row.
     void openCellEditor(Grid* grid, QLineEdit* editor, int widthCut, int maxLength);
     void commitCellEditor(Grid* grid, QLineEdit* editor);
 
