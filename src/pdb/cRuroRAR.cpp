@@ -29,14 +29,6 @@ QByteArray padded(const QByteArray& bytes, int size) {
 
 const uint8_t* data(const QByteArray& bytes) { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
 
-void addRow(Grid* grid, const QStringList& fields) {
-    grid->AddItem(QString());
-    const int row = grid->Rows() - 1;
-    for (int c = 0; c < fields.size(); ++c) grid->setTextMatrix(row, c, fields[c]);
-}
-
-void fitCaptionColumn(Grid* grid) { grid->setColWidth(1, grid->WidthTwips() - grid->CaptionRoom()); }
-
 void fillLinks(const pdb::Document& doc, RichEditor* txt, Grid* grdLink) {
     for (const pdb::Link& l : doc.links) {
         txt->setSelStart(l.offset);

@@ -133,7 +133,9 @@ QString ScriptedPrompts::saveFile(QWidget*, const FileDialog& dialog) {
 int ScriptedPrompts::showModal(QDialog* dialog) {
     const Step* step = take(Shown{Modal, dialog->windowTitle(), dialog->windowTitle()});
     if (!step) return QDialog::Rejected;
-    const int result = step->modal ? step->modal(dialog) : int(QDialog::Accepted);
+    // A copy: a prompt the dialog shows while it runs takes the next step in its place.
+    const std::function<int(QDialog*)> modal = step->modal;
+    const int result = modal ? modal(dialog) : int(QDialog::Accepted);
     dialog->setResult(result);
     return result;
 }

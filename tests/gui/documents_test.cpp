@@ -9,39 +9,18 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include "GuiTestSupport.h"
-#include "document.h"
+#include "MainWindowTest.h"
 #include "palm_values.h"
 #include "splitter.h"
 #include "ui/dialogs/frmLoadFile.h"
-#include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
 #include "ui/widgets/twips.h"
 
 namespace {
 
-pdb::Document readBack(const QString& path) {
-    auto read = pdb::readDocument(QFile::encodeName(path).toStdString());
-    EXPECT_TRUE(read.ok()) << path.toStdString();
-    return read.ok() ? read->document : pdb::Document{};
-}
-
-class DocumentsTest : public GuiTest {
+class DocumentsTest : public MainWindowTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        w = std::make_unique<frmQuillet>();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    }
-
-    QString write(const char* name, const pdb::Document& doc) {
-        const QString path = file(QString::fromLatin1(name) + ".pdb");
-        EXPECT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), doc).ok());
-        return path;
-    }
-
     // A document that lists by its name but whose text cannot be read: it claims a
     // compression that does not exist.
     QString writeUnreadable(const char* name, const std::string& docName) {
@@ -51,11 +30,6 @@ protected:
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
         return out.fileName();
-    }
-
-    void open(const QStringList& paths) {
-        prompts.expect(ScriptedPrompts::Open).givingFiles(paths);
-        w->mnuFileOpen_Click();
     }
 
     // A click on a row of the documents list, on its name cell or elsewhere.
@@ -86,8 +60,6 @@ protected:
         return int(std::count_if(prompts.shown().begin(), prompts.shown().end(),
                                  [](const ScriptedPrompts::Shown& s) { return s.kind == ScriptedPrompts::Message; }));
     }
-
-    std::unique_ptr<frmQuillet> w;
 };
 
 TEST_F(DocumentsTest, OpeningListsInNameOrderAndShowsTheFirst) {

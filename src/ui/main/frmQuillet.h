@@ -15,6 +15,7 @@ class QToolBar;
 class RichEditor;
 class cGlobError;
 class cRuroRAR;
+class frmLink;
 
 class frmQuillet : public QMainWindow {
     Q_OBJECT
@@ -96,6 +97,9 @@ public:
     void JumpToPosition(qint32 pos);
     // Shows the text of every row of grdLinks in blue, and no other text.
     void showLinkColours();
+    // Lays the blank panel pctText over the editor, or takes it away, so that the editor's
+    // scrolling while a command moves it stays out of sight.
+    void coverEditor(bool covered);
 
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
@@ -134,6 +138,22 @@ public:
     void grdFiles_LeaveCell();
     void grdFiles_MouseDown(const QPoint& globalPos);
     void txtDoc_Change(int position, int removed, int added);
+
+    // The bookmarks pane.
+    void grdBookmarks_Click();
+    void grdBookmarks_EnterCell();
+    void grdBookmarks_LeaveCell();
+    void grdBookmarks_GotFocus();
+    void grdBookmarks_MouseDown(const QPoint& globalPos);
+    void mnuBookmark_Click();
+
+    // The links pane.
+    void grdLinks_Click();
+    void grdLinks_EnterCell();
+    void grdLinks_LeaveCell();
+    void grdLinks_GotFocus();
+    void grdLinks_MouseDown(const QPoint& globalPos);
+    void mnuLink_Click();
 
     // The search state that every read of a document resets.
     qint32 FindStart = 0;
@@ -174,6 +194,23 @@ private:
     bool saveDocument(int Index);
     QString chooseSavePath(const QString& currentPath);
     void renameLinksTo(const QString& newName);
+
+    // frmQuillet_gridcells.cpp: the row marker and the in-place cell editors of the grids.
+    void markEnteredRow(Grid* grid);
+    // `commit` (may be null) writes a pending in-place edit into the row being left.
+    void unmarkLeftRow(Grid* grid, void (frmQuillet::*commit)());
+    // The in-place editors edit column 1: they open over the current cell of that column,
+    // and a commit writes their text into column 1 of the current row.
+    void openCellEditor(Grid* grid, QLineEdit* editor, int widthCut, int maxLength);
+    void commitCellEditor(Grid* grid, QLineEdit* editor);
+
+    // frmQuillet_bookmarks.cpp, frmQuillet_links.cpp
+    void connectBookmarkSignals();
+    void openBookmarkEditor();
+    void addBookmark(const QString& caption);
+    void connectLinkSignals();
+    bool chooseLinkTarget(frmLink& dialog);
+    void addTargetDocument(const frmLink& dialog);
 
     // frmQuillet_splitters.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,21 +1,116 @@
-// The bookmarks pane.
+// The bookmarks pane: the row marker, following a bookmark, the caption editor, the
+// Bookmark menu's commands, and bringing a position of the editor into view.
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 
+#include "ui/Prompts.h"
 #include "ui/main/frmQuillet.h"
+#include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
 
-void frmQuillet::CommitBookmarkEdit() {
-    if (txtEditBookmark->isHidden() || grdBookmarks->Row() < 1) return;
-    grdBookmarks->setTextMatrix(grdBookmarks->Row(), 1, txtEditBookmark->text());
-    txtEditBookmark->hide();
+namespace {
+
+constexpr int kCaptionLength = 16;
+
+}  // namespace
+
+void frmQuillet::connectBookmarkSignals() {
+    connect(grdBookmarks, &Grid::gridClicked, this, &frmQuillet::grdBookmarks_Click);
+    connect(grdBookmarks, &Grid::cellEnter, this, &frmQuillet::grdBookmarks_EnterCell);
+    connect(grdBookmarks, &Grid::cellLeave, this, &frmQuillet::grdBookmarks_LeaveCell);
+    connect(grdBookmarks, &Grid::focusGained, this, &frmQuillet::grdBookmarks_GotFocus);
+    connect(grdBookmarks, &Grid::rightButtonDown, this, &frmQuillet::grdBookmarks_MouseDown);
+    connect(grdBookmarks, &Grid::scrolled, this, &frmQuillet::CommitBookmarkEdit);
+    connect(mnuBookmark, &QMenu::aboutToShow, this, &frmQuillet::mnuBookmark_Click);
 }
 
-void frmQuillet::JumpToPosition(qint32 pos) { txtDoc->setSelStart(pos); }
+void frmQuillet::grdBookmarks_EnterCell() { markEnteredRow(grdBookmarks); }
 
-// The bookmark commands come with the bookmarks pane's editing.
-void frmQuillet::mnuBookmarkNew_Click() {}
-void frmQuillet::mnuBookmarkSelNew_Click() {}
-void frmQuillet::mnuBookmarkSet_Click() {}
-void frmQuillet::mnuBookmarkDelete_Click() {}
+void frmQuillet::grdBookmarks_LeaveCell() { unmarkLeftRow(grdBookmarks, &frmQuillet::CommitBookmarkEdit); }
+
+// At most one of the two panes has a current row.
+void frmQuillet::grdBookmarks_GotFocus() { grdLinks->setRow(0); }
+
+void frmQuillet::grdBookmarks_MouseDown(const QPoint& globalPos) { mnuBookmark->popup(globalPos); }
+
+void frmQuillet::grdBookmarks_Click() {
+    const int row = grdBookmarks->Row();
+    if (row < 1) return;
+    JumpToPosition(grdBookmarks->NumberMatrix(row, 2));
+    if (grdBookmarks->Col() == 1) openBookmarkEditor();
+}
+
+// An edit already open on the row is kept: the caption is written before the editor
+// takes it up again.
+void frmQuillet::openBookmarkEditor() {
+    CommitBookmarkEdit();
+    fitCaptionColumn(grdBookmarks);
+    openCellEditor(grdBookmarks, txtEditBookmark, 45, kCaptionLength);
+}
+
+void frmQuillet::CommitBookmarkEdit() { commitCellEditor(grdBookmarks, txtEditBookmark); }
+
+void frmQuillet::mnuBookmark_Click() {
+    const bool bookmarkCurrent = grdBookmarks->Row() >= 1;
+    mnuBookmarkNew->setEnabled(documentSelected());
+    mnuBookmarkSelNew->setEnabled(txtDoc->selLength() > 0);
+    mnuBookmarkSet->setEnabled(bookmarkCurrent);
+    mnuBookmarkDelete->setEnabled(bookmarkCurrent);
+}
+
+void frmQuillet::mnuBookmarkNew_Click() {
+    const QString answer = Prompts::get().inputBox(this, QStringLiteral("Bookmark Caption:"),
+                                                   QStringLiteral("Enter Bookmark Caption..."), QString());
+    addBookmark(answer.left(kCaptionLength));
+}
+
+// The caption is the selected text as it stands, line breaks included.
+void frmQuillet::mnuBookmarkSelNew_Click() {
+    addBookmark(ansitext::toQString(txtDoc->selAnsiText().substr(0, kCaptionLength)));
+}
+
+// A bookmark at the start of the selection; an empty caption adds none.
+void frmQuillet::addBookmark(const QString& caption) {
+    if (caption.isEmpty()) return;
+    CommitBookmarkEdit();
+    addRow(grdBookmarks, {QString(), caption, QString::number(txtDoc->selStart())});
+    grdBookmarks->SortNumeric(2);
+    DocChanged = true;
+}
+
+// Leaves the list in its order; the next New bookmark sorts it again.
+void frmQuillet::mnuBookmarkSet_Click() {
+    const int row = grdBookmarks->Row();
+    if (row < 1) return;
+    grdBookmarks->setTextMatrix(row, 2, QString::number(txtDoc->selStart()));
+    DocChanged = true;
+}
+
+void frmQuillet::mnuBookmarkDelete_Click() {
+    const int row = grdBookmarks->Row();
+    if (row < 1) return;
+    CommitBookmarkEdit();
+    if (grdBookmarks->Rows() == 2) grdBookmarks->setRows(1);
+    else grdBookmarks->RemoveItem(row);
+    grdBookmarks->setRow(0);
+    DocChanged = true;
+}
+
+void frmQuillet::coverEditor(bool covered) {
+    if (covered) {
+        place(pctText, twipsGeometry(txtDoc).translated(10, 10));
+        pctText->raise();
+    }
+    pctText->setVisible(covered);
+}
+
+// A position at or past the end of the text, or in an empty text, puts the caret at the
+// end; a negative one at the start.
+void frmQuillet::JumpToPosition(qint32 pos) {
+    coverEditor(true);
+    txtDoc->showPositionAtTop(pos);
+    coverEditor(false);
+}

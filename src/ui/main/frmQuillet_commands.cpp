@@ -158,6 +158,8 @@ void frmQuillet::connectSignals() {
     connect(mnuEdit, &QMenu::aboutToShow, this, &frmQuillet::mnuEdit_Click);
     connect(mnuPopFileTop, &QMenu::aboutToShow, this, &frmQuillet::mnuPopFileTop_Click);
     connectWorkspaceSignals();
+    connectBookmarkSignals();
+    connectLinkSignals();
 }
 
 bool frmQuillet::documentSelected() const { return grdFiles->Row() >= 1; }

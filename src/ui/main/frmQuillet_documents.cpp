@@ -47,30 +47,15 @@ int frmQuillet::currentDocumentRow() const {
     return 0;
 }
 
-void frmQuillet::grdFiles_EnterCell() {
-    if (SkipCellEvents) return;
-    SkipCellEvents = true;
-    grdFiles->setMarker(grdFiles->Row(), true);
-    SkipCellEvents = false;
-}
+void frmQuillet::grdFiles_EnterCell() { markEnteredRow(grdFiles); }
 
-void frmQuillet::grdFiles_LeaveCell() {
-    if (SkipCellEvents) return;
-    SkipCellEvents = true;
-    CommitDocEdit();
-    const int row = grdFiles->Row();
-    grdFiles->setCol(0);
-    grdFiles->setMarker(row, false);
-    SkipCellEvents = false;
-}
+void frmQuillet::grdFiles_LeaveCell() { unmarkLeftRow(grdFiles, &frmQuillet::CommitDocEdit); }
 
 void frmQuillet::grdFiles_MouseDown(const QPoint& globalPos) { mnuPopFileTop->popup(globalPos); }
 
 void frmQuillet::ShowDocument(int Row) {
     const QString path = grdFiles->TextMatrix(Row, 2);
-    place(pctText, twipsGeometry(txtDoc).translated(10, 10));
-    pctText->raise();
-    pctText->show();
+    coverEditor(true);
     Loading = true;
     m_readFailed = !ruroRAR().DocumentRead(path, txtDoc, grdBookmarks, grdLinks) && !path.isEmpty();
     // A new document has no marks, and an unreadable file must not show the marks of the
@@ -84,7 +69,7 @@ void frmQuillet::ShowDocument(int Row) {
     txtDoc->setEnabled(!m_readFailed);
     AddRecentFile(path);
     ShowRecentFiles();
-    pctText->hide();
+    coverEditor(false);
     Loading = false;
     DocChanged = false;
     FindStart = 0;
@@ -114,27 +99,9 @@ void frmQuillet::grdFiles_Click() {
     EnableToolbar();
 }
 
-void frmQuillet::openDocNameEditor() {
-    const bool changed = DocChanged;
-    const int row = grdFiles->Row(), col = grdFiles->Col();
-    const QRect grid = twipsGeometry(grdFiles);
-    const QRect cell = grdFiles->cellRectTwips(row, col);
-    place(txtEditDoc, QRect(grid.left() + cell.left() + 45, grid.top() + cell.top() + 15, cell.width() - 500,
-                            cell.height() - 15));
-    txtEditDoc->setMaxLength(cRuroRAR::MaxNameLength);
-    txtEditDoc->setText(grdFiles->TextMatrix(row, col));
-    txtEditDoc->end(false);
-    txtEditDoc->raise();
-    txtEditDoc->show();
-    txtEditDoc->setFocus();
-    DocChanged = changed;
-}
+void frmQuillet::openDocNameEditor() { openCellEditor(grdFiles, txtEditDoc, 500, cRuroRAR::MaxNameLength); }
 
-void frmQuillet::CommitDocEdit() {
-    if (txtEditDoc->isHidden() || grdFiles->Row() < 1) return;
-    grdFiles->setTextMatrix(grdFiles->Row(), 1, txtEditDoc->text());
-    txtEditDoc->hide();
-}
+void frmQuillet::CommitDocEdit() { commitCellEditor(grdFiles, txtEditDoc); }
 
 bool frmQuillet::AskSaveChanges() {
     CommitDocEdit();

@@ -183,4 +183,14 @@ void Grid::focusInEvent(QFocusEvent* event) {
         QTableWidget::focusInEvent(event);
     }
     showCurrent();
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit focusGained();
 }
+
+void addRow(Grid* grid, const QStringList& fields) {
+    grid->AddItem(QString());
+    const int row = grid->Rows() - 1;
+    for (int c = 0; c < fields.size(); ++c) grid->setTextMatrix(row, c, fields[c]);
+}
+
+void fitCaptionColumn(Grid* grid) { grid->setColWidth(1, grid->WidthTwips() - grid->CaptionRoom()); }

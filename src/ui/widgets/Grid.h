@@ -85,6 +85,9 @@ signals:
     void rightButtonDown(const QPoint& globalPos);
     // The cells scrolled, vertically or horizontally.
     void scrolled();
+    // The grid took the keyboard focus from another control of its window; not raised
+    // when the window itself becomes active or a popup menu closes.
+    void focusGained();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -112,3 +115,9 @@ private:
     bool m_leftPressOnCell = false;
     QHash<int, int> m_twipsWidths;  // as given to setColWidth
 };
+
+// Appends a data row whose cells hold `fields`, column 0 first. Unlike AddItem, a field
+// may hold tabs, as captions and linked text taken from a document can.
+void addRow(Grid* grid, const QStringList& fields);
+// Gives the caption column (1) the grid's width less the room CaptionRoom leaves.
+void fitCaptionColumn(Grid* grid);

@@ -6,9 +6,13 @@
 #include "ui/widgets/TextDiff.h"
 #include "ui/widgets/TextSearch.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -223,4 +227,22 @@ void RichEditor::reportChange(int position, int removed, int added) {
         m_shadow.replace(start + hunk.position, hunk.removed, QStringView(after).utf16() + hunk.position, hunk.added);
         emit textEdited(start + hunk.position, hunk.removed, hunk.added);
     }
+}
+
+// The vertical scroll bar counts lines: those of the blocks above, then those of the
+// position's own block before it, which needs that block laid out. Only that block is laid
+// out here, however long the text. With the view there first, the caret is in view and
+// placing it scrolls nothing. The lines wrap at their final width only once the scroll
+// area has shown or hidden its scroll bars for the present text, which it does in a
+// queued call; a jump right after the text was replaced runs that call first.
+void RichEditor::showPositionAtTop(int position) {
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    const int target = std::clamp(position, 0, textLength());
+    const QTextBlock block = document()->findBlock(target);
+    document()->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(target - block.position());
+    verticalScrollBar()->setValue(block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
+    QTextCursor cursor(document());
+    cursor.setPosition(target);
+    setTextCursor(cursor);
 }

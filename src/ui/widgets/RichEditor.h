@@ -121,4 +121,10 @@ private:
     bool m_showQueued = false;
     bool m_editing = false;
     bool m_replacingAll = false;
+
+public:
+    // Puts the caret at `position` (clamped to the text) with nothing selected, at once,
+    // and scrolls the line holding it to the top of the view; when too little text follows
+    // for that, the view shows the end of the text.
+    void showPositionAtTop(int position);
 };

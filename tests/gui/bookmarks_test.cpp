@@ -1,0 +1,346 @@
+// The bookmarks pane: the Bookmark menu's commands and enabling, following a bookmark,
+// the caption editor, the row marker and the focus shared with the links pane, and
+// bringing a position into view.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <optional>
+
+#include "MainWindowTest.h"
+#include "ui/widgets/RichEditor.h"
+
+namespace {
+
+// "line 000\n" to "line NNN\n": every line starts at a multiple of 9.
+std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += QStringLiteral("line %1\n").arg(i, 3, 10, QChar('0')).toStdString();
+    return text;
+}
+constexpr int kLine = 9;
+
+// The data rows that show the row marker.
+std::vector<int> markedRows(const Grid& grid) {
+    std::vector<int> rows;
+    for (int r = 1; r < grid.Rows(); ++r)
+        if (grid.hasMarker(r)) rows.push_back(r);
+    return rows;
+}
+
+class BookmarksTest : public MainWindowTest {
+protected:
+    // Opens a document of 300 numbered lines with `bookmarks`, one link, and nothing changed.
+    void openLines(const std::vector<pdb::Bookmark>& bookmarks) {
+        path = write("lines", {"Lines", numberedLines(300), bookmarks, {{kLine * 40, 4, 0, "Lines"}}});
+        open({path});
+        ASSERT_FALSE(w->DocChanged);
+    }
+
+    void select(int start, int length) {
+        w->txtDoc->setSelStart(start);
+        w->txtDoc->setSelLength(length);
+    }
+
+    void newBookmark(const QString& answer) {
+        prompts.expect(ScriptedPrompts::Input).giving(answer);
+        w->mnuBookmarkNew_Click();
+    }
+
+    // The block shown on the view's top line, once the editor has shown its selection.
+    int topBlock() {
+        QCoreApplication::processEvents();
+        return w->txtDoc->cursorForPosition(QPoint(1, 1)).blockNumber();
+    }
+
+    QString path;
+};
+
+TEST_F(BookmarksTest, NewBookmarkTakesTheFirstSixteenCharactersAsTyped) {
+    struct Case {
+        QString answer;  // null: cancelled
+        std::optional<QString> caption;
+    };
+    const Case cases[] = {
+        {"Twenty characters!!!", "Twenty character"},
+        {"   ", "   "},
+        {" tab\tin caption  x", " tab\tin caption "},
+        {QString(), std::nullopt},
+        {QString(""), std::nullopt},
+    };
+    openLines({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.isNull() ? "cancelled" : c.answer.toStdString());
+        w->grdBookmarks->setRows(1);
+        w->DocChanged = false;
+        select(kLine * 3, 0);
+        newBookmark(c.answer);
+        EXPECT_EQ(prompts.shown().back().text, "Bookmark Caption:");
+        EXPECT_EQ(prompts.shown().back().title, "Enter Bookmark Caption...");
+        EXPECT_EQ(prompts.shown().back().defaultText, "");
+        if (c.caption) {
+            EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{*c.caption + "@27"});
+            EXPECT_TRUE(w->DocChanged);
+        } else {
+            EXPECT_EQ(w->grdBookmarks->Rows(), 1);
+            EXPECT_FALSE(w->DocChanged);
+        }
+    }
+}
+
+TEST_F(BookmarksTest, BothNewCommandsTakeTheSelectionStartAndKeepDuplicates) {
+    openLines({{"first", 0}, {"last", 2000}});
+    select(kLine * 5 + 2, 4);  // "e 00" of "line 005"
+    newBookmark("Here");
+    w->mnuBookmarkSelNew_Click();
+    newBookmark("Here");
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks),
+              (QStringList{"first@0", "Here@47", "ne 0@47", "Here@47", "last@2000"}));
+}
+
+TEST_F(BookmarksTest, SelectionBookmarkIsTheSelectedTextAsItStands) {
+    struct Case {
+        std::string text;
+        int start, length;
+        std::optional<QString> caption;
+    };
+    const Case cases[] = {
+        {"one\r\ntwo", 1, 6, QString("ne\r\ntw")},
+        {"0123456789abcdefghij", 2, 18, QString("23456789abcdefgh")},
+        {"  spaced  ", 0, 4, QString("  sp")},
+        {"a\tb", 0, 3, QString("a\tb")},
+        {"nothing selected", 3, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        showNewWindow();
+        open({write("sel", {"Sel", c.text, {}, {}})});
+        select(c.start, c.length);
+        w->mnuBookmarkSelNew_Click();
+        if (c.caption) {
+            EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{*c.caption + "@" + QString::number(c.start)});
+            EXPECT_TRUE(w->DocChanged);
+        } else {
+            EXPECT_EQ(w->grdBookmarks->Rows(), 1);
+            EXPECT_FALSE(w->DocChanged);
+        }
+    }
+}
+
+TEST_F(BookmarksTest, SetMovesOneBookmarkAndTheNextNewSortsAgain) {
+    openLines({{"A", 5}, {"B", 10}, {"C", 20}});
+    w->mnuBookmarkSet_Click();  // no current bookmark
+    EXPECT_FALSE(w->DocChanged);
+
+    clickCell(w->grdBookmarks, 2, 0);
+    select(30, 0);
+    w->mnuBookmarkSet_Click();
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"A@5", "B@30", "C@20"}));
+    EXPECT_TRUE(w->DocChanged);
+
+    select(1, 0);
+    newBookmark("D");
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"D@1", "A@5", "C@20", "B@30"}));
+    EXPECT_EQ(w->grdBookmarks->TextMatrix(w->grdBookmarks->Row(), 1), "B") << "the current bookmark stays current";
+    EXPECT_EQ(markedRows(*w->grdBookmarks), std::vector<int>{w->grdBookmarks->Row()});
+}
+
+TEST_F(BookmarksTest, DeleteLeavesNoCurrentBookmark) {
+    openLines({{"A", 5}, {"B", 10}, {"C", 20}});
+    w->mnuBookmarkDelete_Click();  // no current bookmark
+    EXPECT_EQ(w->grdBookmarks->Rows(), 4);
+    EXPECT_FALSE(w->DocChanged);
+
+    clickCell(w->grdBookmarks, 2, 1);  // opens the caption editor on B
+    w->txtEditBookmark->setText("edited");
+    w->mnuBookmarkDelete_Click();
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"A@5", "C@20"}));
+    EXPECT_EQ(w->grdBookmarks->Row(), 0);
+    EXPECT_TRUE(markedRows(*w->grdBookmarks).empty());
+    EXPECT_TRUE(w->txtEditBookmark->isHidden());
+    EXPECT_TRUE(w->DocChanged);
+
+    w->grdBookmarks->RemoveItem(2);
+    clickCell(w->grdBookmarks, 1, 0);
+    w->mnuBookmarkDelete_Click();
+    EXPECT_EQ(w->grdBookmarks->Rows(), 1);
+    EXPECT_EQ(w->grdBookmarks->Row(), 0);
+}
+
+TEST_F(BookmarksTest, ClickingACaptionJumpsAndOpensTheCaptionEditor) {
+    openLines({{"Start", 0}, {"Middle", kLine * 100 + 3}, {"End", kLine * 200}});
+    clickCell(w->grdBookmarks, 2, 1);
+    EXPECT_EQ(w->txtDoc->selStart(), kLine * 100 + 3);
+    EXPECT_EQ(w->txtDoc->selLength(), 0);
+    EXPECT_EQ(topBlock(), 100);
+    EXPECT_EQ(markedRows(*w->grdBookmarks), std::vector<int>{2});
+
+    QLineEdit* editor = w->txtEditBookmark;
+    ASSERT_FALSE(editor->isHidden());
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->text(), "Middle");
+    EXPECT_EQ(editor->cursorPosition(), 6);
+    EXPECT_EQ(editor->maxLength(), 16);
+    const QRect grid = w->twipsGeometry(w->grdBookmarks);
+    const QRect cell = w->grdBookmarks->cellRectTwips(2, 1);
+    EXPECT_EQ(w->twipsGeometry(editor), QRect(grid.left() + cell.left() + 45, grid.top() + cell.top() + 15,
+                                              cell.width() - 45, cell.height() - 15));
+    EXPECT_FALSE(w->DocChanged) << "filling the editor is no edit";
+
+    QTest::keyClick(editor, Qt::Key_S);
+    EXPECT_TRUE(w->DocChanged);
+    EXPECT_EQ(w->grdBookmarks->TextMatrix(2, 1), "Middle") << "written only when committed";
+
+    editor->clear();
+    clickCell(w->grdBookmarks, 3, 1);
+    EXPECT_EQ(w->grdBookmarks->TextMatrix(2, 1), "");
+    EXPECT_EQ(editor->text(), "End");
+    EXPECT_EQ(markedRows(*w->grdBookmarks), std::vector<int>{3});
+
+    // The selector column follows the bookmark without opening the editor.
+    clickCell(w->grdBookmarks, 1, 0);
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_EQ(w->grdBookmarks->TextMatrix(3, 1), "End");
+    EXPECT_EQ(w->txtDoc->selStart(), 0);
+}
+
+TEST_F(BookmarksTest, TheHeaderRowNeitherJumpsNorEdits) {
+    openLines({{"Middle", kLine * 100}});
+    select(7, 0);
+    w->grdBookmarks->setRow(0);
+    w->grdBookmarks->setCol(1);
+    w->grdBookmarks_Click();
+    EXPECT_EQ(w->txtDoc->selStart(), 7);
+    EXPECT_TRUE(w->txtEditBookmark->isHidden());
+}
+
+TEST_F(BookmarksTest, AnEditorWhoseRowWentWritesIntoNoOtherRow) {
+    openLines({{"A", 5}, {"B", 10}});
+    clickCell(w->grdBookmarks, 1, 1);
+    w->txtEditBookmark->setText("stale");
+    w->grdBookmarks->RemoveItem(1);  // as an edit of the text that deletes A's position does
+    clickCell(w->grdBookmarks, 1, 0);
+    w->CommitBookmarkEdit();
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"B@10"});
+    EXPECT_TRUE(w->txtEditBookmark->isHidden());
+}
+
+TEST_F(BookmarksTest, TheMenuEnablesWhatCanRun) {
+    struct Case {
+        const char* state;
+        bool document, selection, current;
+    };
+    const Case cases[] = {
+        {"no document", false, false, false},
+        {"caret only", true, false, false},
+        {"selection", true, true, false},
+        {"current bookmark", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        showNewWindow();
+        if (c.document) openLines({{"A", 5}});
+        select(0, c.selection ? 3 : 0);
+        if (c.current) clickCell(w->grdBookmarks, 1, 0);
+        emit w->mnuBookmark->aboutToShow();
+        EXPECT_EQ(w->mnuBookmarkNew->isEnabled(), c.document);
+        EXPECT_EQ(w->mnuBookmarkSelNew->isEnabled(), c.selection);
+        EXPECT_EQ(w->mnuBookmarkSet->isEnabled(), c.current);
+        EXPECT_EQ(w->mnuBookmarkDelete->isEnabled(), c.current);
+    }
+}
+
+TEST_F(BookmarksTest, TheRightButtonOpensTheBookmarkMenu) {
+    openLines({{"A", 5}});
+    Grid* grid = w->grdBookmarks;
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, grid->visualItemRect(grid->item(0, 1)).center());
+    EXPECT_TRUE(w->mnuBookmark->isVisible());
+    EXPECT_FALSE(w->mnuBookmarkDelete->isEnabled()) << "the press makes no bookmark current";
+    w->mnuBookmark->hide();
+}
+
+TEST_F(BookmarksTest, OnlyOnePaneHasACurrentRow) {
+    openLines({{"A", 5}, {"B", kLine * 50}});
+    clickCell(w->grdLinks, 1, 1);
+    EXPECT_EQ(w->grdLinks->Row(), 1);
+    EXPECT_EQ(markedRows(*w->grdLinks), std::vector<int>{1});
+
+    clickCell(w->grdBookmarks, 2, 1);
+    EXPECT_EQ(w->grdLinks->Row(), 0);
+    EXPECT_TRUE(markedRows(*w->grdLinks).empty());
+    ASSERT_FALSE(w->txtEditBookmark->isHidden());
+    w->txtEditBookmark->setText("Renamed");
+
+    // The links pane commits the caption being edited as it takes the focus.
+    clickCell(w->grdLinks, 1, 1);
+    EXPECT_EQ(w->grdBookmarks->TextMatrix(2, 1), "Renamed");
+    EXPECT_TRUE(w->txtEditBookmark->isHidden());
+    EXPECT_EQ(w->grdBookmarks->Row(), 0);
+    EXPECT_TRUE(markedRows(*w->grdBookmarks).empty());
+    EXPECT_EQ(w->grdLinks->Row(), 1);
+}
+
+TEST_F(BookmarksTest, JumpToPositionPutsItsLineAtTheTop) {
+    openLines({});
+    const int length = w->txtDoc->textLength();
+    const int lastLine = length / kLine - 1;
+    struct Case {
+        int pos, caret, top;  // top -1: the view shows the end of the text
+    };
+    const Case cases[] = {
+        {kLine * 120, kLine * 120, 120},
+        {kLine * 150 + 5, kLine * 150 + 5, 150},
+        {kLine * 3, kLine * 3, 3},
+        {kLine * lastLine, kLine * lastLine, -1},
+        {length, length, -1},
+        {length + 100, length, -1},
+        {-4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pos);
+        select(kLine * 60, 3);  // a selection not shown yet gives way to the jump
+        w->JumpToPosition(c.pos);
+        EXPECT_EQ(w->txtDoc->selStart(), c.caret);
+        EXPECT_EQ(w->txtDoc->selLength(), 0);
+        if (c.top >= 0) {
+            EXPECT_EQ(topBlock(), c.top);
+            EXPECT_LT(w->txtDoc->cursorRect().top(), w->txtDoc->fontMetrics().height());
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w->txtDoc->verticalScrollBar()->value(), w->txtDoc->verticalScrollBar()->maximum());
+            EXPECT_TRUE(w->txtDoc->viewport()->rect().contains(w->txtDoc->cursorRect()));
+        }
+        EXPECT_EQ(w->txtDoc->textCursor().position(), c.caret);
+        EXPECT_FALSE(w->txtDoc->textCursor().hasSelection());
+        EXPECT_TRUE(w->pctText->isHidden());
+    }
+}
+
+TEST_F(BookmarksTest, JumpToPositionFindsTheLineInsideALongParagraph) {
+    std::string paragraph;
+    for (int i = 0; i < 2000; ++i) paragraph += "word" + std::to_string(i) + " ";
+    open({write("long", {"Long", paragraph, {}, {}})});
+    // Right after the read, while the scroll bar has yet to appear and narrow the lines.
+    for (const int pos : {int(paragraph.find("word1000 ")), int(paragraph.find("word1500 ")) + 3}) {
+        SCOPED_TRACE(pos);
+        w->JumpToPosition(pos);
+        QCoreApplication::processEvents();
+        const QRect caret = w->txtDoc->cursorRect();
+        EXPECT_GE(caret.top(), 0);
+        EXPECT_LT(caret.top(), w->txtDoc->fontMetrics().height());
+        EXPECT_EQ(w->txtDoc->textCursor().position(), pos);
+    }
+}
+
+TEST_F(BookmarksTest, JumpToPositionInAnEmptyTextStaysAtTheStart) {
+    w->mnuFileNew_Click();
+    for (int pos : {-1, 0, 5}) {
+        w->JumpToPosition(pos);
+        EXPECT_EQ(w->txtDoc->selStart(), 0);
+        EXPECT_EQ(w->txtDoc->selLength(), 0);
+    }
+}
+
+}  // namespace
