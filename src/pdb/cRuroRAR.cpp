@@ -36,14 +36,15 @@ void addRow(Grid* grid, const QStringList& fields) {
 void fitCaptionColumn(Grid* grid) { grid->setColWidth(1, grid->WidthTwips() - grid->CaptionRoom()); }
 
 void fillLinks(const pdb::Document& doc, RichEditor* txt, Grid* grdLink) {
+    std::vector<TextRange> linked;
+    linked.reserve(doc.links.size());
     for (const pdb::Link& l : doc.links) {
-        txt->setSelStart(l.offset);
-        txt->setSelLength(l.length);
-        txt->setSelColor(QColor(0, 0, 255));
+        linked.push_back({l.offset, l.length});
         addRow(grdLink, {QString(), ansitext::toQString(doc.text.substr(size_t(l.offset), size_t(l.length))),
                          QString::number(l.offset), QString::number(l.length), QString::number(l.targetPosition),
                          ansitext::toQString(l.targetDocument)});
     }
+    txt->setColouredRanges(std::move(linked), QColor(cRuroRAR::LinkColour));
 }
 
 void sortByPosition(Grid* grid) {

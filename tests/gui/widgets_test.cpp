@@ -219,12 +219,7 @@ struct RichEditorColourTest : ::testing::Test {
     const QColor blue{0, 0, 255};
     void SetUp() override {
         editor.setAnsiText("0123456789abcdefghij");
-        colour(5, 5, blue);
-    }
-    void colour(int start, int length, const QColor& c) {
-        editor.setSelStart(start);
-        editor.setSelLength(length);
-        editor.setSelColor(c);
+        editor.setColouredRanges({{5, 5}}, blue);
     }
     // The positions in `c`, as a string of '#' and '.', by colourAt.
     std::string shownIn(const QColor& c) const {
@@ -232,12 +227,13 @@ struct RichEditorColourTest : ::testing::Test {
         for (int p = 0; p < editor.textLength(); ++p) marks += editor.colourAt(p) == c ? '#' : '.';
         return marks;
     }
-    // The same, by what the (single) block's layout paints.
+    // The same, by what the blocks' layouts paint.
     std::string paintedIn(const QColor& c) const {
         std::string marks(size_t(editor.textLength()), '.');
-        for (const auto& range : editor.document()->firstBlock().layout()->formats())
-            if (range.format.foreground().color() == c)
-                std::fill_n(marks.begin() + range.start, range.length, '#');
+        for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next())
+            for (const auto& range : block.layout()->formats())
+                if (range.format.foreground().color() == c)
+                    std::fill_n(marks.begin() + block.position() + range.start, range.length, '#');
         return marks;
     }
 };
@@ -273,25 +269,40 @@ TEST_F(RichEditorColourTest, RangesFollowEditsAndDoNotSpread) {
     }
 }
 
-TEST_F(RichEditorColourTest, PlainColoursRemoveAndNewColoursReplace) {
-    colour(5, 10, blue);
-    colour(7, 2, editor.palette().color(QPalette::Text));
-    colour(12, 1, editor.palette().color(QPalette::WindowText));
-    EXPECT_EQ(shownIn(blue), ".....##..###.##.....");
-    EXPECT_EQ(paintedIn(blue), ".....##..###.##.....");
-    colour(6, 8, Qt::red);
-    EXPECT_EQ(shownIn(Qt::red), "......########......");
-    EXPECT_EQ(shownIn(blue), ".....#........#.....");
-    EXPECT_EQ(paintedIn(blue), ".....#........#.....");
+TEST_F(RichEditorColourTest, RangesComeInAnyOrderOverlapAndReplaceTheOldOnes) {
+    const struct {
+        const char* name;
+        std::vector<TextRange> ranges;
+        const char* blue;
+    } cases[] = {
+        {"unsorted and overlapping", {{12, 3}, {5, 4}, {7, 3}, {14, 2}}, ".....#####..####...."},
+        {"touching", {{2, 2}, {4, 1}}, "..###..............."},
+        {"outside the text clipped", {{-2, 3}, {18, 9}, {30, 2}, {3, -1}}, "#.................##"},
+        {"empty and none", {{6, 0}}, "...................."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setColouredRanges(c.ranges, blue);
+        EXPECT_EQ(shownIn(blue), c.blue);
+        EXPECT_EQ(paintedIn(blue), c.blue);
+    }
+    editor.setColouredRanges({{1, 2}, {8, 3}}, blue);
+    editor.setColouredRanges({{2, 7}}, Qt::red);  // another colour repaints every range
+    EXPECT_EQ(shownIn(Qt::red), "..#######...........");
+    EXPECT_EQ(paintedIn(Qt::red), "..#######...........");
+    EXPECT_EQ(paintedIn(blue), "....................");
     EXPECT_EQ(editor.colourAt(0), editor.palette().color(QPalette::Text));
     editor.setAnsiText("0123456789");
-    EXPECT_EQ(shownIn(blue), "..........");
+    EXPECT_EQ(shownIn(Qt::red), "..........");
+    EXPECT_EQ(paintedIn(Qt::red), "..........");
 }
 
 TEST_F(RichEditorColourTest, ColouringIsNoEditButIsPainted) {
     EditRecorder recorder(editor);
     editor.setAnsiText("ab\rcd\r\nefghijklmnop");
-    for (int start = 0; start < 16; start += 3) colour(start, 2, blue);
+    std::vector<TextRange> ranges;
+    for (int start = 0; start < 16; start += 3) ranges.push_back({start, 2});
+    editor.setColouredRanges(ranges, blue);
     EXPECT_EQ(recorder.edits.size(), 1u);  // the setAnsiText
     EXPECT_FALSE(editor.document()->isUndoAvailable());
     EXPECT_FALSE(editor.document()->isModified());

@@ -75,6 +75,7 @@ public:
     QString CurrDocName;
     bool DocChanged = false;
     bool Loading = false;
+    qint32 LastTextLength = 0;  // the editor's text length at the last change of its text
     bool SkipCellEvents = false;
     qint16 DragIndex = -1;
 
@@ -133,7 +134,11 @@ public:
     void grdFiles_EnterCell();
     void grdFiles_LeaveCell();
     void grdFiles_MouseDown(const QPoint& globalPos);
+
+    // Links in the text.
     void txtDoc_Change(int position, int removed, int added);
+    void txtDoc_Click();
+    void txtDoc_MouseDown(const QPoint& globalPos);
 
     // The search state that every read of a document resets.
     qint32 FindStart = 0;
@@ -174,6 +179,12 @@ private:
     bool saveDocument(int Index);
     QString chooseSavePath(const QString& currentPath);
     void renameLinksTo(const QString& newName);
+
+    // frmQuillet_text.cpp
+    void connectTextSignals();
+    void followLink(int row);
+    // Lays the blank panel pctText over the editor, to hide its scrolling.
+    void coverText();
 
     // frmQuillet_splitters.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -158,6 +158,7 @@ void frmQuillet::connectSignals() {
     connect(mnuEdit, &QMenu::aboutToShow, this, &frmQuillet::mnuEdit_Click);
     connect(mnuPopFileTop, &QMenu::aboutToShow, this, &frmQuillet::mnuPopFileTop_Click);
     connectWorkspaceSignals();
+    connectTextSignals();
 }
 
 bool frmQuillet::documentSelected() const { return grdFiles->Row() >= 1; }

@@ -33,13 +33,8 @@ void frmQuillet::connectWorkspaceSignals() {
     connect(grdFiles, &Grid::scrolled, this, &frmQuillet::CommitDocEdit);
     connect(txtEditDoc, &QLineEdit::textChanged, this, [this] { DocChanged = true; });
     connect(txtEditBookmark, &QLineEdit::textChanged, this, [this] { DocChanged = true; });
-    connect(txtDoc, &RichEditor::textEdited, this, &frmQuillet::txtDoc_Change);
     for (QWidget* bar : pctSepLine) bar->installEventFilter(this);
     m_client->installEventFilter(this);
-}
-
-void frmQuillet::txtDoc_Change(int, int removed, int added) {
-    if (removed > 0 || added > 0) DocChanged = true;
 }
 
 int frmQuillet::currentDocumentRow() const {
@@ -69,9 +64,7 @@ void frmQuillet::grdFiles_MouseDown(const QPoint& globalPos) { mnuPopFileTop->po
 
 void frmQuillet::ShowDocument(int Row) {
     const QString path = grdFiles->TextMatrix(Row, 2);
-    place(pctText, twipsGeometry(txtDoc).translated(10, 10));
-    pctText->raise();
-    pctText->show();
+    coverText();
     Loading = true;
     m_readFailed = !ruroRAR().DocumentRead(path, txtDoc, grdBookmarks, grdLinks) && !path.isEmpty();
     // A new document has no marks, and an unreadable file must not show the marks of the

@@ -5,8 +5,11 @@
 #include "ui/widgets/DocumentText.h"
 #include "ui/widgets/TextSearch.h"
 
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QTextDocument>
 
@@ -34,34 +37,53 @@ bool usesSelection(const QEvent* event) {
 
 }  // namespace
 
-RichEditor::RichEditor(QWidget* parent)
-    : QPlainTextEdit(parent), m_highlighter(new ColourHighlighter(document())) {
-    // A selection the widget takes by other means (undo, selectAll, ...) is the newer one,
-    // and so is the widget's own after an edit made by other means.
+RichEditor::RichEditor(QWidget* parent) : QPlainTextEdit(parent), m_highlighter(new ColourHighlighter(this)) {
+    useNewDocument();
+    // A selection the widget takes by other means (undo, selectAll, ...) is the newer one.
     auto dropPending = [this] {
         if (!m_editing) m_pending.reset();
     };
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this, dropPending](int position, int removed, int added) {
-                dropPending();
-                if (!m_replacingAll) emit textEdited(position, removed, added);
-            });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, dropPending);
     connect(this, &QPlainTextEdit::selectionChanged, this, dropPending);
 }
 
-RichEditor::~RichEditor() = default;
+RichEditor::~RichEditor() {
+    // The highlighter, going with the widget's children, clears the formats, which Qt reports
+    // as a change of the text.
+    disconnect(document(), &QTextDocument::contentsChange, this, &RichEditor::documentChanged);
+}
 
 void RichEditor::setAnsiText(const std::string& bytes) {
     const int oldLength = textLength();
-    m_highlighter->clear();
     m_pending.reset();
+    useNewDocument();
     {
         // Qt reports a replaced document as several changes counting the final separator.
         QScopedValueRollback<bool> replacing(m_replacingAll, true);
         setPlainText(ansitext::toEditorText(bytes));
     }
     emit textEdited(0, oldLength, textLength());
+}
+
+void RichEditor::useNewDocument() {
+    QPointer<QTextDocument> old = document();
+    auto* fresh = new QTextDocument(this);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setDocumentMargin(old->documentMargin());
+    setDocument(fresh);  // deletes the widget's first document
+    if (old && old->parent() == this) delete old;
+    m_highlighter->attach(fresh);
+    connect(fresh, &QTextDocument::contentsChange, this, &RichEditor::documentChanged);
+}
+
+void RichEditor::documentChanged(int position, int removed, int added) {
+    // The widget's own selection after an edit made by other means is the newer one.
+    if (!m_editing) m_pending.reset();
+    if (m_replacingAll) return;
+    m_highlighter->followEdit(position, removed, added);
+    emit textEdited(position, removed, added);
 }
 
 std::string RichEditor::ansiText() const {
@@ -100,9 +122,8 @@ void RichEditor::setSelAnsiText(const std::string& bytes) {
     replaceSelection(ansitext::toEditorText(bytes));
 }
 
-void RichEditor::setSelColor(const QColor& colour) {
-    const Span span = selection();
-    m_highlighter->setColour(span.start, span.end, isPlainColour(colour) ? QColor() : colour);
+void RichEditor::setColouredRanges(std::vector<TextRange> ranges, const QColor& colour) {
+    m_highlighter->setRanges(std::move(ranges), colour);
 }
 
 QColor RichEditor::colourAt(int position) const {
@@ -150,6 +171,21 @@ void RichEditor::doSetTextCursor(const QTextCursor& cursor) {
     QPlainTextEdit::doSetTextCursor(cursor);
 }
 
+void RichEditor::mousePressEvent(QMouseEvent* event) {
+    m_leftPressed = event->button() == Qt::LeftButton;
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void RichEditor::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && std::exchange(m_leftPressed, false) && selLength() == 0)
+        emit clicked();
+}
+
+void RichEditor::contextMenuEvent(QContextMenuEvent* event) {
+    emit contextMenuRequested(event->globalPos());
+}
+
 void RichEditor::insertFromMimeData(const QMimeData* source) {
     if (source->hasText()) replaceSelection(ansitext::externalToEditorText(source->text()));
 }
@@ -187,9 +223,4 @@ void RichEditor::replaceSelection(const QString& editorText) {
     select({caret, caret});
     QScopedValueRollback<bool> editing(m_editing, true);
     cursor.insertText(editorText);
-}
-
-bool RichEditor::isPlainColour(const QColor& colour) const {
-    return !colour.isValid() || colour == palette().color(QPalette::Text) ||
-           colour == palette().color(QPalette::WindowText);
 }
