@@ -23,10 +23,12 @@ void ColourHighlighter::attach(QTextDocument* document) {
     m_spans.clear();
     m_reformatted = {0, 0};
     setDocument(document);
-    // Connected after Qt's own handler, which repaints the blocks of [position, position +
-    // added] from the stretches as they stand before followEdit moves them.
-    m_following = connect(document, &QTextDocument::contentsChange, this,
-                          [this](int position, int, int added) { m_reformatted = {position, position + added + 1}; });
+    // Connected after Qt's own handler, which repaints the blocks from `position` to the one
+    // holding position + added, or the one after it when characters were removed, from the
+    // stretches as they stand before followEdit moves them.
+    m_following = connect(document, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        m_reformatted = {position, position + added + (removed > 0 ? 2 : 1)};
+    });
 }
 
 void ColourHighlighter::setRanges(std::vector<TextRange> ranges, const QColor& colour) {

@@ -173,7 +173,10 @@ void RichEditor::doSetTextCursor(const QTextCursor& cursor) {
 
 void RichEditor::mousePressEvent(QMouseEvent* event) {
     m_leftPressed = event->button() == Qt::LeftButton;
-    QPlainTextEdit::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit contextMenuRequested(event->globalPosition().toPoint());
+    else
+        QPlainTextEdit::mousePressEvent(event);
 }
 
 void RichEditor::mouseReleaseEvent(QMouseEvent* event) {
@@ -183,7 +186,8 @@ void RichEditor::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RichEditor::contextMenuEvent(QContextMenuEvent* event) {
-    emit contextMenuRequested(event->globalPos());
+    // The right button asks for the menu as it goes down, on every platform.
+    if (event->reason() != QContextMenuEvent::Mouse) emit contextMenuRequested(event->globalPos());
 }
 
 void RichEditor::insertFromMimeData(const QMimeData* source) {

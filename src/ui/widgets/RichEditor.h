@@ -98,8 +98,8 @@ signals:
     // after the widget handled it, so selStart() is the caret. Not raised when the press and
     // release selected text (a drag, a double click).
     void clicked();
-    // The context menu was asked for, by the right button going down (on this platform) or
-    // the menu key; QPlainTextEdit's own menu is not shown. `globalPos` is where to show one.
+    // The context menu was asked for, by the right button going down or by the menu key;
+    // QPlainTextEdit's own menu is not shown. `globalPos` is where to show one.
     void contextMenuRequested(const QPoint& globalPos);
 
 protected:
