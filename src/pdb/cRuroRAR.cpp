@@ -8,10 +8,12 @@
 #include "file_access.h"
 #include "link_rename.h"
 #include "palm_values.h"
+#include "recbuild.h"
 #include "splitter.h"
 #include "ui/Messages.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/PathCase.h"
 #include "ui/widgets/RichEditor.h"
 
 namespace {
@@ -67,6 +69,8 @@ pdb::Document documentFromWidgets(const QString& name, RichEditor* txt, Grid* gr
 
 }  // namespace
 
+const int cRuroRAR::MaxNameLength = int(pdb::kNameFieldSize) - 1;
+
 cRuroRAR::cRuroRAR(QWidget* parent) : m_parent(parent), m_error(parent) {}
 
 void cRuroRAR::report(const pdb::Error& error, const char* operation) {
@@ -107,9 +111,15 @@ bool cRuroRAR::DocumentWrite(const QString& FileName, const QString& Document, R
     return bool(written);
 }
 
-bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize) {
+bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
+                            QStringList* Written) {
     const auto cut = pdb::splitTextFile(localPath(FileName), localPath(Directory), ansitext::fromQString(Document),
                                         maxSize);
+    if (Written) {
+        Written->clear();
+        if (cut)
+            for (const std::string& path : *cut) *Written << QFile::decodeName(path.c_str());
+    }
     if (!cut) report(cut.error(), "DocumentLoad");
     return bool(cut);
 }
@@ -118,12 +128,11 @@ bool cRuroRAR::DocumentFiles(const QStringList& filenames, int numfiles, Grid* g
     grd->setCols(3);
     grd->setColWidth(0, 250);
     grd->setColWidth(1, 2500);
-    grd->setColAlignmentLeftTop(1);
     grd->setColWidth(2, grd->WidthTwips() - grd->ColWidth(1) - 330);
     for (int i = 0; i < numfiles && i < filenames.size(); ++i) {
         const QString& path = filenames[i];
         bool listed = false;
-        for (int r = 1; r < grd->Rows() && !listed; ++r) listed = grd->TextMatrix(r, 2) == path;
+        for (int r = 1; r < grd->Rows() && !listed; ++r) listed = samePath(grd->TextMatrix(r, 2), path);
         if (listed) continue;
         const auto name = pdb::documentName(localPath(path));
         if (!name) {

@@ -33,7 +33,10 @@ public:
     // Writes the editor's text and the grids' rows as the document file `FileName`.
     bool DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM, Grid* grdHL);
     // Cuts a text file into new documents in `Directory`, each below `maxSize` bytes.
-    bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize);
+    // `Written`, when given, receives the paths of the files written, in order; it is
+    // emptied when the cut fails.
+    bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
+                      QStringList* Written = nullptr);
     // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text
     // document not listed yet, then sorts the rows by name.
     bool DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd);
@@ -46,6 +49,8 @@ public:
     bool DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName);
 
     static bool FileExists(const QString& path);
+    // The longest document name a file holds: its name field less the closing NUL.
+    static const int MaxNameLength;
 
     // The service's own error reporter.
     cGlobError& reporter() { return m_error; }

@@ -1,11 +1,14 @@
 #pragma once
-// Keys and mouse clicks sent straight to a widget, as the widget receives them from the
-// window system; no focus or shown window needed.
+// Keys, mouse clicks, input-method events and drops sent straight to a widget, as the
+// widget receives them from the window system; no focus needed.
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 inline void sendKey(QWidget* target, int key, const QString& text = {},
@@ -24,11 +27,23 @@ inline void sendClick(QWidget* target, Qt::MouseButton button, QPoint pos) {
     QApplication::sendEvent(target, &release);
 }
 
-// Composes `preedit` with an input method and then commits `commit` in its place.
-inline void sendComposition(QWidget* target, const QString& preedit, const QString& commit) {
-    QInputMethodEvent composing(preedit, {});
-    QApplication::sendEvent(target, &composing);
-    QInputMethodEvent committing;
-    committing.setCommitString(commit);
-    QApplication::sendEvent(target, &committing);
+// Sends an input method's event: a preedit shown (or cancelled, when empty), or a commit.
+inline void sendInputMethod(QWidget& target, const QString& preedit, const QString& commit = {}) {
+    QInputMethodEvent event(preedit, {});
+    if (!commit.isEmpty()) event.setCommitString(commit);
+    QApplication::sendEvent(&target, &event);
+}
+
+// Drops `text` from another program before `position`.
+inline void dropAt(QPlainTextEdit& editor, int position, const QString& text) {
+    QTextCursor at(editor.document());
+    at.setPosition(position);
+    const QPointF point = editor.cursorRect(at).center();
+    QMimeData data;
+    data.setText(text);
+    // Qt delivers the drop to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &enter);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &drop);
 }

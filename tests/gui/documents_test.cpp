@@ -4,12 +4,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
 
 #include "GuiTestSupport.h"
 #include "document.h"
+#include "palm_values.h"
+#include "splitter.h"
 #include "ui/dialogs/frmLoadFile.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
@@ -39,6 +42,17 @@ protected:
         return path;
     }
 
+    // A document that lists by its name but whose text cannot be read: it claims a
+    // compression that does not exist.
+    QString writeUnreadable(const char* name, const std::string& docName) {
+        auto bytes = *pdb::buildDocumentFile({docName, "some text", {}, {}});
+        bytes[pdb::readU32(bytes.data() + 78) + 1] = 9;
+        QFile out(file(QString::fromLatin1(name) + ".pdb"));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return out.fileName();
+    }
+
     void open(const QStringList& paths) {
         prompts.expect(ScriptedPrompts::Open).givingFiles(paths);
         w->mnuFileOpen_Click();
@@ -62,10 +76,15 @@ protected:
         w->mnuFileSave[index]->trigger();
     }
 
-    int rowOf(const QString& name) const {
+    int rowOf(const QString& name, int col = 1) const {
         for (int r = 1; r < w->grdFiles->Rows(); ++r)
-            if (w->grdFiles->TextMatrix(r, 1) == name) return r;
+            if (w->grdFiles->TextMatrix(r, col) == name) return r;
         return 0;
+    }
+
+    int messagesShown() const {
+        return int(std::count_if(prompts.shown().begin(), prompts.shown().end(),
+                                 [](const ScriptedPrompts::Shown& s) { return s.kind == ScriptedPrompts::Message; }));
     }
 
     std::unique_ptr<frmQuillet> w;
@@ -257,7 +276,8 @@ TEST_F(DocumentsTest, RecentFilesMoveAsUsed) {
     };
     const QStringList six = {"p0", "p1", "p2", "p3", "p4", "p5"};
     const Case cases[] = {
-        {"P0", six, {"P0", "p1", "p2", "p3", "p4", "p5"}},
+        {"p0", six, six},
+        {"P0", six, {"P0", "p0", "p1", "p2", "p3", "p4"}},  // another file where letter case counts
         {"p2", six, {"p2", "p0", "p1", "p3", "p4", "p5"}},
         {"new", six, {"new", "p0", "p1", "p2", "p3", "p4"}},
         {"x", {"a", "", "", "", "", ""}, {"x", "a", "", "", "", ""}},
@@ -307,6 +327,100 @@ TEST_F(DocumentsTest, AVanishedFileIsReportedAndCannotBeOverwritten) {
     EXPECT_TRUE(w->txtDoc->isEnabled());
 }
 
+TEST_F(DocumentsTest, PathsThatDifferOnlyInLetterCaseAreTwoDocuments) {
+    const QString lower = write("book", {"Lower", "lower text", {}, {}});
+    const QString upper = write("BOOK", {"Upper", "upper text", {}, {}});
+    ASSERT_EQ(readBack(lower).name, "Lower") << "the test folder must tell letter case apart";
+    open({lower, upper});
+    ASSERT_EQ(w->grdFiles->Rows(), 3);
+    // Each is shown, edited and saved; a question on the way would fail the test.
+    for (const QString& path : {upper, lower}) {
+        SCOPED_TRACE(path.toStdString());
+        clickRow(rowOf(path, 2));
+        ASSERT_EQ(w->CurrFile, path);
+        type(" edited");
+        w->mnuFileSave_Click(0);
+        EXPECT_FALSE(w->DocChanged);
+        EXPECT_EQ(w->grdFiles->TextMatrix(rowOf(path, 2), 2), path);
+        EXPECT_EQ(GetSetting("Recent Files", "File 0"), path);
+    }
+    EXPECT_EQ(readBack(lower).name, "Lower");
+    EXPECT_EQ(readBack(lower).text, "lower text edited");
+    EXPECT_EQ(readBack(upper).name, "Upper");
+    EXPECT_EQ(readBack(upper).text, "upper text edited");
+    EXPECT_EQ(GetSetting("Recent Files", "File 1"), upper);
+
+    w->mnuFileClose_Click();
+    ASSERT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 2), upper);
+    EXPECT_EQ(w->CurrFile, upper);
+}
+
+TEST_F(DocumentsTest, AFileThatCouldNotBeReadIsNotReadAgainByLaterOpens) {
+    const QString bad = writeUnreadable("m", "Middle");
+    prompts.expect(ScriptedPrompts::Open).givingFiles({bad});
+    prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentRead");
+    w->mnuFileOpen_Click();
+    ASSERT_EQ(w->CurrFile, bad);
+    // Documents listed after it and before it: the failed one stays the one shown.
+    const QString z = write("z", {"Zulu", "zulu", {}, {}});
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    open({z});
+    open({a});
+    EXPECT_EQ(messagesShown(), 1);
+    EXPECT_EQ(w->grdFiles->Rows(), 4);
+    EXPECT_EQ(w->CurrFile, bad);
+    EXPECT_EQ(w->grdFiles->Row(), rowOf("Middle"));
+    EXPECT_FALSE(w->txtDoc->isEnabled());
+
+    // Closing another document shows row 1 by a new read, with a new report; closed as the
+    // last document, it leaves an empty workspace in which the next Open shows one again.
+    for (const char* name : {"Alpha", "Zulu"}) {
+        clickRow(rowOf(name));
+        prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentRead");
+        w->mnuFileClose_Click();
+    }
+    ASSERT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->CurrFile, bad);
+    w->mnuFileClose_Click();
+    ASSERT_EQ(w->grdFiles->Rows(), 1);
+    open({a});
+    EXPECT_EQ(w->CurrFile, a);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+}
+
+TEST_F(DocumentsTest, ANameEditedInPlaceFitsTheFile) {
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    open({a});
+    clickRow(1, 1);
+    ASSERT_FALSE(w->txtEditDoc->isHidden());
+    w->txtEditDoc->selectAll();
+    QTest::keyClicks(w->txtEditDoc, QString(40, 'n'));
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::No);
+    saveFromMenu(0);
+    EXPECT_EQ(readBack(a).name, std::string(31, 'n'));
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), QString(31, 'n'));
+    EXPECT_EQ(w->CurrDocName, QString(31, 'n'));
+}
+
+TEST_F(DocumentsTest, AnInputMethodChangesTheDocumentOnlyByWhatItCommits) {
+    open({write("a", {"Alpha", "alpha", {}, {}})});
+    w->txtDoc->setSelStart(2);
+    QInputMethodEvent preedit("n", {});
+    QApplication::sendEvent(w->txtDoc, &preedit);
+    QInputMethodEvent cancel;
+    QApplication::sendEvent(w->txtDoc, &cancel);
+    EXPECT_FALSE(w->DocChanged);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+
+    QApplication::sendEvent(w->txtDoc, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString("n");
+    QApplication::sendEvent(w->txtDoc, &commit);
+    EXPECT_TRUE(w->DocChanged);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alnpha");
+}
+
 // Fills the Load File dialog and presses OK.
 std::function<int(QDialog*)> loadFileAnswer(const QString& text, const QString& dir, const QString& name,
                                            const QString& size) {
@@ -352,6 +466,53 @@ TEST_F(DocumentsTest, LoadFileCutsATextAndOpensEveryPart) {
     EXPECT_FALSE(w->Loading);
     EXPECT_EQ(GetSetting("LoadFile", "Document"), "Book");
     EXPECT_EQ(GetSetting("LoadFile", "Max Size"), "4");
+}
+
+// More than 26 parts, so that names run on from "AA", under the longest base names: the
+// list holds exactly the files the cut wrote, whatever their names.
+TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
+    QByteArray text;
+    for (int line = 0; text.size() < 28 * 4096 + 100; ++line)
+        text += "Line " + QByteArray::number(line) + " of the tale.\r\n";
+    text.truncate(28 * 4096 + 100);  // 29 records of text, one per part at "5K"
+    QFile source(file("long.txt"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(text);
+    source.close();
+
+    int load = 0;
+    for (const QString name : {"Thirty characters in this name", "Twenty-nine characters here.."}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(name.size(), 30 - load);
+        const QString dir = file(QStringLiteral("load%1/").arg(++load));
+        QDir().mkpath(dir);
+        // A part left by an earlier cut under the same name is no part of this one.
+        const QString stale = dir + name + " ZZ.pdb";
+        ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(stale).toStdString(), {"Stale", "old", {}, {}}).ok());
+
+        prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("long.txt"), dir, name, "5K"));
+        w->mnuFileLoad_Click();
+        QStringList listed;
+        for (int r = 1; r < w->grdFiles->Rows(); ++r)
+            if (w->grdFiles->TextMatrix(r, 2).startsWith(dir)) listed << w->grdFiles->TextMatrix(r, 2);
+
+        // The same cut again writes the same files and says which.
+        const auto cut = pdb::splitTextFile(QFile::encodeName(file("long.txt")).toStdString(),
+                                            QFile::encodeName(dir).toStdString(), name.toStdString(), 5120);
+        ASSERT_TRUE(cut.ok());
+        QStringList written;
+        for (const std::string& path : *cut) written << QFile::decodeName(path.c_str());
+        ASSERT_EQ(written.size(), 29);
+        listed.sort();
+        written.sort();
+        EXPECT_EQ(listed, written);
+
+        QStringList onDisk;
+        for (const QString& entry : QDir(dir).entryList({"*.pdb"}, QDir::Files)) onDisk << dir + entry;
+        onDisk.removeOne(stale);
+        onDisk.sort();
+        EXPECT_EQ(listed, onDisk);
+    }
 }
 
 TEST_F(DocumentsTest, LoadFileWithAMissingTextReportsAndLosesNothing) {

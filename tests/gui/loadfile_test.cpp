@@ -192,6 +192,8 @@ TEST_F(LoadFileTest, DirectoryComesFromTheDirectoryDialog) {
          },
          file("Library/Books/")},
         {"OK at once", file("Library"), [](frmDirectory& d) { d.cmdOk->click(); }, file("Library/")},
+        {"folder not made yet", file("Library/Books/new"), [](frmDirectory& d) { d.cmdOk->click(); },
+         file("Library/Books/")},
         {"empty box", "", [](frmDirectory& d) { d.cmdOk->click(); }, QDir::currentPath() + '/'},
         {"Cancel", file("Library/"),
          [](frmDirectory& d) {
@@ -263,8 +265,9 @@ TEST_F(DirectoryTest, StartsInTheCurrentDirectoryAndInitDirMovesTheList) {
         {file("Books/"), file("Books")},
         {file("Books/Novels"), file("Books/Novels")},
         {file("Books/Novels/../"), file("Books")},
-        {file("Missing/"), file("Books")},
+        {file("Missing/"), temp.path()},
         {file("Books/file.txt"), file("Books")},
+        {file("Books/Novels/new/deeper"), file("Books/Novels")},
     };
     QFile plain(file("Books/file.txt"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));

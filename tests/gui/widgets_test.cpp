@@ -2,6 +2,7 @@
 // counting, cell events, sorting, marker, widths and visibility.
 #include "InputEvents.h"
 #include "ui/widgets/AnsiText.h"
+#include "ui/widgets/DocumentText.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/LeadingNumber.h"
 #include "ui/widgets/PositionShift.h"
@@ -11,12 +12,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QMimeData>
 #include <QtTest/QTest>
 #include <QtWidgets/qtestsupport_widgets.h>
 #include <gtest/gtest.h>
@@ -289,6 +293,145 @@ TEST_F(RichEditorTest, ReplacingTheTextIsOneChangeWithoutHistory) {
     EXPECT_FALSE(editor.document()->isModified());
 }
 
+// What textEdited reports, for every kind of edit: the smallest range holding the change,
+// and nothing when no character changed.
+TEST(RichEditorChangeTest, ReportsExactlyWhatChanged) {
+    using Edits = std::vector<std::array<int, 3>>;
+    QApplication::clipboard()->setText("xy");
+    const struct Case {
+        const char* name;
+        int selStart, selLength;
+        std::function<void(RichEditor&)> edit;
+        Edits reported;
+        const char* result;
+    } cases[] = {
+        {"type", 3, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Z, "Z"); }, {{3, 0, 1}}, "abcZdef"},
+        {"Enter", 3, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Return, "\r"); }, {{3, 0, 1}}, "abc\ndef"},
+        {"Backspace", 3, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Backspace); }, {{2, 1, 0}}, "abdef"},
+        {"Delete", 3, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, {{3, 1, 0}}, "abcef"},
+        {"paste", 3, 0, [](RichEditor& e) { e.paste(); }, {{3, 0, 2}}, "abcxydef"},
+        {"type over a selection", 1, 3, [](RichEditor& e) { sendKey(&e, Qt::Key_Z, "Z"); }, {{1, 3, 1}}, "aZef"},
+        {"type over the same letter", 1, 1, [](RichEditor& e) { sendKey(&e, Qt::Key_B, "b"); }, {}, "abcdef"},
+        {"undo and redo", 3, 0,
+         [](RichEditor& e) {
+             sendKey(&e, Qt::Key_Z, "Z");
+             e.undo();
+             e.redo();
+         },
+         {{3, 0, 1}, {3, 1, 0}, {3, 0, 1}}, "abcZdef"},
+        {"preedit", 3, 0, [](RichEditor& e) { sendInputMethod(e, "n"); }, {}, "abcdef"},
+        {"preedit cancelled", 3, 0,
+         [](RichEditor& e) {
+             sendInputMethod(e, "n");
+             sendInputMethod(e, "");
+         },
+         {}, "abcdef"},
+        {"preedit committed", 3, 0,
+         [](RichEditor& e) {
+             sendInputMethod(e, "n");
+             sendInputMethod(e, "", QString::fromUtf8("\u00F1"));
+         },
+         {{3, 0, 1}}, "abc\xF1" "def"},
+        {"commit over a selection", 1, 2,
+         [](RichEditor& e) { sendInputMethod(e, "", QString::fromUtf8("\u00F1\u00F1\u00F1")); }, {{1, 2, 3}},
+         "a\xF1\xF1\xF1" "def"},
+        {"two edits in one edit block", 0, 0,
+         [](RichEditor& e) {
+             QTextCursor cursor(e.document());
+             cursor.beginEditBlock();
+             cursor.setPosition(1);
+             cursor.insertText("X");
+             cursor.setPosition(5);
+             cursor.insertText("Y");
+             cursor.endEditBlock();
+         },
+         {{1, 3, 5}}, "aXbcdYef"},
+        {"an edit block that changes nothing", 0, 0,
+         [](RichEditor& e) {
+             QTextCursor cursor = cursorAt(e.document(), 2, 4);
+             cursor.beginEditBlock();
+             cursor.insertText("cd");
+             cursor.endEditBlock();
+         },
+         {}, "abcdef"},
+        {"character and block formats", 0, 0,
+         [](RichEditor& e) {
+             QTextCursor cursor = cursorAt(e.document(), 1, 4);
+             QTextCharFormat bold;
+             bold.setFontWeight(QFont::Bold);
+             cursor.mergeCharFormat(bold);
+             QTextBlockFormat indented;
+             indented.setIndent(2);
+             cursor.mergeBlockFormat(indented);
+         },
+         {}, "abcdef"},
+        {"drop", 1, 2, [](RichEditor& e) { dropAt(e, 5, "xy"); }, {{5, 0, 2}}, "abcdexyf"},
+        // What a drag and drop within the editor does, which the offscreen platform cannot.
+        {"move", 0, 0,
+         [](RichEditor& e) {
+             QTextCursor cursor = cursorAt(e.document(), 1, 3);
+             cursor.beginEditBlock();
+             cursor.removeSelectedText();
+             cursor.setPosition(3);
+             cursor.insertText("bc");
+             cursor.endEditBlock();
+         },
+         {{1, 4, 4}}, "adebcf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichEditor editor;
+        editor.resize(300, 200);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        editor.setAnsiText("abcdef");
+        editor.setSelStart(c.selStart);
+        editor.setSelLength(c.selLength);
+        Edits reported;
+        QObject::connect(&editor, &RichEditor::textEdited, &editor,
+                         [&reported](int at, int removed, int added) { reported.push_back({at, removed, added}); });
+        c.edit(editor);
+        EXPECT_EQ(editor.ansiText(), c.result);
+        EXPECT_EQ(reported, c.reported);
+    }
+}
+
+// A long text without line breaks is one block, which Qt reports whole for an input
+// method: after many edits the report still names the one character committed.
+TEST(RichEditorChangeTest, ACommitInALongBlockIsReportedExactlyAfterManyEdits) {
+    std::mt19937 random(11);
+    std::string text(30000, ' ');
+    for (char& c : text) c = "abc"[random() % 3];
+    RichEditor editor;
+    editor.setAnsiText(text);
+    for (int i = 0; i < 40; ++i) {
+        const int at = int(random() % text.size());
+        editor.setSelStart(at);
+        if (i % 2) {
+            editor.setSelLength(1 + int(random() % 2));
+            text.erase(size_t(at), size_t(editor.selLength()));
+            editor.setSelAnsiText("");
+        } else {
+            const std::string added(1 + random() % 2, "xyz"[random() % 3]);
+            text.insert(size_t(at), added);
+            editor.setSelAnsiText(added);
+        }
+    }
+    std::vector<std::array<int, 3>> reported;
+    QObject::connect(&editor, &RichEditor::textEdited, &editor,
+                     [&reported](int at, int removed, int added) { reported.push_back({at, removed, added}); });
+    const int at = int(random() % text.size());
+    editor.setSelStart(at);
+    sendInputMethod(editor, "n");
+    sendInputMethod(editor, "");
+    EXPECT_TRUE(reported.empty()) << "seed 11";
+    sendInputMethod(editor, "n");
+    sendInputMethod(editor, "", QString::fromUtf8("\u00F1"));
+    EXPECT_EQ(reported, (std::vector<std::array<int, 3>>{{at, 0, 1}})) << "seed 11";
+    text.insert(size_t(at), "\xF1");
+    EXPECT_EQ(editor.ansiText(), text) << "seed 11";
+}
+
 // ---------------------------------------------------------------------------------------
 // Colours
 
@@ -475,7 +618,10 @@ TEST(RichEditorColourFollowTest, PaintedColoursMatchTheStretchesThroughRandomEdi
             case 0: editor.setSelAnsiText(std::string(size_t(below(3)), 'x') + (below(2) ? "\n" : "") + "y"); break;
             case 1: sendKey(&editor, Qt::Key_Delete); break;
             case 2: sendKey(&editor, Qt::Key_Backspace); break;
-            case 3: sendComposition(&editor, QStringLiteral("e"), QStringLiteral("\u00e9")); break;
+            case 3:
+                sendInputMethod(editor, QStringLiteral("e"));
+                sendInputMethod(editor, {}, QStringLiteral("\u00e9"));
+                break;
             case 4: {
                 QTextCursor cursor(editor.document());
                 cursor.beginEditBlock();
@@ -752,10 +898,27 @@ TEST_F(GridTest, WidthsAreTwipsAtTheScreenDpi) {
     EXPECT_EQ(grid.columnWidth(2), 100);
     grid.resize(200, 100);
     EXPECT_EQ(grid.WidthTwips(), 3000);
-    grid.setColAlignmentLeftTop(1);
-    grid.AddItem("\tnew");
-    EXPECT_EQ(grid.item(0, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
-    EXPECT_EQ(grid.item(5, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
+}
+
+// As in a list view: one line of the font and a small margin, whatever the font; every
+// cell of a row placed alike.
+TEST_F(GridTest, RowsAreOneLineTallAndTheirCellsAlignedAlike) {
+    show();
+    QFont large = grid.font();
+    large.setPointSize(large.pointSize() * 2);
+    for (const QFont& font : {grid.font(), large}) {
+        grid.setFont(font);
+        grid.AddItem("\tadded\t6");
+        const int line = grid.fontMetrics().height();
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            EXPECT_GE(grid.rowHeight(row), line) << "row " << row;
+            EXPECT_LE(grid.rowHeight(row), line + 6) << "row " << row;
+        }
+    }
+    for (int row = 0; row < grid.rowCount(); ++row)
+        for (int col = 0; col < grid.columnCount(); ++col)
+            EXPECT_EQ(grid.item(row, col)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter))
+                << "row " << row << ", column " << col;
 }
 
 TEST(TwipsWidgetTest, RoundsToTheNearestPixelAndTwip) {

@@ -1,23 +1,19 @@
 #include "ui/dialogs/DirectoryPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
+
+#include "ui/widgets/PathCase.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
-// Windows paths ignore letter case; elsewhere two spellings can name two folders.
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
-#endif
-
 bool holds(const QString& root, const QString& path) {
     if (root.endsWith('/')) return path.startsWith(root, kPathCase);
-    return path.compare(root, kPathCase) == 0 || path.startsWith(root + '/', kPathCase);
+    return samePath(path, root) || path.startsWith(root + '/', kPathCase);
 }
 
 }  // namespace
@@ -47,6 +43,13 @@ QString directoryProblem(const QString& path) {
     std::error_code error;
     std::filesystem::directory_iterator listing(std::filesystem::path(path.toStdU16String()), error);
     return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+QString nearestDirectory(const QString& path) {
+    for (QString dir = path;; dir = QFileInfo(dir).absolutePath()) {
+        if (directoryProblem(dir).isEmpty()) return dir;
+        if (QFileInfo(dir).isRoot()) return {};
+    }
 }
 
 QString directoryBoxText(const QString& dir) {

@@ -20,6 +20,10 @@ QString absolutePath(const QString& text);
 // description of why not ("No such file or directory", "Permission denied", ...).
 QString directoryProblem(const QString& path);
 
+// The nearest of the absolute path `path` and its ancestors that is a directory whose
+// entries can be listed; empty when none is.
+QString nearestDirectory(const QString& path);
+
 // The Directory box's text for the chosen directory `dir`: ending in the platform's
 // separator, so that file names can be joined to it directly.
 QString directoryBoxText(const QString& dir);

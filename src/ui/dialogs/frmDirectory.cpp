@@ -70,7 +70,9 @@ void frmDirectory::Form_Load() {
 void frmDirectory::setInitDir(const QString& dir) {
     m_initDir = dir;
     if (dir.isEmpty()) return;
-    const QString path = absolutePath(dir);
+    // A folder still to be made opens the list where it would be made.
+    const QString path = nearestDirectory(absolutePath(dir));
+    if (path.isEmpty()) return;
     const int drive = driveIndexOf(path);
     if (drive >= 0) Drive1->setCurrentIndex(drive);
     showDirectory(path);

@@ -22,8 +22,9 @@ public:
 
     QString InitDir() const { return m_initDir; }
     // Stores `dir`; unless it is empty, chooses the drive that holds it and shows the
-    // directory itself (with or without a trailing separator). A directory that cannot be
-    // shown leaves the list where it is, without a message.
+    // directory itself (with or without a trailing separator), or, when it cannot be shown
+    // (a folder not made yet, a file), the nearest of its ancestors that can. When none can,
+    // the list stays where it is, without a message.
     void setInitDir(const QString& dir);
     // The directory the list shows, in the platform's form.
     QString Dir() const { return m_dir; }

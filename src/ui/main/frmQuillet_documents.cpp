@@ -11,6 +11,7 @@
 #include "ui/Messages.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/PathCase.h"
 #include "ui/widgets/RichEditor.h"
 
 namespace {
@@ -20,8 +21,6 @@ const QString kRecentSection = QStringLiteral("Recent Files");
 constexpr int kRecentCount = 6;
 
 QString recentKey(int k) { return QStringLiteral("File %1").arg(k); }
-
-bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -92,7 +91,7 @@ void frmQuillet::grdFiles_Click() {
     if (row < 1) return;
     CommitDocEdit();
     CommitBookmarkEdit();
-    if (grdFiles->TextMatrix(row, 2) != CurrFile) {
+    if (!samePath(grdFiles->TextMatrix(row, 2), CurrFile)) {
         if (!AskSaveChanges()) {
             if (const int current = currentDocumentRow()) grdFiles->setRow(current);
             return;
@@ -115,7 +114,7 @@ void frmQuillet::openDocNameEditor() {
     const QRect cell = grdFiles->cellRectTwips(row, col);
     place(txtEditDoc, QRect(grid.left() + cell.left() + 45, grid.top() + cell.top() + 15, cell.width() - 500,
                             cell.height() - 15));
-    txtEditDoc->setMaxLength(50);
+    txtEditDoc->setMaxLength(cRuroRAR::MaxNameLength);
     txtEditDoc->setText(grdFiles->TextMatrix(row, col));
     txtEditDoc->end(false);
     txtEditDoc->raise();
@@ -172,6 +171,7 @@ void frmQuillet::mnuFileClose_Click() {
         txtDoc->setAnsiText(std::string());
         Loading = false;
         txtDoc->setEnabled(false);
+        m_readFailed = false;
         CurrFile.clear();
         CurrDocName.clear();
         EnableToolbar();

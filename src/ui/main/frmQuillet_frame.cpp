@@ -149,7 +149,6 @@ void frmQuillet::setUpGrids() {
     grdBookmarks->setRows(1);
     grdBookmarks->setColWidth(0, kSelectorColumn);
     grdBookmarks->setColWidth(1, grdBookmarks->WidthTwips() - 300);
-    grdBookmarks->setColAlignmentLeftTop(1);
     grdBookmarks->setColWidth(2, 0);
     grdBookmarks->setTextMatrix(0, 1, QStringLiteral("Bookmarks"));
 
@@ -157,7 +156,6 @@ void frmQuillet::setUpGrids() {
     grdLinks->setRows(1);
     grdLinks->setColWidth(0, kSelectorColumn);
     grdLinks->setColWidth(1, grdLinks->WidthTwips() - 300);
-    grdLinks->setColAlignmentLeftTop(1);
     for (int c = 2; c <= 5; ++c) grdLinks->setColWidth(c, 0);
     grdLinks->setTextMatrix(0, 1, QStringLiteral("Links"));
 
@@ -165,7 +163,6 @@ void frmQuillet::setUpGrids() {
     grdFiles->setRows(1);
     grdFiles->setColWidth(0, kSelectorColumn);
     grdFiles->setColWidth(1, kNameColumn);
-    grdFiles->setColAlignmentLeftTop(1);
     grdFiles->setColWidth(2, grdFiles->WidthTwips() - kNameColumn - 330);
     grdFiles->setTextMatrix(0, 1, QStringLiteral("Documents"));
     grdFiles->setTextMatrix(0, 2, QStringLiteral("Files"));

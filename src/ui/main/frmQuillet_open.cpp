@@ -1,6 +1,5 @@
 // Open, Recent and Load File: adding existing or newly cut documents to the list.
 
-#include <QDir>
 #include <QLineEdit>
 
 #include "pdb/cRuroRAR.h"
@@ -32,8 +31,9 @@ void frmQuillet::OpenFiles(const QStringList& FileNames) {
     ruroRAR().DocumentFiles(FileNames, FileNames.size(), grdFiles);
     SkipCellEvents = false;
     // An empty editor is replaced by the first document of the list, unless it holds
-    // changes (bookmarks or links of an empty text) that the user keeps.
-    const bool shown = txtDoc->textLength() > 0 || (DocChanged && !AskSaveChanges());
+    // changes (bookmarks or links of an empty text) that the user keeps, or stands for a
+    // document whose file could not be read (reading it again would only fail again).
+    const bool shown = txtDoc->textLength() > 0 || m_readFailed || (DocChanged && !AskSaveChanges());
     if (shown) {
         if (const int current = currentDocumentRow()) {
             SkipCellEvents = true;
@@ -51,19 +51,11 @@ void frmQuillet::mnuFileLoad_Click() {
     frmLoadFile dialog(this);
     Prompts::get().showModal(&dialog);
     if (!dialog.Cancel) {
-        const QString directory = dialog.txtDirectory->text();
-        const QString name = dialog.txtDocName->text();
         Loading = true;
-        ruroRAR().DocumentLoad(dialog.txtFile->text(), directory, name, dialog.maxSizeBytes());
-        // The new documents are looked for where they were written, whether or not the
-        // folder's text ends in a separator.
-        const QDir folder(directory);
-        QStringList files;
-        if (!directory.isEmpty()) {
-            for (const QString& file : folder.entryList({name + QStringLiteral("*.pdb")}, QDir::Files, QDir::Name))
-                files << folder.filePath(file);
-        }
-        OpenFiles(files);
+        QStringList written;
+        ruroRAR().DocumentLoad(dialog.txtFile->text(), dialog.txtDirectory->text(), dialog.txtDocName->text(),
+                               dialog.maxSizeBytes(), &written);
+        OpenFiles(written);
         EnableToolbar();
         Loading = false;
     }

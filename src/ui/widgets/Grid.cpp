@@ -14,6 +14,7 @@
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
+    fitRowsToFont();
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(0);
@@ -159,7 +160,7 @@ QTableWidgetItem* Grid::cell(int row, int col) const {
 QTableWidgetItem* Grid::ensureCell(int row, int col) {
     if (QTableWidgetItem* existing = cell(row, col)) return existing;
     auto* created = new QTableWidgetItem;
-    created->setTextAlignment(alignmentOf(col));
+    created->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setItem(row - 1, col, created);
     return created;
 }

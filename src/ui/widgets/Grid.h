@@ -13,10 +13,12 @@
 // Structural changes raise no cell events: adding rows and sorting keep the current data
 // row current (its number may change); removing the current row leaves no row current.
 // Taking the keyboard focus moves no cell (Qt would make the first cell current).
+//
+// Rows are one line of the grid's font tall, as in a list view, and every cell's text is
+// left-aligned and vertically centred.
 
 #include <QHash>
 #include <QPixmap>
-#include <QSet>
 #include <QTableWidget>
 
 class Grid : public QTableWidget {
@@ -56,7 +58,6 @@ public:
     int ColWidth(int col) const;
     void setColWidth(int col, int twipsWidth);
     int WidthTwips() const;
-    void setColAlignmentLeftTop(int col);
 
     // True when the whole row lies inside the visible area; the header row always does.
     bool RowIsVisible(int row) const;
@@ -89,6 +90,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     static constexpr int kKeep = -1;
@@ -100,7 +102,7 @@ private:
     bool isDataCell(int row, int col) const;
     QTableWidgetItem* cell(int row, int col) const;
     QTableWidgetItem* ensureCell(int row, int col);
-    Qt::Alignment alignmentOf(int col) const;
+    void fitRowsToFont();
     template <typename Key>
     void sortBy(const std::vector<Key>& keys);
 
@@ -108,6 +110,5 @@ private:
     int m_col = 0;
     bool m_moving = false;
     bool m_leftPressOnCell = false;
-    QSet<int> m_leftTopColumns;
     QHash<int, int> m_twipsWidths;  // as given to setColWidth
 };

@@ -3,6 +3,7 @@
 
 #include "ui/widgets/twips.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 
@@ -25,14 +26,16 @@ int Grid::WidthTwips() const {
     return twips::fromPixelsX(width());
 }
 
-void Grid::setColAlignmentLeftTop(int col) {
-    m_leftTopColumns.insert(col);
-    for (int row = 1; row < Rows(); ++row)
-        if (QTableWidgetItem* item = cell(row, col)) item->setTextAlignment(alignmentOf(col));
+// One line of text and a margin of two pixels above and below it.
+void Grid::fitRowsToFont() {
+    const int height = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
 }
 
-Qt::Alignment Grid::alignmentOf(int col) const {
-    return Qt::AlignLeft | (m_leftTopColumns.contains(col) ? Qt::AlignTop : Qt::AlignVCenter);
+void Grid::changeEvent(QEvent* event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitRowsToFont();
 }
 
 bool Grid::RowIsVisible(int row) const {

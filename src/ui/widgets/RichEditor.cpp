@@ -35,6 +35,16 @@ bool usesSelection(const QEvent* event) {
     }
 }
 
+// The raw text of [from, to), read while the document reports a change: then placing a
+// cursor lays nothing out, and the copy costs only the range, however long its block.
+QString changedText(QTextDocument* document, int from, int to) {
+    if (from >= to) return {};
+    QTextCursor cursor(document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
 }  // namespace
 
 RichEditor::RichEditor(QWidget* parent) : QPlainTextEdit(parent), m_highlighter(new ColourHighlighter(this)) {
@@ -62,6 +72,9 @@ void RichEditor::setAnsiText(const std::string& bytes) {
         QScopedValueRollback<bool> replacing(m_replacingAll, true);
         setPlainText(ansitext::toEditorText(bytes));
     }
+    const QString text = document()->toRawText();
+    if (m_shadow.equals(text)) return;
+    m_shadow.assign(text);
     emit textEdited(0, oldLength, textLength());
 }
 
@@ -81,9 +94,7 @@ void RichEditor::useNewDocument() {
 void RichEditor::documentChanged(int position, int removed, int added) {
     // The widget's own selection after an edit made by other means is the newer one.
     if (!m_editing) m_pending.reset();
-    if (m_replacingAll) return;
-    m_highlighter->followEdit(position, removed, added);
-    emit textEdited(position, removed, added);
+    if (!m_replacingAll) reportChange(position, removed, added);
 }
 
 std::string RichEditor::ansiText() const {
@@ -227,4 +238,29 @@ void RichEditor::replaceSelection(const QString& editorText) {
     select({caret, caret});
     QScopedValueRollback<bool> editing(m_editing, true);
     cursor.insertText(editorText);
+}
+
+void RichEditor::reportChange(int position, int removed, int added) {
+    const int oldLength = m_shadow.size();
+    const int newLength = textLength();
+    // Qt's range may reach into the document's final separator, which is no text; the
+    // text behind the range is the same before and after, so both ends are taken from it.
+    const int start = std::clamp(position, 0, std::min(oldLength, newLength));
+    const int behind = std::min(oldLength - std::clamp(position + removed, start, oldLength),
+                                newLength - std::clamp(position + added, start, newLength));
+    const int oldEnd = oldLength - behind;
+    const QString after = changedText(document(), start, newLength - behind);
+    const int afterLength = int(after.size());
+
+    const int shorter = std::min(oldEnd - start, afterLength);
+    int head = 0;
+    while (head < shorter && m_shadow.at(start + head) == after[head]) ++head;
+    int tail = 0;
+    while (tail < shorter - head && m_shadow.at(oldEnd - 1 - tail) == after[afterLength - 1 - tail]) ++tail;
+    const int gone = oldEnd - start - head - tail;
+    const int came = afterLength - head - tail;
+    if (gone == 0 && came == 0) return;
+    m_shadow.replace(start + head, gone, QStringView(after).utf16() + head, came);
+    m_highlighter->followEdit(start + head, gone, came);
+    emit textEdited(start + head, gone, came);
 }

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/widgets/GapBuffer.h"
 #include "ui/widgets/TextRange.h"
 
 class ColourHighlighter;
@@ -45,7 +46,8 @@ public:
     ~RichEditor() override;
 
     // Replaces the whole text, in a new document; clears the colours, the undo history and
-    // the modified flag. Raises textEdited once, as (0, old length, new length).
+    // the modified flag. Raises textEdited once, as (0, old length, new length), unless the
+    // text stays the same.
     void setAnsiText(const std::string& bytes);
     std::string ansiText() const;
     int textLength() const;
@@ -84,15 +86,18 @@ public slots:
 
 signals:
     // The text changed at `position`: `removed` characters went, `added` came (byte
-    // counts). Raised for every change of the text, inside the call that made it, with
-    // selStart() already the caret after the change; never for colouring.
-    // Exact for typing, Backspace, Delete, Enter, paste, drop, typing over a selection,
-    // setSelAnsiText, undo and redo. Qt widens the range to whole blocks for input-method
-    // composition (dead keys included), and reports a block-format change as its whole
-    // block removed and added again; several edits inside one edit block come as one
-    // combined range. added - removed is always the change of length. To follow a
-    // position exactly through every edit, keep a QTextCursor on document() with
-    // setKeepPositionOnInsert(true).
+    // counts). Raised for every change of a character, inside the call that made it, with
+    // selStart() already the caret after the change; never when no character changed
+    // (colouring, a format change, an input-method preedit shown or cancelled).
+    // The range is the smallest that holds the change: the text before `position` and the
+    // text after it + `removed` are what they were. So it is exact for typing, Enter,
+    // Backspace, Delete, paste, a drop from elsewhere, typing over a selection,
+    // setSelAnsiText, undo, redo and an input method's commit. Several edits inside one edit block, and a move by drag
+    // and drop, come as the one smallest range holding them all. Where Qt reports a wider
+    // range (a whole block for an input method) and repeated characters leave the place
+    // open, "a" added to "aa" for instance, the change is placed as late as the text
+    // allows. added - removed is always the change of length.
+    // A handler must not change the text: Qt reports no change made during a report.
     void textEdited(int position, int removed, int added);
     // A left click placed the caret, with nothing selected: raised on the button's release,
     // after the widget handled it, so selStart() is the caret. Not raised when the press and
@@ -126,8 +131,12 @@ private:
     // highlighter and reporting its changes.
     void useNewDocument();
     void documentChanged(int position, int removed, int added);
+    // Narrows a change Qt reported as [position, position + removed) becoming
+    // [position, position + added) to the characters that changed, and raises textEdited.
+    void reportChange(int position, int removed, int added);
 
     ColourHighlighter* m_highlighter;
+    GapBuffer m_shadow;  // the document's raw text as of the last report
     std::optional<Span> m_pending;
     bool m_leftPressed = false;  // a left press in the text, not yet released
     bool m_showQueued = false;
