@@ -88,9 +88,11 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdB
         return false;
     }
     const pdb::Document& doc = read->document;
-    txt->setAnsiText(doc.text);
+    // Emptied before the text is set, so that a handler of the editor's change sees no row
+    // of the document shown before.
     grdBM->setRows(1);
     grdLink->setRows(1);
+    txt->setAnsiText(doc.text);
     fillLinks(doc, txt, grdLink);
     for (const pdb::Bookmark& b : doc.bookmarks)
         addRow(grdBM, {QString(), ansitext::toQString(b.caption), QString::number(b.position)});

@@ -1,5 +1,6 @@
 // The toolkit layer: byte-exact editor text, coloured ranges, find, and the grid's
 // counting, cell events, sorting, marker, widths and visibility.
+#include "EditorColours.h"
 #include "InputEvents.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/DocumentText.h"
@@ -568,30 +569,6 @@ struct StretchOwner {
     }
 };
 
-// The positions shown blue, by colourAt, and painted blue by the blocks' layouts. Line
-// breaks, which show nothing, are '|' in the second.
-std::pair<std::string, std::string> blueMaps(const RichEditor& editor) {
-    std::string shown, painted(size_t(editor.textLength()), '.');
-    for (int p = 0; p < editor.textLength(); ++p) shown += editor.colourAt(p) == QColor(Qt::blue) ? '#' : '.';
-    for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next()) {
-        for (const auto& range : block.layout()->formats())
-            if (range.format.foreground().color() == QColor(Qt::blue))
-                for (int p = block.position() + range.start; p < block.position() + range.start + range.length; ++p)
-                    painted[size_t(p)] = '#';
-        if (block.next().isValid()) painted[size_t(block.position() + block.length() - 1)] = '|';
-    }
-    return {shown, painted};
-}
-
-// Whether the painting agrees with the colours held, line breaks aside.
-bool agree(const std::pair<std::string, std::string>& maps) {
-    const auto& [shown, painted] = maps;
-    if (shown.size() != painted.size()) return false;
-    for (size_t p = 0; p < shown.size(); ++p)
-        if (painted[p] != '|' && painted[p] != shown[p]) return false;
-    return true;
-}
-
 // Random edits of every kind on a text of many lines, with and without an owner that sets
 // the stretches after each: what is painted is always what is held.
 TEST(RichEditorColourFollowTest, PaintedColoursMatchTheStretchesThroughRandomEdits) {
@@ -634,10 +611,10 @@ TEST(RichEditorColourFollowTest, PaintedColoursMatchTheStretchesThroughRandomEdi
             }
             default: editor.undo(); break;
             }
-            const auto maps = blueMaps(editor);
-            ASSERT_TRUE(agree(maps)) << "step " << step << "\n" << maps.first << "\n" << maps.second;
+            const ColourMaps maps = colourMaps(editor, Qt::blue);
+            ASSERT_TRUE(agree(maps)) << "step " << step << "\n" << maps.shown << "\n" << maps.painted;
             if (owned) {
-                ASSERT_EQ(maps.first, owner->covered()) << "step " << step;
+                ASSERT_EQ(maps.shown, owner->covered()) << "step " << step;
             }
         }
     }

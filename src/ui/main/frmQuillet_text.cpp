@@ -10,6 +10,7 @@
 #include "ui/Messages.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/PathCase.h"
 #include "ui/widgets/PositionShift.h"
 #include "ui/widgets/RichEditor.h"
 
@@ -46,16 +47,13 @@ void frmQuillet::txtDoc_Change(int position, int removed, int added) {
     const int length = txtDoc->textLength();
     if (removed > 0 || added > 0) {
         DocChanged = true;
-        // A command that replaces the text while Loading is set fills the rows and colours
-        // the links itself. An edit that empties the text, or gives text to an empty one,
-        // moves no position.
-        if (!Loading) {
-            if (LastTextLength > 0 && length > 0) {
-                shiftPositions(grdBookmarks, position, removed, added);
-                shiftPositions(grdLinks, position, removed, added);
-            }
-            showLinkColours();
+        // Nothing moves while a command replaces the text, nor when an edit empties the
+        // text or gives text to an empty one.
+        if (!Loading && LastTextLength > 0 && length > 0) {
+            shiftPositions(grdBookmarks, position, removed, added);
+            shiftPositions(grdLinks, position, removed, added);
         }
+        showLinkColours();
     }
     LastTextLength = length;
 }
@@ -94,7 +92,7 @@ void frmQuillet::followLink(int row) {
         grdFiles_Click();
         // When the user cancelled the save question, the shown document stays as it was,
         // its caret included.
-        if (CurrFile == path) JumpToPosition(target);
+        if (samePath(CurrFile, path)) JumpToPosition(target);
         pctText->hide();
         return;
     }
