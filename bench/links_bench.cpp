@@ -93,13 +93,11 @@ void BM_ShowLinkColours(benchmark::State& state) {
     for (auto _ : state) w.window.showLinkColours();
 }
 
-// One character typed before every link and bookmark: all 10,000 rows move, the colours
-// are handed over again and the edited block is repainted.
-void BM_TypeBeforeTheLinks(benchmark::State& state) {
-    Workspace& w = workspace();
-    RichEditor* editor = w.window.txtDoc;
-    editor->setSelStart(0);
-    const int firstLink = w.window.grdLinks->NumberMatrix(1, 2);
+// Types one key per iteration at the caret, first placed at `position`; the posted work
+// of each key runs untimed.
+void typeKeys(benchmark::State& state, int position) {
+    RichEditor* editor = workspace().window.txtDoc;
+    editor->setSelStart(position);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     for (auto _ : state) {
         QApplication::sendEvent(editor, &press);
@@ -107,25 +105,22 @@ void BM_TypeBeforeTheLinks(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+// One character typed before every link and bookmark: all 10,000 rows move, the colours
+// are handed over again and the edited block is repainted.
+void BM_TypeBeforeTheLinks(benchmark::State& state) {
+    const frmQuillet& window = workspace().window;
+    const int firstLink = window.grdLinks->NumberMatrix(1, 2);
+    typeKeys(state, 0);
     const int moved = firstLink + int(state.iterations());
-    if (w.window.grdLinks->NumberMatrix(1, 2) != moved || editor->colourAt(moved) != QColor(0, 0, 255))
+    if (window.grdLinks->NumberMatrix(1, 2) != moved || window.txtDoc->colourAt(moved) != QColor(0, 0, 255))
         state.SkipWithError("the links did not follow the typing");
 }
 
 // One character typed behind every link and bookmark: no row moves, the colours are
 // handed over again.
-void BM_TypeAfterTheLinks(benchmark::State& state) {
-    Workspace& w = workspace();
-    RichEditor* editor = w.window.txtDoc;
-    editor->setSelStart(editor->textLength());
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    for (auto _ : state) {
-        QApplication::sendEvent(editor, &press);
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-}
+void BM_TypeAfterTheLinks(benchmark::State& state) { typeKeys(state, workspace().window.txtDoc->textLength()); }
 
 // Reading the whole document: decompressing, the text, 10,000 rows, the colours.
 void BM_ShowDocument(benchmark::State& state) {
