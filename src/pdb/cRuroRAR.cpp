@@ -30,14 +30,15 @@ QByteArray padded(const QByteArray& bytes, int size) {
 const uint8_t* data(const QByteArray& bytes) { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
 
 void fillLinks(const pdb::Document& doc, RichEditor* txt, Grid* grdLink) {
+    std::vector<TextRange> linked;
+    linked.reserve(doc.links.size());
     for (const pdb::Link& l : doc.links) {
-        txt->setSelStart(l.offset);
-        txt->setSelLength(l.length);
-        txt->setSelColor(QColor(0, 0, 255));
+        linked.push_back({l.offset, l.length});
         addRow(grdLink, {QString(), ansitext::toQString(doc.text.substr(size_t(l.offset), size_t(l.length))),
                          QString::number(l.offset), QString::number(l.length), QString::number(l.targetPosition),
                          ansitext::toQString(l.targetDocument)});
     }
+    txt->setColouredRanges(std::move(linked), QColor(cRuroRAR::LinkColour));
 }
 
 void sortByPosition(Grid* grid) {
@@ -79,9 +80,11 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdB
         return false;
     }
     const pdb::Document& doc = read->document;
-    txt->setAnsiText(doc.text);
+    // Emptied before the text is set, so that a handler of the editor's change sees no row
+    // of the document shown before.
     grdBM->setRows(1);
     grdLink->setRows(1);
+    txt->setAnsiText(doc.text);
     fillLinks(doc, txt, grdLink);
     for (const pdb::Bookmark& b : doc.bookmarks)
         addRow(grdBM, {QString(), ansitext::toQString(b.caption), QString::number(b.position)});

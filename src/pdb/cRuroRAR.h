@@ -4,6 +4,7 @@
 // through its own error reporter and answers False (or the empty name).
 
 #include <QByteArray>
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -22,6 +23,9 @@ class RichEditor;
 
 class cRuroRAR {
 public:
+    // The colour the text of every link is shown in.
+    static constexpr QRgb LinkColour = qRgb(0, 0, 255);
+
     explicit cRuroRAR(QWidget* parent = nullptr);
 
     // Reads a document file into the editor (links coloured blue) and the two grids.

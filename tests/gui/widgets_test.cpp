@@ -1,9 +1,12 @@
 // The toolkit layer: byte-exact editor text, coloured ranges, find, and the grid's
 // counting, cell events, sorting, marker, widths and visibility.
+#include "EditorColours.h"
+#include "InputEvents.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/DocumentText.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/LeadingNumber.h"
+#include "ui/widgets/PositionShift.h"
 #include "ui/widgets/RichEditor.h"
 #include "ui/widgets/twips.h"
 
@@ -13,6 +16,7 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -27,6 +31,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -41,13 +46,6 @@ std::string allBytesAndLineEnds() {
 
 QString utf16(const char16_t* text) {
     return QString::fromUtf16(text);
-}
-
-void sendKey(QWidget* target, int key, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
 }
 
 // Every textEdited of an editor, as {position, removed, added, selStart() at that time}.
@@ -66,14 +64,6 @@ std::pair<int, int> shownSelection(RichEditor& editor) {
     QCoreApplication::sendPostedEvents(&editor);
     const QTextCursor cursor = editor.textCursor();
     return {cursor.selectionStart(), cursor.selectionEnd()};
-}
-
-void sendClick(QWidget* target, Qt::MouseButton button, QPoint pos) {
-    const QPointF local(pos), global(target->mapToGlobal(pos));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -208,33 +198,100 @@ TEST(RichEditorClickTest, AClickActsOnWhatTheWidgetShows) {
     EXPECT_EQ(shownSelection(editor), std::make_pair(0, 0));
 }
 
+struct RichEditorMouseTest : ::testing::Test {
+    RichEditor editor;
+    void SetUp() override {
+        editor.resize(300, 200);
+        editor.setAnsiText("first line of text\nsecond line");
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    }
+    // Where the caret stands in front of `position`, in the viewport.
+    QPoint pointOf(int position) {
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(position);
+        return editor.cursorRect(cursor).center();
+    }
+};
+
+TEST_F(RichEditorMouseTest, ALeftClickThatPlacesTheCaretIsReportedWithTheCaret) {
+    std::vector<int> carets;
+    QObject receiver;
+    QObject::connect(&editor, &RichEditor::clicked, &receiver, [&] { carets.push_back(editor.selStart()); });
+    QWidget* view = editor.viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, pointOf(6));
+    QTest::mouseClick(view, Qt::LeftButton, {}, pointOf(22));
+    EXPECT_EQ(carets, (std::vector<int>{6, 22}));
+
+    // A drag that selects, and a right click, are no clicks.
+    QTest::mousePress(view, Qt::LeftButton, {}, pointOf(1));
+    QTest::mouseMove(view, pointOf(4));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pointOf(4));
+    EXPECT_EQ(editor.selLength(), 3);
+    QTest::mouseClick(view, Qt::RightButton, {}, pointOf(9));
+    EXPECT_EQ(carets.size(), 2u);
+}
+
+TEST_F(RichEditorMouseTest, TheRightButtonAsksForTheContextMenuAndShowsNone) {
+    std::vector<QPoint> asked;
+    QObject receiver;
+    QObject::connect(&editor, &RichEditor::contextMenuRequested, &receiver,
+                     [&](const QPoint& globalPos) { asked.push_back(globalPos); });
+    const QPoint at = pointOf(3);
+    QTest::mousePress(editor.viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(asked, (std::vector<QPoint>{editor.viewport()->mapToGlobal(at)}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::mouseRelease(editor.viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(RichEditorTest, EnterAndShiftEnterInsertOneLineFeed) {
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier},
+                                         std::pair{Qt::Key_Return, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(int(modifiers));
+        editor.setAnsiText("a\rb");
+        editor.setSelStart(2);
+        EditRecorder recorder(editor);
+        sendKey(&editor, key, "\r", modifiers);
+        EXPECT_EQ(editor.ansiText(), "a\r\nb");
+        EXPECT_EQ(recorder.edits, (std::vector<std::array<int, 4>>{{2, 0, 1, 3}}));
+    }
+}
+
+TEST(RichEditorDocumentTest, EachTextGetsANewDocumentWithTheWidgetsSettings) {
+    RichEditor editor;
+    editor.setFont(QFont(QStringLiteral("Monospace"), 17));
+    editor.setTabStopDistance(33);
+    editor.setAnsiText("one");
+    sendKey(&editor, Qt::Key_X, "x");
+    ASSERT_TRUE(editor.document()->isUndoAvailable());
+    const QPointer<QTextDocument> first = editor.document();
+
+    editor.setAnsiText("two");
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(editor.document()->defaultFont(), editor.font());
+    EXPECT_EQ(editor.tabStopDistance(), 33);
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+    EXPECT_FALSE(editor.document()->isModified());
+
+    // The new document reports its edits and is painted.
+    EditRecorder recorder(editor);
+    editor.setColouredRanges({{0, 2}}, Qt::blue);
+    editor.setSelStart(3);
+    sendKey(&editor, Qt::Key_X, "x");
+    EXPECT_EQ(recorder.edits, (std::vector<std::array<int, 4>>{{3, 0, 1, 4}}));
+    EXPECT_EQ(editor.ansiText(), "twox");
+    EXPECT_TRUE(editor.document()->isUndoAvailable());
+    EXPECT_EQ(editor.document()->firstBlock().layout()->formats().size(), 1);
+}
+
 TEST_F(RichEditorTest, ReplacingTheTextIsOneChangeWithoutHistory) {
     EditRecorder recorder(editor);
     editor.setAnsiText("abc");
     EXPECT_EQ(recorder.edits, (std::vector<std::array<int, 4>>{{0, int(text.size()), 3, 0}}));
     EXPECT_FALSE(editor.document()->isUndoAvailable());
     EXPECT_FALSE(editor.document()->isModified());
-}
-
-// Sends an input method's event: a preedit shown (or cancelled, when empty), or a commit.
-void sendInputMethod(RichEditor& editor, const QString& preedit, const QString& commit = {}) {
-    QInputMethodEvent event(preedit, {});
-    if (!commit.isEmpty()) event.setCommitString(commit);
-    QApplication::sendEvent(&editor, &event);
-}
-
-// Drops `text` from another program before `position`.
-void dropAt(RichEditor& editor, int position, const QString& text) {
-    QTextCursor at(editor.document());
-    at.setPosition(position);
-    const QPointF point = editor.cursorRect(at).center();
-    QMimeData data;
-    data.setText(text);
-    // Qt delivers the drop to the widget that accepted the drag's entry.
-    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor.viewport(), &enter);
-    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor.viewport(), &drop);
 }
 
 // What textEdited reports, for every kind of edit: the smallest range holding the change,
@@ -384,12 +441,7 @@ struct RichEditorColourTest : ::testing::Test {
     const QColor blue{0, 0, 255};
     void SetUp() override {
         editor.setAnsiText("0123456789abcdefghij");
-        colour(5, 5, blue);
-    }
-    void colour(int start, int length, const QColor& c) {
-        editor.setSelStart(start);
-        editor.setSelLength(length);
-        editor.setSelColor(c);
+        editor.setColouredRanges({{5, 5}}, blue);
     }
     // The positions in `c`, as a string of '#' and '.', by colourAt.
     std::string shownIn(const QColor& c) const {
@@ -397,12 +449,13 @@ struct RichEditorColourTest : ::testing::Test {
         for (int p = 0; p < editor.textLength(); ++p) marks += editor.colourAt(p) == c ? '#' : '.';
         return marks;
     }
-    // The same, by what the (single) block's layout paints.
+    // The same, by what the blocks' layouts paint.
     std::string paintedIn(const QColor& c) const {
         std::string marks(size_t(editor.textLength()), '.');
-        for (const auto& range : editor.document()->firstBlock().layout()->formats())
-            if (range.format.foreground().color() == c)
-                std::fill_n(marks.begin() + range.start, range.length, '#');
+        for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next())
+            for (const auto& range : block.layout()->formats())
+                if (range.format.foreground().color() == c)
+                    std::fill_n(marks.begin() + block.position() + range.start, range.length, '#');
         return marks;
     }
 };
@@ -438,25 +491,40 @@ TEST_F(RichEditorColourTest, RangesFollowEditsAndDoNotSpread) {
     }
 }
 
-TEST_F(RichEditorColourTest, PlainColoursRemoveAndNewColoursReplace) {
-    colour(5, 10, blue);
-    colour(7, 2, editor.palette().color(QPalette::Text));
-    colour(12, 1, editor.palette().color(QPalette::WindowText));
-    EXPECT_EQ(shownIn(blue), ".....##..###.##.....");
-    EXPECT_EQ(paintedIn(blue), ".....##..###.##.....");
-    colour(6, 8, Qt::red);
-    EXPECT_EQ(shownIn(Qt::red), "......########......");
-    EXPECT_EQ(shownIn(blue), ".....#........#.....");
-    EXPECT_EQ(paintedIn(blue), ".....#........#.....");
+TEST_F(RichEditorColourTest, RangesComeInAnyOrderOverlapAndReplaceTheOldOnes) {
+    const struct {
+        const char* name;
+        std::vector<TextRange> ranges;
+        const char* blue;
+    } cases[] = {
+        {"unsorted and overlapping", {{12, 3}, {5, 4}, {7, 3}, {14, 2}}, ".....#####..####...."},
+        {"touching", {{2, 2}, {4, 1}}, "..###..............."},
+        {"outside the text clipped", {{-2, 3}, {18, 9}, {30, 2}, {3, -1}}, "#.................##"},
+        {"empty and none", {{6, 0}}, "...................."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setColouredRanges(c.ranges, blue);
+        EXPECT_EQ(shownIn(blue), c.blue);
+        EXPECT_EQ(paintedIn(blue), c.blue);
+    }
+    editor.setColouredRanges({{1, 2}, {8, 3}}, blue);
+    editor.setColouredRanges({{2, 7}}, Qt::red);  // another colour repaints every range
+    EXPECT_EQ(shownIn(Qt::red), "..#######...........");
+    EXPECT_EQ(paintedIn(Qt::red), "..#######...........");
+    EXPECT_EQ(paintedIn(blue), "....................");
     EXPECT_EQ(editor.colourAt(0), editor.palette().color(QPalette::Text));
     editor.setAnsiText("0123456789");
-    EXPECT_EQ(shownIn(blue), "..........");
+    EXPECT_EQ(shownIn(Qt::red), "..........");
+    EXPECT_EQ(paintedIn(Qt::red), "..........");
 }
 
 TEST_F(RichEditorColourTest, ColouringIsNoEditButIsPainted) {
     EditRecorder recorder(editor);
     editor.setAnsiText("ab\rcd\r\nefghijklmnop");
-    for (int start = 0; start < 16; start += 3) colour(start, 2, blue);
+    std::vector<TextRange> ranges;
+    for (int start = 0; start < 16; start += 3) ranges.push_back({start, 2});
+    editor.setColouredRanges(ranges, blue);
     EXPECT_EQ(recorder.edits.size(), 1u);  // the setAnsiText
     EXPECT_FALSE(editor.document()->isUndoAvailable());
     EXPECT_FALSE(editor.document()->isModified());
@@ -473,6 +541,83 @@ TEST_F(RichEditorColourTest, ColouringIsNoEditButIsPainted) {
         return r.start == 2 && r.length == 1 && r.format.foreground().color() == QColor(Qt::gray);
     });
     EXPECT_TRUE(greyMark);
+}
+
+// An owner of stretches, as the main window is of its link rows: it moves their starts
+// with every edit by the rule of PositionShift.h, drops those whose start was removed, keeps
+// their lengths, and hands them all to the editor again.
+struct StretchOwner {
+    RichEditor& editor;
+    std::vector<TextRange> ranges;
+    QObject connection;
+    StretchOwner(RichEditor& e, std::vector<TextRange> initial) : editor(e), ranges(std::move(initial)) {
+        editor.setColouredRanges(ranges, Qt::blue);
+        QObject::connect(&editor, &RichEditor::textEdited, &connection, [this](int at, int removed, int added) {
+            std::vector<TextRange> kept;
+            for (const TextRange& r : ranges)
+                if (const auto start = shiftedPosition(r.start, at, removed, added)) kept.push_back({*start, r.length});
+            ranges = kept;
+            editor.setColouredRanges(ranges, Qt::blue);
+        });
+    }
+    // The positions the stretches cover, as '#' and '.'.
+    std::string covered() const {
+        std::string marks(size_t(editor.textLength()), '.');
+        for (const TextRange& r : ranges)
+            for (int p = r.start; p < r.start + r.length && p < editor.textLength(); ++p) marks[size_t(p)] = '#';
+        return marks;
+    }
+};
+
+// Random edits of every kind on a text of many lines, with and without an owner that sets
+// the stretches after each: what is painted is always what is held.
+TEST(RichEditorColourFollowTest, PaintedColoursMatchTheStretchesThroughRandomEdits) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return int(random() % unsigned(std::max(n, 1))); };
+    std::string text;
+    for (int line = 0; line < 40; ++line) text += std::string(size_t(below(30)), char('a' + line % 26)) + "\n";
+    for (const bool owned : {false, true}) {
+        SCOPED_TRACE(owned ? "owned" : "alone");
+        RichEditor editor;
+        editor.setAnsiText(text);
+        std::vector<TextRange> initial;
+        for (int i = 0; i < 30; ++i) initial.push_back({below(editor.textLength()), 1 + below(40)});
+        std::optional<StretchOwner> owner;
+        if (owned) owner.emplace(editor, initial);
+        else editor.setColouredRanges(initial, Qt::blue);
+        for (int step = 0; step < 150; ++step) {
+            const int at = below(editor.textLength());
+            editor.setSelStart(at);
+            editor.setSelLength(below(4) == 0 ? below(30) : 0);
+            switch (below(6)) {
+            case 0: editor.setSelAnsiText(std::string(size_t(below(3)), 'x') + (below(2) ? "\n" : "") + "y"); break;
+            case 1: sendKey(&editor, Qt::Key_Delete); break;
+            case 2: sendKey(&editor, Qt::Key_Backspace); break;
+            case 3:
+                sendInputMethod(editor, QStringLiteral("e"));
+                sendInputMethod(editor, {}, QStringLiteral("\u00e9"));
+                break;
+            case 4: {
+                QTextCursor cursor(editor.document());
+                cursor.beginEditBlock();
+                cursor.setPosition(at);
+                cursor.insertText(QStringLiteral("pq"));
+                cursor.setPosition(below(editor.textLength()));
+                cursor.insertText(QStringLiteral("\u2029r"));
+                cursor.endEditBlock();
+                break;
+            }
+            default: editor.undo(); break;
+            }
+            const ColourMaps maps = colourMaps(editor, Qt::blue);
+            ASSERT_TRUE(agree(maps)) << "step " << step << "\n" << maps.shown << "\n" << maps.painted;
+            if (owned) {
+                ASSERT_EQ(maps.shown, owner->covered()) << "step " << step;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -76,6 +76,7 @@ public:
     QString CurrDocName;
     bool DocChanged = false;
     bool Loading = false;
+    qint32 LastTextLength = 0;  // the editor's text length at the last change of its text
     bool SkipCellEvents = false;
     qint16 DragIndex = -1;
 
@@ -137,7 +138,11 @@ public:
     void grdFiles_EnterCell();
     void grdFiles_LeaveCell();
     void grdFiles_MouseDown(const QPoint& globalPos);
+
+    // Links in the text.
     void txtDoc_Change(int position, int removed, int added);
+    void txtDoc_Click();
+    void txtDoc_MouseDown(const QPoint& globalPos);
 
     // The bookmarks pane.
     void grdBookmarks_Click();
@@ -211,6 +216,9 @@ private:
     void connectLinkSignals();
     bool chooseLinkTarget(frmLink& dialog);
     void addTargetDocument(const frmLink& dialog);
+    // frmQuillet_text.cpp
+    void connectTextSignals();
+    void followLink(int row);
 
     // frmQuillet_splitters.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -160,6 +160,7 @@ void frmQuillet::connectSignals() {
     connectWorkspaceSignals();
     connectBookmarkSignals();
     connectLinkSignals();
+    connectTextSignals();
 }
 
 bool frmQuillet::documentSelected() const { return grdFiles->Row() >= 1; }

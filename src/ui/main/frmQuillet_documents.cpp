@@ -32,13 +32,8 @@ void frmQuillet::connectWorkspaceSignals() {
     connect(grdFiles, &Grid::scrolled, this, &frmQuillet::CommitDocEdit);
     connect(txtEditDoc, &QLineEdit::textChanged, this, [this] { DocChanged = true; });
     connect(txtEditBookmark, &QLineEdit::textChanged, this, [this] { DocChanged = true; });
-    connect(txtDoc, &RichEditor::textEdited, this, &frmQuillet::txtDoc_Change);
     for (QWidget* bar : pctSepLine) bar->installEventFilter(this);
     m_client->installEventFilter(this);
-}
-
-void frmQuillet::txtDoc_Change(int, int removed, int added) {
-    if (removed > 0 || added > 0) DocChanged = true;
 }
 
 int frmQuillet::currentDocumentRow() const {

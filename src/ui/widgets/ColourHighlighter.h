@@ -1,50 +1,71 @@
 #pragma once
-// Coloured ranges of an editor's document, kept beside the text and painted as the
-// formats of the blocks' layouts. Each range is a pair of QTextCursors, so Qt moves it
-// with every edit: text inserted inside a range takes its colour, text inserted at either
-// end does not. Colouring changes no character format of the document: no undo entry, no
-// modified flag, no change signal. A colour change lays nothing out: the blocks it
-// touches are laid out again when next painted. The carriage-return mark (AnsiText.h) is
+// Coloured stretches of an editor's document, kept beside the text as plain positions and
+// painted as the formats of the blocks' layouts. Colouring changes no character format of
+// the document: no undo entry, no modified flag, no change signal, and it never spreads
+// to text typed at either end of a stretch. The carriage-return mark (AnsiText.h) is
 // painted grey.
+//
+// What is painted always equals the stretches held: Qt's own change handling repaints the
+// blocks an edit touched, followEdit moves the stretches with the text and repaints those
+// blocks again, and setRanges repaints only the blocks whose colouring it changes. A
+// change of colour lays nothing out: the blocks repainted are laid out again when next
+// shown.
 
 #include <QColor>
 #include <QSyntaxHighlighter>
-#include <QTextCursor>
 #include <QTextLayout>
+
+#include <optional>
 
 #include <vector>
 
+#include "ui/widgets/TextRange.h"
+
 class ColourHighlighter : public QSyntaxHighlighter {
 public:
-    explicit ColourHighlighter(QTextDocument* document);
+    explicit ColourHighlighter(QObject* parent);
+    ~ColourHighlighter() override;
 
-    // Gives [start, end) the colour, replacing any colour it had; an invalid colour
-    // removes the colour from [start, end).
-    void setColour(int start, int end, const QColor& colour);
+    // Paints `document` from now on, which must be empty, with no coloured stretches.
+    void attach(QTextDocument* document);
+
+    // Shows the characters of `ranges` in `colour` and no others. The ranges may come in
+    // any order and overlap; their parts outside the text are ignored.
+    void setRanges(std::vector<TextRange> ranges, const QColor& colour);
+    // Moves the stretches with an edit that removed `removed` characters at `position` and
+    // put `added` there, as the text moved: removed characters lose their colour, text
+    // inserted inside a stretch takes it, text inserted at either end does not.
+    void followEdit(int position, int removed, int added);
+    // Between these two, repaints wait: for a change reported as several edits one after
+    // another, so that no block is painted from stretches that stand between two of them.
+    void beginEdits();
+    void endEdits();
     // The colour of the character at `position`; an invalid colour when it has none.
     QColor colourAt(int position) const;
-    // Drops every range without repainting, for a document whose text is replaced.
-    void clear();
 
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
-    struct Range {
-        QTextCursor start;  // moves on insertion at its position
-        QTextCursor end;    // stays on insertion at its position
-        QColor colour;
-        bool isEmpty() const { return start.position() >= end.position(); }
+    // [start, end); the spans held are sorted, disjoint and not touching.
+    struct Span {
+        int start, end;
     };
+    using Spans = std::vector<Span>;
 
-    // To be called inside an edit block, where placing a cursor lays out nothing.
-    Range makeRange(int start, int end, const QColor& colour) const;
-    // The first range whose end lies after `position`. The ranges never overlap and are
-    // kept in text order, and edits keep both their starts and their ends in order.
-    std::vector<Range>::const_iterator firstEndingAfter(int position) const;
-    // What the block shows: its parts in a range's colour, then its marks in grey.
+    // The first span whose end lies after `position`.
+    Spans::const_iterator firstEndingAfter(int position) const;
+    // What the block shows: its parts in the colour, then its marks in grey.
     QList<QTextLayout::FormatRange> formatsOf(const QTextBlock& block, const QString& text) const;
-    void repaint(int start, int end);
+    // Repaints every block that holds a position of `spans` (sorted).
+    void repaint(const Spans& spans);
 
-    std::vector<Range> m_ranges;
+    Spans m_spans;
+    QColor m_colour;
+    Span m_reformatted{0, 0};  // the blocks Qt repainted for the latest change
+    // Between beginEdits and endEdits: what is to be repainted, in the positions of the
+    // moment it was asked for, and how far the edits since may have moved them.
+    std::optional<Span> m_waiting;
+    int m_waitingDrift = 0;
+    QMetaObject::Connection m_following;
 };

@@ -2,7 +2,7 @@
 // Reading and placing positions in a QTextDocument without laying out any block. Qt lays
 // out the block a QTextCursor::setPosition lands in (to remember the caret's x position)
 // unless it runs inside an edit block, and ending an edit block visits every cursor of
-// the document; over a whole book with thousands of coloured ranges both add up.
+// the document; over a whole book both add up.
 
 #include <QString>
 #include <QTextCursor>

@@ -8,8 +8,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -49,28 +52,26 @@ QString changedText(QTextDocument* document, int from, int to) {
 
 }  // namespace
 
-RichEditor::RichEditor(QWidget* parent)
-    : QPlainTextEdit(parent), m_highlighter(new ColourHighlighter(document())) {
-    // A selection the widget takes by other means (undo, selectAll, ...) is the newer one,
-    // and so is the widget's own after an edit made by other means.
+RichEditor::RichEditor(QWidget* parent) : QPlainTextEdit(parent), m_highlighter(new ColourHighlighter(this)) {
+    useNewDocument();
+    // A selection the widget takes by other means (undo, selectAll, ...) is the newer one.
     auto dropPending = [this] {
         if (!m_editing) m_pending.reset();
     };
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this, dropPending](int position, int removed, int added) {
-                dropPending();
-                if (!m_replacingAll) reportChange(position, removed, added);
-            });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, dropPending);
     connect(this, &QPlainTextEdit::selectionChanged, this, dropPending);
 }
 
-RichEditor::~RichEditor() = default;
+RichEditor::~RichEditor() {
+    // The highlighter, going with the widget's children, clears the formats, which Qt reports
+    // as a change of the text.
+    disconnect(document(), &QTextDocument::contentsChange, this, &RichEditor::documentChanged);
+}
 
 void RichEditor::setAnsiText(const std::string& bytes) {
     const int oldLength = textLength();
-    m_highlighter->clear();
     m_pending.reset();
+    useNewDocument();
     {
         // Qt reports a replaced document as several changes counting the final separator.
         QScopedValueRollback<bool> replacing(m_replacingAll, true);
@@ -80,6 +81,25 @@ void RichEditor::setAnsiText(const std::string& bytes) {
     if (m_shadow.equals(text)) return;
     m_shadow.assign(text);
     emit textEdited(0, oldLength, textLength());
+}
+
+void RichEditor::useNewDocument() {
+    QPointer<QTextDocument> old = document();
+    auto* fresh = new QTextDocument(this);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setDocumentMargin(old->documentMargin());
+    setDocument(fresh);  // deletes the widget's first document
+    if (old && old->parent() == this) delete old;
+    m_highlighter->attach(fresh);
+    connect(fresh, &QTextDocument::contentsChange, this, &RichEditor::documentChanged);
+}
+
+void RichEditor::documentChanged(int position, int removed, int added) {
+    // The widget's own selection after an edit made by other means is the newer one.
+    if (!m_editing) m_pending.reset();
+    if (!m_replacingAll) reportChange(position, removed, added);
 }
 
 std::string RichEditor::ansiText() const {
@@ -118,9 +138,8 @@ void RichEditor::setSelAnsiText(const std::string& bytes) {
     replaceSelection(ansitext::toEditorText(bytes));
 }
 
-void RichEditor::setSelColor(const QColor& colour) {
-    const Span span = selection();
-    m_highlighter->setColour(span.start, span.end, isPlainColour(colour) ? QColor() : colour);
+void RichEditor::setColouredRanges(std::vector<TextRange> ranges, const QColor& colour) {
+    m_highlighter->setRanges(std::move(ranges), colour);
 }
 
 QColor RichEditor::colourAt(int position) const {
@@ -168,6 +187,25 @@ void RichEditor::doSetTextCursor(const QTextCursor& cursor) {
     QPlainTextEdit::doSetTextCursor(cursor);
 }
 
+void RichEditor::mousePressEvent(QMouseEvent* event) {
+    m_leftPressed = event->button() == Qt::LeftButton;
+    if (event->button() == Qt::RightButton)
+        emit contextMenuRequested(event->globalPosition().toPoint());
+    else
+        QPlainTextEdit::mousePressEvent(event);
+}
+
+void RichEditor::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && std::exchange(m_leftPressed, false) && selLength() == 0)
+        emit clicked();
+}
+
+void RichEditor::contextMenuEvent(QContextMenuEvent* event) {
+    // The right button asks for the menu as it goes down, on every platform.
+    if (event->reason() != QContextMenuEvent::Mouse) emit contextMenuRequested(event->globalPos());
+}
+
 void RichEditor::insertFromMimeData(const QMimeData* source) {
     if (source->hasText()) replaceSelection(ansitext::externalToEditorText(source->text()));
 }
@@ -207,11 +245,6 @@ void RichEditor::replaceSelection(const QString& editorText) {
     cursor.insertText(editorText);
 }
 
-bool RichEditor::isPlainColour(const QColor& colour) const {
-    return !colour.isValid() || colour == palette().color(QPalette::Text) ||
-           colour == palette().color(QPalette::WindowText);
-}
-
 void RichEditor::reportChange(int position, int removed, int added) {
     const int oldLength = m_shadow.size();
     const int newLength = textLength();
@@ -223,10 +256,14 @@ void RichEditor::reportChange(int position, int removed, int added) {
     const int oldEnd = oldLength - behind;
     const QString after = changedText(document(), start, newLength - behind);
 
-    for (const TextHunk& hunk : textHunks(m_shadow.mid(start, oldEnd - start), after)) {
+    const std::vector<TextHunk> hunks = textHunks(m_shadow.mid(start, oldEnd - start), after);
+    if (hunks.size() > 1) m_highlighter->beginEdits();
+    for (const TextHunk& hunk : hunks) {
         m_shadow.replace(start + hunk.position, hunk.removed, QStringView(after).utf16() + hunk.position, hunk.added);
+        m_highlighter->followEdit(start + hunk.position, hunk.removed, hunk.added);
         emit textEdited(start + hunk.position, hunk.removed, hunk.added);
     }
+    if (hunks.size() > 1) m_highlighter->endEdits();
 }
 
 // The vertical scroll bar counts lines: those of the blocks above, then those of the

@@ -16,20 +16,26 @@
 // QPlainTextEdit::textCursor() lags behind until then; read the selection through
 // selStart / selLength / selAnsiText.
 //
-// Coloured ranges are kept beside the document and painted by a highlighter, so colouring
-// never enters the undo stack, never marks the text modified, never raises textEdited and
-// never spreads to text typed at either end of a range. Ranges move with edits; deleting
-// a range's text removes its colour, and undoing that deletion does not bring it back.
-// Each range is a pair of QTextCursors, and Qt visits every cursor of the document on
-// each edit: with 2,000 ranges an edit costs about 2 ms more.
+// Coloured ranges are plain positions kept beside the document and painted by a
+// highlighter, so colouring never enters the undo stack, never marks the text modified,
+// never raises textEdited and never spreads to text typed at either end of a range.
+// Between two setColouredRanges the ranges move with edits; deleting a range's text
+// removes its colour, and undoing that deletion does not bring it back. An owner whose
+// ranges derive from its own data hands them over again after each textEdited.
+//
+// setAnsiText puts the text into a new QTextDocument: document() changes, and with the
+// old document go its undo history and any QTextCursor on it. Connect to the editor's
+// signals, not to the document's.
 
 #include <QColor>
 #include <QPlainTextEdit>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/widgets/GapBuffer.h"
+#include "ui/widgets/TextRange.h"
 
 class ColourHighlighter;
 
@@ -39,8 +45,9 @@ public:
     explicit RichEditor(QWidget* parent = nullptr);
     ~RichEditor() override;
 
-    // Replaces the whole text; clears the colours, the undo history and the modified flag.
-    // Raises textEdited once, as (0, old length, new length), unless the text stays the same.
+    // Replaces the whole text, in a new document; clears the colours, the undo history and
+    // the modified flag. Raises textEdited once, as (0, old length, new length), unless the
+    // text stays the same.
     void setAnsiText(const std::string& bytes);
     std::string ansiText() const;
     int textLength() const;
@@ -54,11 +61,12 @@ public:
     // stands after them with nothing selected.
     void setSelAnsiText(const std::string& bytes);
 
-    // Colours the selected range. The palette's text or window-text colour, or an invalid
-    // colour, removes the colour from the selection instead.
-    void setSelColor(const QColor& colour);
-    // The colour the character at `position` is shown in: its range's, or the palette's
-    // text colour.
+    // Shows the characters of `ranges` in `colour` and every other character in the
+    // palette's text colour. The ranges may come in any order and overlap; their parts
+    // outside the text are ignored. Repaints only the blocks whose colouring changes.
+    void setColouredRanges(std::vector<TextRange> ranges, const QColor& colour);
+    // The colour the character at `position` is shown in: the ranges' colour, or the
+    // palette's text colour.
     QColor colourAt(int position) const;
 
     // Finds `what` starting at or after `start` and ending at or before `end`; selects the
@@ -92,11 +100,21 @@ signals:
     // text allows. added - removed is always the change of length.
     // A handler must not change the text: Qt reports no change made during a report.
     void textEdited(int position, int removed, int added);
+    // A left click placed the caret, with nothing selected: raised on the button's release,
+    // after the widget handled it, so selStart() is the caret. Not raised when the press and
+    // release selected text (a drag, a double click).
+    void clicked();
+    // The context menu was asked for, by the right button going down or by the menu key;
+    // QPlainTextEdit's own menu is not shown. `globalPos` is where to show one.
+    void contextMenuRequested(const QPoint& globalPos);
 
 protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void doSetTextCursor(const QTextCursor& cursor) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
@@ -110,7 +128,10 @@ private:
     void select(Span span);
     void showPendingSelection();
     void replaceSelection(const QString& editorText);
-    bool isPlainColour(const QColor& colour) const;
+    // Gives the widget a new, empty document in the old one's place, painted by the
+    // highlighter and reporting its changes.
+    void useNewDocument();
+    void documentChanged(int position, int removed, int added);
     // Narrows a change Qt reported as [position, position + removed) becoming
     // [position, position + added) to the characters that changed, and raises textEdited.
     void reportChange(int position, int removed, int added);
@@ -118,6 +139,7 @@ private:
     ColourHighlighter* m_highlighter;
     GapBuffer m_shadow;  // the document's raw text as of the last report
     std::optional<Span> m_pending;
+    bool m_leftPressed = false;  // a left press in the text, not yet released
     bool m_showQueued = false;
     bool m_editing = false;
     bool m_replacingAll = false;

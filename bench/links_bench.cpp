@@ -1,0 +1,151 @@
+// The colour of links in a whole book: a 5 MB text with 8,000 links and 2,000 bookmarks,
+// in the main window on the offscreen platform.
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "document.h"
+#include "settings/Settings.h"
+#include "ui/main/frmQuillet.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
+
+namespace {
+
+constexpr int kTextBytes = 5 * 1024 * 1024;
+constexpr int kLinks = 8000;
+constexpr int kBookmarks = 2000;
+constexpr int kFirstLink = 1000;  // typing at 0 stays before every link
+
+// Words of 1 to 9 letters; lines of about 70 characters; an empty line now and then.
+pdb::Document book() {
+    std::mt19937 random(1);
+    pdb::Document doc{"Book", {}, {}, {}};
+    std::string& text = doc.text;
+    text.reserve(kTextBytes);
+    int column = 0;
+    while (int(text.size()) < kTextBytes) {
+        const int length = 1 + int(random() % 9);
+        for (int i = 0; i < length; ++i) text += char('a' + random() % 26);
+        column += length + 1;
+        if (column < 70) {
+            text += ' ';
+        } else {
+            text += random() % 8 == 0 ? "\n\n" : "\n";
+            column = 0;
+        }
+    }
+    text.resize(kTextBytes);
+    const int spacing = (kTextBytes - kFirstLink) / kLinks;
+    for (int i = 0; i < kLinks; ++i)
+        doc.links.push_back({kFirstLink + i * spacing, 5 + i % 16, 0, "Book"});
+    for (int i = 0; i < kBookmarks; ++i) doc.bookmarks.push_back({"Mark", kFirstLink + i * (spacing * 4) + 3});
+    return doc;
+}
+
+struct Workspace {
+    QTemporaryDir folder;
+    QString path;
+    frmQuillet window;
+    Workspace() : path(folder.filePath("book.pdb")) {
+        if (!pdb::writeDocument(QFile::encodeName(path).toStdString(), book()).ok()) std::abort();
+        window.show();
+        window.grdFiles->AddItem("\tBook\t" + path);
+        window.ShowDocument(1);
+        window.grdFiles->setRow(1);
+        if (window.grdLinks->Rows() != kLinks + 1) std::abort();
+    }
+};
+
+Workspace* g_workspace = nullptr;
+
+Workspace& workspace() { return *g_workspace; }
+
+std::vector<TextRange> linkRanges(const Grid* grid) {
+    std::vector<TextRange> ranges;
+    for (int r = 1; r < grid->Rows(); ++r) ranges.push_back({grid->NumberMatrix(r, 2), grid->NumberMatrix(r, 3)});
+    return ranges;
+}
+
+// The editor alone: the 8,000 ranges handed over to a text with none.
+void BM_SetColouredRanges(benchmark::State& state) {
+    Workspace& w = workspace();
+    const std::vector<TextRange> ranges = linkRanges(w.window.grdLinks);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.window.txtDoc->setColouredRanges({}, QColor(0, 0, 255));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w.window.txtDoc->setColouredRanges(ranges, QColor(0, 0, 255));
+    }
+}
+
+// The window's call after a change of link rows: read grdLinks, hand the ranges over;
+// nothing changed, so nothing is repainted.
+void BM_ShowLinkColours(benchmark::State& state) {
+    Workspace& w = workspace();
+    for (auto _ : state) w.window.showLinkColours();
+}
+
+// Types one key per iteration at the caret, first placed at `position`; the posted work
+// of each key runs untimed.
+void typeKeys(benchmark::State& state, int position) {
+    RichEditor* editor = workspace().window.txtDoc;
+    editor->setSelStart(position);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    for (auto _ : state) {
+        QApplication::sendEvent(editor, &press);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// One character typed before every link and bookmark: all 10,000 rows move, the colours
+// are handed over again and the edited block is repainted.
+void BM_TypeBeforeTheLinks(benchmark::State& state) {
+    const frmQuillet& window = workspace().window;
+    const int firstLink = window.grdLinks->NumberMatrix(1, 2);
+    typeKeys(state, 0);
+    const int moved = firstLink + int(state.iterations());
+    if (window.grdLinks->NumberMatrix(1, 2) != moved || window.txtDoc->colourAt(moved) != QColor(0, 0, 255))
+        state.SkipWithError("the links did not follow the typing");
+}
+
+// One character typed behind every link and bookmark: no row moves, the colours are
+// handed over again.
+void BM_TypeAfterTheLinks(benchmark::State& state) { typeKeys(state, workspace().window.txtDoc->textLength()); }
+
+// Reading the whole document: decompressing, the text, 10,000 rows, the colours.
+void BM_ShowDocument(benchmark::State& state) {
+    Workspace& w = workspace();
+    for (auto _ : state) w.window.ShowDocument(1);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SetColouredRanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowLinkColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeBeforeTheLinks)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_TypeAfterTheLinks)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ShowDocument)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.qpa.fonts.warning=false");
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    redirectSettings(settings.path());
+    benchmark::Initialize(&argc, argv);
+    Workspace shared;
+    g_workspace = &shared;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
