@@ -30,6 +30,7 @@
 #include <string>
 
 class ColourHighlighter;
+struct Replacements;
 
 class RichEditor : public QPlainTextEdit {
     Q_OBJECT
@@ -111,4 +112,12 @@ private:
     bool m_showQueued = false;
     bool m_editing = false;
     bool m_replacingAll = false;
+
+public:
+    // Replaces by `with` every occurrence of `what` that find would reach going from the
+    // start of the text and on from behind each replacement (see occurrencesToReplace),
+    // all in one edit block: one undo step, one textEdited from the first occurrence to the
+    // end of the last replacement. The caret then stands after the last replacement.
+    // Returns what was replaced; with no occurrence nothing changes.
+    Replacements replaceAll(const std::string& what, const std::string& with, bool wholeWord, bool matchCase);
 };
