@@ -4,8 +4,9 @@
 // character for each "\r", so that every byte, CR, LF, NUL and the bytes 1252 leaves
 // undefined included, is exactly one editor position. Read and write the text only
 // through ansiText / setAnsiText / selAnsiText / setSelAnsiText; toPlainText() and
-// insertPlainText() do not keep the bytes. Pasted and dropped text gets the same mark
-// treatment; text copied or dragged out is real "\r\n" / "\r" text.
+// insertPlainText() do not keep the bytes. Pasted and dropped text comes in as the user
+// sees it, every line break a "\n" (see externalToEditorText); text copied or dragged out
+// is real "\r\n" / "\r" text.
 //
 // Selections made through this class (setSelStart, setSelLength, find, setSelAnsiText)
 // take effect at once for this class, but are shown in the widget, and scrolled into
