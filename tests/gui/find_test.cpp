@@ -227,6 +227,20 @@ TEST_F(FindTest, FindOpensWithTheSelectedText) {
     EXPECT_TRUE(w->FindString.isEmpty());
 }
 
+TEST_F(FindTest, ASelectionOverLineBreaksIsFoundAgain) {
+    show("one\r\ntwo\none\r\ntwo");
+    select(0, 8);
+    prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) {
+        auto* dialog = static_cast<frmFind*>(d);
+        EXPECT_EQ(dialog->txtFind->text(), "one\r\ntwo");
+        dialog->cmdFind->click();
+        return dialog->result();
+    });
+    w->mnuEditFind_Click();
+    EXPECT_EQ(w->FindStart, 0);
+    EXPECT_EQ(selection(), std::make_pair(9, 8));
+}
+
 TEST_F(FindTest, FindNextWalksRoundTheTextAndSaysWhenItCameRound) {
     show(threeWords());
     answerFind("word");
@@ -387,6 +401,7 @@ TEST_F(FindTest, ReplaceAllCountsEveryReplacement) {
         {"replacement holding the text", "cat cat", 0, "cat", "cats", "cats cats", 2, 9},
         {"empty replacement", "a cat; a cat.", 5, "cat", "", "a ; a .", 2, 6},
         {"one, letter case ignored", "one Caf\xE9", 0, QString::fromUtf16(u"CAF\u00C9"), "tea", "one tea", 1, 7},
+        {"a character outside 1252 put in", "a cat", 0, "cat", QString::fromUtf16(u"\u2192"), "a ?", 1, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -514,10 +529,17 @@ TEST_F(ReplaceRowsTest, ReplaceAllMovesTheRowsBehindEachReplacementAndUndoPutsTh
     checkMessages();
 }
 
-TEST_F(ReplaceRowsTest, UndoFromTheMenuPutsTheRowsBack) {
+TEST_F(ReplaceRowsTest, TheKeysAndTheMenuUndoItToo) {
     const auto bookmarksBefore = cells(w->grdBookmarks);
     replaceAll("tiger");
+    const auto bookmarksAfter = cells(w->grdBookmarks);
     w->txtDoc->setFocus();
+    QTest::keyClick(w->txtDoc, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->txtDoc->ansiText(), "ab cat cd cat ef");
+    EXPECT_EQ(cells(w->grdBookmarks), bookmarksBefore);
+    QTest::keyClick(w->txtDoc, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->txtDoc->ansiText(), "ab tiger cd tiger ef");
+    EXPECT_EQ(cells(w->grdBookmarks), bookmarksAfter);
     w->mnuEditUndo_Click();
     EXPECT_EQ(w->txtDoc->ansiText(), "ab cat cd cat ef");
     EXPECT_EQ(cells(w->grdBookmarks), bookmarksBefore);
