@@ -179,7 +179,7 @@ TEST_F(FrameTest, ToolbarAndMenusFollowTheSelection) {
     EXPECT_TRUE(w->mnuPopFile[6]->isEnabled());
     EXPECT_EQ(w->mnuEditCut->text(), "&Cut\tCtrl+X");
     EXPECT_TRUE(w->mnuEditCut->shortcut().isEmpty());
-    EXPECT_EQ(w->mnuEditFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_EQ(w->mnuEditFind->text(), "&Find...\tCtrl+F");
 }
 
 TEST_F(FrameTest, AToolbarButtonCommitsANameBeingEdited) {

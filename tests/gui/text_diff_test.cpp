@@ -37,8 +37,10 @@ TEST(TextDiff, FindsTheEditsOfGroupedChanges) {
         {"a stretch deleted", "abcdef", "af", {{1, 4, 0}}},
         {"typing over a selection", "the cat sat", "the dog sat", {{4, 3, 3}}},
         {"two edits in one step", "alpha beta gamma", "alpha gamma!", {{6, 5, 0}, {11, 0, 1}}},
-        {"a word moved behind the next", "one two three", "two one three", {{0, 4, 0}, {3, 0, 4}}},
-        {"a line break joined twice", "a\nb\nc", "a b c", {{1, 1, 1}, {3, 1, 1}}},
+        {"a word moved behind the next", "alpha omega rest", "omega alpha rest", {{0, 6, 0}, {4, 0, 6}}},
+        {"a word moved behind a short one", "one to three", "to one three", {{0, 6, 6}}},
+        {"typing over a stretch that shares a letter", "a cat sat", "a tiger sat", {{2, 3, 5}}},
+        {"line breaks joined far apart", "a\nbbbb\nc", "a bbbb c", {{1, 1, 1}, {6, 1, 1}}},
     };
     for (const Case& c : cases) {
         const QString before = QString::fromLatin1(c.before), after = QString::fromLatin1(c.after);

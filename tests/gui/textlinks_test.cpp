@@ -276,18 +276,18 @@ TEST_F(TextTest, EditsSavedAndReadAgainGiveTheSameRows) {
     w->txtDoc->setSelStart(14);
     sendKey(w->txtDoc, Qt::Key_Backspace);  // the bookmark at 13 goes
     w->txtDoc->setSelStart(18);
-    paste(*w->txtDoc, "\r\n");            // between the first two links
+    paste(*w->txtDoc, "\r\n");            // one line feed, between the first two links
     const std::string text = w->txtDoc->ansiText();
     const auto bookmarks = cells(w->grdBookmarks), links = cells(w->grdLinks);
-    ASSERT_EQ(positions(w->grdBookmarks), (std::vector<int>{7, 28}));
-    ASSERT_EQ(positions(w->grdLinks), (std::vector<int>{13, 23, 36}));
+    ASSERT_EQ(positions(w->grdBookmarks), (std::vector<int>{7, 27}));
+    ASSERT_EQ(positions(w->grdLinks), (std::vector<int>{13, 22, 35}));
 
     w->mnuFileSave_Click(0);
     EXPECT_FALSE(w->DocChanged);
     const pdb::Document saved = readBack(path);
     EXPECT_EQ(saved.text, text);
     ASSERT_EQ(saved.links.size(), 3u);
-    EXPECT_EQ(saved.links[2].offset, 36);
+    EXPECT_EQ(saved.links[2].offset, 35);
 
     w->ShowDocument(1);
     EXPECT_EQ(w->txtDoc->ansiText(), text);

@@ -83,9 +83,9 @@ TEST(AnsiTextTest, ExternalTextTakesTheEditorForm) {
     const struct {
         QString external, editor;
     } cases[] = {
-        {"a\r\nb", "a" + mark + "\nb"},
-        {"\r\r", mark + mark},
-        {utf16(u"x\u2029y\u2028z"), "x\ny\nz"},
+        {"a\r\nb\rc\nd\n\re", "a\nb\nc\nd\n\ne"},  // every line break is one LF
+        {"\r\r", "\n\n"},
+        {utf16(u"x\u2029y\u2028z\u0085!"), "x\ny\nz\n!"},
         {utf16(u"\u20AC\u0178\u00A0\u0081"), utf16(u"\u20AC\u0178\u00A0\u0081")},  // bytes 0x80 0x9F 0xA0 0x81
         {QString(QChar(0)) + "\t", QString(QChar(0)) + "\t"},
         {mark, "?"},          // a mark from outside is no carriage return
@@ -139,7 +139,7 @@ TEST_F(RichEditorTest, EditsKeepEveryOtherByteAndReportWhereTheyHappened) {
         {"setSelAnsiText of NUL and 0x9D over LF CR", at("\n\rend"), 2,
          [](RichEditor& e) { e.setSelAnsiText(std::string("\0\x9d", 2)); }, at("\n\rend"), 2,
          std::string("\0\x9d", 2)},
-        {"paste CR LF text at 0xA0", 0xA0, 0, [](RichEditor& e) { e.paste(); }, 0xA0, 0, "p\r\nq\rr"},
+        {"paste CR LF text at 0xA0", 0xA0, 0, [](RichEditor& e) { e.paste(); }, 0xA0, 0, "p\nq\nr"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,7 +346,7 @@ TEST(RichEditorChangeTest, ReportsExactlyWhatChanged) {
              cursor.insertText("Y");
              cursor.endEditBlock();
          },
-         {{1, 0, 1}, {5, 0, 1}}, "aXbcdYef"},
+         {{1, 3, 5}}, "aXbcdYef"},
         {"an edit block that changes nothing", 0, 0,
          [](RichEditor& e) {
              QTextCursor cursor = cursorAt(e.document(), 2, 4);
@@ -377,7 +377,7 @@ TEST(RichEditorChangeTest, ReportsExactlyWhatChanged) {
              cursor.insertText("bc");
              cursor.endEditBlock();
          },
-         {{1, 2, 0}, {3, 0, 2}}, "adebcf"},
+         {{1, 4, 4}}, "adebcf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,6 +22,11 @@ const QWidget& outermostWindow(const QWidget& widget) {
 
 }  // namespace
 
+void placeTwips(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(twips::toPixelsX(left), twips::toPixelsY(top), twips::toPixelsX(width),
+                         twips::toPixelsY(height));
+}
+
 void makeFixedDialog(QDialog& dialog, int widthTwips, int heightTwips) {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint);

@@ -5,6 +5,9 @@
 class QDialog;
 class QWidget;
 
+// Places a control of a dialog at a rectangle given in twips.
+void placeTwips(QWidget* control, int left, int top, int width, int height);
+
 void makeFixedDialog(QDialog& dialog, int widthTwips, int heightTwips);
 
 // Moves `dialog` so that its outer frame is centred on the outer frame of the outermost

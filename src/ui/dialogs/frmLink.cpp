@@ -9,24 +9,19 @@
 
 #include "pdb/cRuroRAR.h"
 #include "ui/Messages.h"
-#include "ui/widgets/twips.h"
+#include "ui/dialogs/DialogPlacement.h"
 
 namespace {
 
 const QString kOtherDocument = QStringLiteral("(Other Document...)");
 constexpr int kOtherData = -1;
 
-void place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(twips::toPixelsX(left), twips::toPixelsY(top), twips::toPixelsX(width),
-                         twips::toPixelsY(height));
-}
-
 QFrame* ruleLine(QWidget* parent, QPalette::ColorRole colour, int top) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::NoFrame);
     line->setBackgroundRole(colour);
     line->setAutoFillBackground(true);
-    place(line, 60, top, 3540, 15);
+    placeTwips(line, 60, top, 3540, 15);
     return line;
 }
 
@@ -62,27 +57,27 @@ void frmLink::buildControls() {
     bold.setPointSizeF(8.25);
     bold.setBold(true);
     lblLinkFrom->setFont(bold);
-    place(lblLinkFrom, 60, 120, 3525, 195);
+    placeTwips(lblLinkFrom, 60, 120, 3525, 195);
 
     Line1[0] = ruleLine(this, QPalette::Dark, 450);
     Line1[1] = ruleLine(this, QPalette::Light, 465);
 
     Label1 = new QLabel("Document", this);
-    place(Label1, 120, 660, 2115, 225);
+    placeTwips(Label1, 120, 660, 2115, 225);
     cmbDocuments = new QComboBox(this);
     cmbDocuments->setEditable(false);
-    place(cmbDocuments, 120, 960, 3405, 315);
+    placeTwips(cmbDocuments, 120, 960, 3405, 315);
 
     Label2 = new QLabel("Bookmark", this);
-    place(Label2, 120, 1470, 2115, 225);
+    placeTwips(Label2, 120, 1470, 2115, 225);
     lstBookmarks = new QListWidget(this);
     lstBookmarks->setSelectionMode(QAbstractItemView::SingleSelection);
-    place(lstBookmarks, 120, 1770, 3405, 3180);
+    placeTwips(lstBookmarks, 120, 1770, 3405, 3180);
     lstCurrBM = new QListWidget(this);
     lstCurrBM->hide();
 
-    place(createOkButton(), 1380, 5100, 1035, 315);
-    place(createCancelButton(), 2490, 5100, 1035, 315);
+    placeTwips(createOkButton(), 1380, 5100, 1035, 315);
+    placeTwips(createCancelButton(), 2490, 5100, 1035, 315);
 }
 
 void frmLink::connectSignals() {

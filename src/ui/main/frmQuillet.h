@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QRect>
+#include <functional>
 #include <memory>
 
 class Grid;
@@ -13,6 +14,9 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class RichEditor;
+class SearchForm;
+class frmReplace;
+struct Replacements;
 class cGlobError;
 class cRuroRAR;
 class frmLink;
@@ -163,6 +167,10 @@ public:
     // The search state that every read of a document resets.
     qint32 FindStart = 0;
     bool FindWrapped = false;
+    // The text and the options (SearchForm::WholeWord + SearchForm::MatchCase) of the last
+    // Find or Replace, kept for the whole run.
+    QString FindString;
+    int FindOptions = 0;
 
     // Menu openings.
     void mnuFile_Click();
@@ -219,6 +227,23 @@ private:
     // frmQuillet_text.cpp
     void connectTextSignals();
     void followLink(int row);
+    // frmQuillet_editing.cpp
+    void connectEditingSignals();
+    void readSearchInput(const SearchForm& dialog);
+    // find(FindString) with FindOptions, from `start` to the end of the text; -1: within
+    // the selection when there is one, else in the whole text.
+    qint32 findText(qint32 start);
+    void showNotFound(const QString& title);
+    bool replaceOnce(const frmReplace& dialog);
+    void replaceEverywhere(const frmReplace& dialog);
+    // Runs `edit` on the editor as one undo step whose bookmark and link rows are moved
+    // here, through the replacements `edit` reports: Loading is set while the text changes
+    // (so txtDoc_Change moves no row), in the edit itself and in its undo and redo, and the
+    // rows are put once the text has changed, those of the other side of the step on undo
+    // and redo.
+    Replacements editWithOwnRows(const std::function<Replacements()>& edit);
+    // Runs `command`; running out of memory ends it with a report naming `module`.
+    void runGuarded(const QString& module, const std::function<void()>& command);
 
     // frmQuillet_splitters.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;

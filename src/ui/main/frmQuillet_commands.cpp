@@ -92,16 +92,15 @@ void frmQuillet::setupFileMenu() {
 
 void frmQuillet::setupEditMenu() {
     mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    mnuEditFind = entry(mnuEdit, "&Find...", this, &frmQuillet::mnuEditFind_Click);
-    mnuEditFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuEditFindNext = entry(mnuEdit, "Find &Next...", this, &frmQuillet::mnuEditFindNext_Click);
-    mnuEditFindNext->setShortcut(QKeySequence(Qt::Key_F3));
-    mnuEdit->addSeparator();
-    mnuEditReplace = entry(mnuEdit, "&Replace...", this, &frmQuillet::mnuEditReplace_Click);
-    mnuEditReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    mnuEdit->addSeparator();
     // The key names follow a tab in the captions, so the menu shows them in its key column,
-    // but they are no shortcuts of the menu: the keys themselves reach the focused control.
+    // but they are no shortcuts of the menu. Ctrl+F, F3 and Ctrl+H are keys of the window
+    // (connectEditingSignals) that work whenever a document is selected, whatever the menu's
+    // last opening enabled; Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+Z reach the focused control.
+    mnuEditFind = entry(mnuEdit, "&Find...\tCtrl+F", this, &frmQuillet::mnuEditFind_Click);
+    mnuEditFindNext = entry(mnuEdit, "Find &Next...\tF3", this, &frmQuillet::mnuEditFindNext_Click);
+    mnuEdit->addSeparator();
+    mnuEditReplace = entry(mnuEdit, "&Replace...\tCtrl+H", this, &frmQuillet::mnuEditReplace_Click);
+    mnuEdit->addSeparator();
     mnuEditCut = entry(mnuEdit, "&Cut\tCtrl+X", this, &frmQuillet::mnuEditCut_Click);
     mnuEditCopy = entry(mnuEdit, "&Copy\tCtrl+C", this, &frmQuillet::mnuEditCopy_Click);
     mnuEditPaste = entry(mnuEdit, "&Paste\tCtrl+V", this, &frmQuillet::mnuEditPaste_Click);
@@ -161,6 +160,7 @@ void frmQuillet::connectSignals() {
     connectBookmarkSignals();
     connectLinkSignals();
     connectTextSignals();
+    connectEditingSignals();
 }
 
 bool frmQuillet::documentSelected() const { return grdFiles->Row() >= 1; }

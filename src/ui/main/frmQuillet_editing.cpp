@@ -1,13 +1,259 @@
 // Find and replace, the clipboard, undo and line-feed removal.
 
-#include "ui/main/frmQuillet.h"
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
 
-// These commands come with the text editing tools.
-void frmQuillet::mnuEditFind_Click() {}
-void frmQuillet::mnuEditFindNext_Click() {}
-void frmQuillet::mnuEditReplace_Click() {}
-void frmQuillet::mnuEditCut_Click() {}
-void frmQuillet::mnuEditCopy_Click() {}
-void frmQuillet::mnuEditPaste_Click() {}
-void frmQuillet::mnuEditUndo_Click() {}
-void frmQuillet::mnuEditRemove_Click() {}
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <utility>
+
+#include "errors/cGlobError.h"
+#include "ui/Prompts.h"
+#include "ui/dialogs/frmFind.h"
+#include "ui/dialogs/frmReplace.h"
+#include "ui/main/MarkRows.h"
+#include "ui/main/frmQuillet.h"
+#include "ui/widgets/AnsiText.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/Replacements.h"
+#include "ui/widgets/RichEditor.h"
+
+namespace {
+
+const QString kFindTitle = QStringLiteral("Find");
+const QString kReplaceTitle = QStringLiteral("Replace");
+constexpr int kOutOfMemory = 7;
+
+void tell(QWidget* parent, const QString& text, const QString& title) {
+    Prompts::get().message(parent, text, title, Prompts::Icon::Information, Prompts::Buttons::Ok);
+}
+
+// The bytes to look for; none (which is never found) when the text holds a character that
+// a document's text cannot.
+std::string searchBytes(const QString& text) {
+    std::string bytes = ansitext::fromQString(text);
+    return ansitext::toQString(bytes) == text ? bytes : std::string();
+}
+
+// An edit block of `document` for the lifetime of the object: its edits are one undo step.
+class EditBlock {
+public:
+    explicit EditBlock(QTextDocument* document) : m_cursor(document) { m_cursor.beginEditBlock(); }
+    ~EditBlock() { m_cursor.endEditBlock(); }
+    EditBlock(const EditBlock&) = delete;
+    EditBlock& operator=(const EditBlock&) = delete;
+
+private:
+    QTextCursor m_cursor;
+};
+
+// The rows on both sides of an edit made by editWithOwnRows, kept in the editor's undo stack
+// within the edit's step. Undoing or redoing the step sets Loading while the text changes
+// and afterwards puts the rows of the other side; rows changed since without a change of the
+// text (a bookmark added, say) are moved through the step's replacements instead.
+class MarkRowsStep : public QAbstractUndoItem {
+public:
+    MarkRowsStep(frmQuillet* window, MarkRows before, MarkRows after, Replacements change)
+        : m_window(window), m_before(std::move(before)), m_after(std::move(after)), m_change(std::move(change)) {}
+
+    void undo() override { step(m_after, m_before, m_change.inverse()); }
+    void redo() override { step(m_before, m_after, m_change); }
+
+private:
+    // Runs inside QTextDocument's undo or redo, before the text change is reported.
+    void step(const MarkRows& from, const MarkRows& to, const Replacements& change) const {
+        frmQuillet* window = m_window;
+        if (!window) return;
+        const MarkRows now = takeMarkRows(*window->grdBookmarks, *window->grdLinks);
+        MarkRows rows = now == from ? to : shiftedMarkRows(now, change);
+        const bool wasLoading = std::exchange(window->Loading, true);
+        QObject::connect(
+            window->txtDoc->document(), &QTextDocument::contentsChanged, window,
+            [window, rows = std::move(rows), wasLoading] {
+                window->Loading = wasLoading;
+                putMarkRows(*window->grdBookmarks, *window->grdLinks, rows);
+                window->showLinkColours();
+            },
+            Qt::SingleShotConnection);
+    }
+
+    QPointer<frmQuillet> m_window;
+    MarkRows m_before;
+    MarkRows m_after;
+    Replacements m_change;
+};
+
+// Gives the text control that has the keyboard focus in `window` the focus again and runs
+// its own operation: the editor's or an in-place text box's. Nothing when the focus is on
+// any other control.
+template <class EditorOperation, class BoxOperation>
+void onFocusedText(frmQuillet& window, EditorOperation editorOperation, BoxOperation boxOperation) {
+    QWidget* focused = window.focusWidget();
+    if (focused == window.txtDoc) {
+        window.txtDoc->setFocus();
+        std::invoke(editorOperation, window.txtDoc);
+    } else if (focused == window.txtEditBookmark || focused == window.txtEditDoc) {
+        auto* box = static_cast<QLineEdit*>(focused);
+        box->setFocus();
+        std::invoke(boxOperation, box);
+    }
+}
+
+}  // namespace
+
+void frmQuillet::runGuarded(const QString& module, const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        globError().GlobError(QStringLiteral("Out of memory"), kOutOfMemory, module);
+    }
+}
+
+void frmQuillet::mnuEditFind_Click() {
+    runGuarded(QStringLiteral("frmQuillet.mnuEditFind_Click"), [this] {
+        frmFind dialog(this);
+        dialog.txtFind->setText(ansitext::toQString(txtDoc->selAnsiText()));
+        Prompts::get().showModal(&dialog);
+        if (dialog.Cancel) return;
+        readSearchInput(dialog);
+        FindStart = findText(-1);
+        FindWrapped = false;
+        if (findText(txtDoc->selStart() + txtDoc->selLength()) < 0 && findText(0) < 0) showNotFound(kFindTitle);
+    });
+}
+
+void frmQuillet::mnuEditFindNext_Click() {
+    runGuarded(QStringLiteral("frmQuillet.mnuEditFindNext_Click"), [this] {
+        qint32 found = findText(txtDoc->selStart() + txtDoc->selLength());
+        if (found < 0) {
+            FindWrapped = true;
+            found = findText(0);
+        }
+        if (found < 0) {
+            showNotFound(kFindTitle);
+        } else if (FindWrapped && found >= FindStart) {
+            tell(this, QStringLiteral("Text has been searched"), kFindTitle);
+            FindWrapped = false;
+            txtDoc->setFocus();
+        }
+    });
+}
+
+void frmQuillet::mnuEditReplace_Click() {
+    runGuarded(QStringLiteral("frmQuillet.mnuEditReplace_Click"), [this] {
+        frmReplace dialog(this);
+        dialog.txtFind->setText(ansitext::toQString(txtDoc->selAnsiText()));
+        for (;;) {
+            Prompts::get().showModal(&dialog);
+            if (dialog.Cancel) return;
+            readSearchInput(dialog);
+            if (dialog.ReplaceAll) {
+                replaceEverywhere(dialog);
+                return;
+            }
+            if (!dialog.Replace) mnuEditFindNext_Click();
+            else if (!replaceOnce(dialog)) return;
+        }
+    });
+}
+
+void frmQuillet::readSearchInput(const SearchForm& dialog) {
+    dialog.rememberOptions();
+    FindString = dialog.txtFind->text();
+    FindOptions = dialog.options();
+}
+
+qint32 frmQuillet::findText(qint32 start) {
+    return txtDoc->find(searchBytes(FindString), start, -1, FindOptions & SearchForm::WholeWord,
+                        FindOptions & SearchForm::MatchCase);
+}
+
+void frmQuillet::showNotFound(const QString& title) {
+    tell(this, FindString + QStringLiteral("\r\nCould not be found"), title);
+    txtDoc->setFocus();
+}
+
+bool frmQuillet::replaceOnce(const frmReplace& dialog) {
+    qint32 found = FindStart = findText(-1);
+    FindWrapped = false;
+    if (found < 0) found = findText(0);
+    if (found < 0) {
+        showNotFound(kReplaceTitle);
+        return false;
+    }
+    txtDoc->setSelAnsiText(ansitext::fromQString(dialog.txtReplace->text()));
+    findText(txtDoc->selStart() + txtDoc->selLength());
+    return true;
+}
+
+void frmQuillet::replaceEverywhere(const frmReplace& dialog) {
+    txtDoc->setSelStart(0);
+    FindStart = findText(-1);
+    FindWrapped = false;
+    if (FindStart < 0) {
+        showNotFound(kReplaceTitle);
+        return;
+    }
+    const std::string what = searchBytes(FindString);
+    const std::string with = ansitext::fromQString(dialog.txtReplace->text());
+    const Replacements done = editWithOwnRows([&] {
+        return txtDoc->replaceAll(what, with, FindOptions & SearchForm::WholeWord, FindOptions & SearchForm::MatchCase);
+    });
+    const size_t count = done.positions.size();
+    txtDoc->setSelStart(done.positionAfter(count - 1) + done.added);
+    tell(this, QStringLiteral("Text searched, %1 replacements made.").arg(count), kReplaceTitle);
+}
+
+Replacements frmQuillet::editWithOwnRows(const std::function<Replacements()>& edit) {
+    const MarkRows before = takeMarkRows(*grdBookmarks, *grdLinks);
+    Replacements done;
+    MarkRows after;
+    {
+        QScopedValueRollback<bool> loading(Loading, true);
+        QTextDocument* document = txtDoc->document();
+        EditBlock step(document);
+        done = edit();
+        after = shiftedMarkRows(before, done);
+        document->appendUndoItem(new MarkRowsStep(this, before, after, done));
+    }
+    putMarkRows(*grdBookmarks, *grdLinks, after);
+    showLinkColours();
+    return done;
+}
+
+void frmQuillet::mnuEditCut_Click() { onFocusedText(*this, &RichEditor::cut, &QLineEdit::cut); }
+void frmQuillet::mnuEditCopy_Click() { onFocusedText(*this, &RichEditor::copy, &QLineEdit::copy); }
+void frmQuillet::mnuEditPaste_Click() { onFocusedText(*this, &RichEditor::paste, &QLineEdit::paste); }
+void frmQuillet::mnuEditUndo_Click() { onFocusedText(*this, &RichEditor::undo, &QLineEdit::undo); }
+
+void frmQuillet::mnuEditRemove_Click() {
+    if (txtDoc->selLength() == 0) return;
+    std::string text = txtDoc->selAnsiText();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    const qint32 caret = txtDoc->selStart() + qint32(text.size());
+    // The length stays, so no bookmark or link moves, nor goes with the characters replaced.
+    editWithOwnRows([&] {
+        txtDoc->setSelAnsiText(text);
+        return Replacements{};
+    });
+    txtDoc->setSelStart(caret);
+}
+
+void frmQuillet::connectEditingSignals() {
+    const std::pair<QKeySequence, void (frmQuillet::*)()> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_F), &frmQuillet::mnuEditFind_Click},
+        {QKeySequence(Qt::Key_F3), &frmQuillet::mnuEditFindNext_Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_H), &frmQuillet::mnuEditReplace_Click},
+    };
+    for (const auto& [key, command] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, command = command] {
+            if (documentSelected()) (this->*command)();
+        });
+    }
+}

@@ -17,6 +17,10 @@ bool isSeparator(QChar ch) {
     return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator;
 }
 
+bool isLineBreak(QChar ch) {
+    return ch == u'\n' || ch == u'\r' || ch == u'\u0085' || isSeparator(ch);
+}
+
 }  // namespace
 
 QString toQString(const std::string& bytes) {
@@ -51,7 +55,11 @@ std::string fromEditorText(const QString& rawText) {
 QString externalToEditorText(const QString& text) {
     std::string bytes;
     bytes.reserve(size_t(text.size()));
-    for (QChar ch : text) bytes += isSeparator(ch) ? '\n' : byteFor(ch);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;  // one line break
+        bytes += isLineBreak(ch) ? '\n' : byteFor(ch);
+    }
     return toEditorText(bytes);
 }
 

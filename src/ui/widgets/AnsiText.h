@@ -23,10 +23,10 @@ QString toEditorText(const std::string& bytes);
 // bytes: paragraph and line separators become "\n", the mark "\r".
 std::string fromEditorText(const QString& rawText);
 
-// Text pasted or dropped from outside in the editor's form: "\r\n" and "\r" keep their
-// bytes with the mark standing for each "\r"; paragraph and line separators become "\n";
-// a character 1252 cannot hold becomes '?' (the mark character itself included), so the
-// editor shows what will be stored.
+// Text pasted or dropped from outside in the editor's form, as the user sees it: every line
+// break ("\r\n", "\r", "\n", U+0085 and the line and paragraph separators) becomes the
+// document's "\n", and a character 1252 cannot hold becomes '?' (the mark character itself
+// included), so the editor shows what will be stored.
 QString externalToEditorText(const QString& text);
 
 }  // namespace ansitext

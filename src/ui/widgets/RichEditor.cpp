@@ -4,6 +4,7 @@
 #include "ui/widgets/ColourHighlighter.h"
 #include "ui/widgets/DocumentText.h"
 #include "ui/widgets/TextDiff.h"
+#include "ui/widgets/Replacements.h"
 #include "ui/widgets/TextSearch.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -282,4 +283,27 @@ void RichEditor::showPositionAtTop(int position) {
     QTextCursor cursor(document());
     cursor.setPosition(target);
     setTextCursor(cursor);
+}
+
+Replacements RichEditor::replaceAll(const std::string& what, const std::string& with, bool wholeWord,
+                                    bool matchCase) {
+    const QString needle = ansitext::toEditorText(what);
+    const QString replacement = ansitext::toEditorText(with);
+    Replacements done{occurrencesToReplace(rawText(*document(), 0, textLength()), needle, replacement,
+                                           {wholeWord, matchCase}),
+                      int(needle.size()), int(replacement.size())};
+    if (done.positions.empty()) return done;
+    const int caret = done.positionAfter(done.positions.size() - 1) + done.added;
+    select({caret, caret});
+    QScopedValueRollback<bool> editing(m_editing, true);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    // From the last to the first, so that each position is still that of the text as it was.
+    for (auto at = done.positions.rbegin(); at != done.positions.rend(); ++at) {
+        cursor.setPosition(*at);
+        cursor.setPosition(*at + done.removed, QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    }
+    cursor.endEditBlock();
+    return done;
 }

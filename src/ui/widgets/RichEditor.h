@@ -4,8 +4,9 @@
 // character for each "\r", so that every byte, CR, LF, NUL and the bytes 1252 leaves
 // undefined included, is exactly one editor position. Read and write the text only
 // through ansiText / setAnsiText / selAnsiText / setSelAnsiText; toPlainText() and
-// insertPlainText() do not keep the bytes. Pasted and dropped text gets the same mark
-// treatment; text copied or dragged out is real "\r\n" / "\r" text.
+// insertPlainText() do not keep the bytes. Pasted and dropped text comes in as the user
+// sees it, every line break a "\n" (see externalToEditorText); text copied or dragged out
+// is real "\r\n" / "\r" text.
 //
 // Selections made through this class (setSelStart, setSelLength, find, setSelAnsiText)
 // take effect at once for this class, but are shown in the widget, and scrolled into
@@ -38,6 +39,7 @@
 #include "ui/widgets/TextRange.h"
 
 class ColourHighlighter;
+struct Replacements;
 
 class RichEditor : public QPlainTextEdit {
     Q_OBJECT
@@ -149,4 +151,11 @@ public:
     // and scrolls the line holding it to the top of the view; when too little text follows
     // for that, the view shows the end of the text.
     void showPositionAtTop(int position);
+    // Replaces by `with` every occurrence of `what` that find would reach going from the
+    // start of the text and on from behind each replacement (see occurrencesToReplace),
+    // all in one edit block: one undo step, reported by textEdited as its edits or as one
+    // change from the first occurrence to the end of the last replacement. The caret then
+    // stands after the last replacement.
+    // Returns what was replaced; with no occurrence nothing changes.
+    Replacements replaceAll(const std::string& what, const std::string& with, bool wholeWord, bool matchCase);
 };

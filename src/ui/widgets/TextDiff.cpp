@@ -11,6 +11,11 @@ namespace {
 // character comparisons along the way, past which a change is taken as a whole instead.
 constexpr int kMaxEditLength = 1024;
 constexpr long long kMaxComparisons = 20'000'000;
+// Edits closer together than this are taken as one: a stretch typed over another can share
+// a letter or two with it by chance, and those are no text the user kept.
+constexpr int kMinKeptRun = 4;
+
+std::vector<TextHunk> joinNearEdits(std::vector<TextHunk> hunks);
 
 // Merges single-character edits (in text order, at positions of `before`) into hunks.
 struct HunkBuilder {
@@ -30,9 +35,26 @@ struct HunkBuilder {
             h.position += shift;
             shift += h.added - h.removed;
         }
-        return std::move(hunks);
+        return joinNearEdits(std::move(hunks));
     }
 };
+
+std::vector<TextHunk> joinNearEdits(std::vector<TextHunk> hunks) {
+    std::vector<TextHunk> joined;
+    for (const TextHunk& h : hunks) {
+        if (!joined.empty()) {
+            TextHunk& last = joined.back();
+            const int kept = h.position - (last.position + last.added);
+            if (kept < kMinKeptRun) {
+                last.removed += kept + h.removed;
+                last.added += kept + h.added;
+                continue;
+            }
+        }
+        joined.push_back(h);
+    }
+    return joined;
+}
 
 // The shortest edit of a into b, or nothing when it is longer than the bounds allow.
 std::optional<std::vector<TextHunk>> shortestEdit(QStringView a, QStringView b, int offset) {
@@ -83,8 +105,8 @@ std::optional<std::vector<TextHunk>> moveOf(QStringView a, QStringView b, int of
     const QString doubled = a.toString() + a.toString();
     const int k = int(QStringView(doubled).indexOf(b));  // b == a[k:] + a[:k]
     if (k <= 0 || k >= n) return std::nullopt;
-    if (k <= n - k) return std::vector<TextHunk>{{offset, k, 0}, {offset + n - k, 0, k}};
-    return std::vector<TextHunk>{{offset, 0, n - k}, {offset + n, n - k, 0}};
+    if (k <= n - k) return joinNearEdits({{offset, k, 0}, {offset + n - k, 0, k}});
+    return joinNearEdits({{offset, 0, n - k}, {offset + n, n - k, 0}});
 }
 
 }  // namespace

@@ -22,5 +22,5 @@ struct TextHunk {
 // - else, when one stretch changed places with its neighbour (a move), the moved stretch
 //   as a removal and an insertion;
 // - else one hunk from the first to the last character that differs.
-// No hunk for equal texts.
+// Edits fewer than four characters apart come as one hunk. No hunk for equal texts.
 std::vector<TextHunk> textHunks(QStringView before, QStringView after);

@@ -15,11 +15,22 @@ bool isWordCharacter(QChar ch) {
     return ch.isLetterOrNumber();
 }
 
+// `before` and `after` are the characters either side of a hit; a null QChar where the
+// text begins or ends.
+bool standsAlone(QChar before, QChar after) {
+    return !isWordCharacter(before) && !isWordCharacter(after);
+}
+
 bool isWholeWord(const QTextDocument& document, int position, int length) {
     const int textEnd = document.characterCount() - 1;
-    if (position > 0 && isWordCharacter(document.characterAt(position - 1))) return false;
     const int after = position + length;
-    return after >= textEnd || !isWordCharacter(document.characterAt(after));
+    return standsAlone(position > 0 ? document.characterAt(position - 1) : QChar(),
+                       after < textEnd ? document.characterAt(after) : QChar());
+}
+
+// Line separators read as paragraph separators, and a needle's "\n" as one.
+QString searchForm(QString text) {
+    return text.replace(QChar::LineSeparator, QChar::ParagraphSeparator).replace(u'\n', QChar::ParagraphSeparator);
 }
 
 // The stretch [start, end) of the document's raw text, every separator read as U+2029.
@@ -59,7 +70,7 @@ private:
 
 int findInDocument(const QTextDocument& document, const QString& needle, int from, int to, SearchOptions options) {
     if (needle.isEmpty() || from < 0 || to - from < needle.size()) return -1;
-    const QString raw = QString(needle).replace(u'\n', QChar::ParagraphSeparator);
+    const QString raw = searchForm(needle);
     const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     TextWindow window(document, from, to);
     // Each round reads more than the part of a needle that a slide keeps.
@@ -73,4 +84,29 @@ int findInDocument(const QTextDocument& document, const QString& needle, int fro
         if (window.atEnd()) return -1;
         window.slide(raw.size() - 1);
     }
+}
+
+std::vector<int> occurrencesToReplace(const QString& text, const QString& needle, const QString& replacement,
+                                      SearchOptions options) {
+    std::vector<int> found;
+    if (needle.isEmpty()) return found;
+    const QString haystack = searchForm(text);
+    const QString raw = searchForm(needle);
+    const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    qsizetype searchFrom = 0;   // behind the last replacement
+    QChar beforeSearchFrom;     // the character before it in the text as replaced so far
+    qsizetype i = haystack.indexOf(raw, 0, cs);
+    while (i >= 0) {
+        const QChar before = i > searchFrom ? haystack[i - 1] : beforeSearchFrom;
+        const qsizetype after = i + raw.size();
+        if (options.wholeWord && !standsAlone(before, after < haystack.size() ? haystack[after] : QChar())) {
+            i = haystack.indexOf(raw, i + 1, cs);
+            continue;
+        }
+        found.push_back(int(i));
+        beforeSearchFrom = replacement.isEmpty() ? before : replacement.back();
+        searchFrom = after;
+        i = haystack.indexOf(raw, searchFrom, cs);
+    }
+    return found;
 }

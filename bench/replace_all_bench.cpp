@@ -1,0 +1,220 @@
+// Replace All in the main window on a 5 MB document with 1,000 bookmarks and 1,000 links
+// spread over it, for 5,000 and 50,000 occurrences of the word replaced; its undo; and, for
+// comparison, the ways of finding the occurrences and of making the replacements that it
+// does not use. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/Settings.h"
+#include "ui/Prompts.h"
+#include "ui/dialogs/frmReplace.h"
+#include "ui/main/frmQuillet.h"
+#include "ui/widgets/AnsiText.h"
+#include "ui/widgets/DocumentText.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
+#include "ui/widgets/TextSearch.h"
+
+namespace {
+
+constexpr size_t kTextBytes = 5'000'000;
+constexpr int kMarks = 1000;
+const char* const kWord = "lantern";
+const char* const kReplacement = "lamp";
+
+// Prose-like lines of common words, `occurrences` of kWord among them at even intervals.
+std::string bookText(int occurrences) {
+    static const char* const words[] = {"the",   "harbour", "was",    "quiet",  "and",   "a",     "boat",
+                                        "drifted", "past",  "old",    "stone",  "walls", "while", "gulls",
+                                        "called", "over",   "water",  "at",     "dusk",  "of",    "day"};
+    std::vector<const char*> sequence;
+    size_t bytes = 0;
+    for (size_t i = 0; bytes < kTextBytes; ++i) {
+        sequence.push_back(words[(i * 7 + i / 23) % std::size(words)]);
+        bytes += std::strlen(sequence.back()) + 1;
+    }
+    for (int k = 0; k < occurrences; ++k) sequence[size_t(k) * sequence.size() / size_t(occurrences)] = kWord;
+    std::string text;
+    text.reserve(bytes + 16);
+    size_t line = 0;
+    for (const char* word : sequence) {
+        text += word;
+        line += std::strlen(word) + 1;
+        if (line > 70) {
+            text += '\n';
+            line = 0;
+        } else {
+            text += ' ';
+        }
+    }
+    return text;
+}
+
+// Answers the Replace dialog with Replace All of kWord by kReplacement, and every message with OK.
+class ReplaceAllPrompts : public Prompts {
+public:
+    Answer message(QWidget*, const QString& text, const QString&, Icon, Buttons) override {
+        lastMessage = text;
+        return Answer::Ok;
+    }
+    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFiles(QWidget*, const FileDialog&, bool) override { return {}; }
+    QString saveFile(QWidget*, const FileDialog&) override { return {}; }
+    int showModal(QDialog* dialog) override {
+        auto* replace = qobject_cast<frmReplace*>(dialog);
+        if (!replace) return QDialog::Rejected;
+        replace->txtFind->setText(kWord);
+        replace->txtReplace->setText(kReplacement);
+        replace->chkWhole->setChecked(false);
+        replace->chkCase->setChecked(false);
+        replace->cmdReplaceAll->click();
+        return replace->result();
+    }
+    void showHelp(QWidget*, const QString&) override {}
+    bool controlKeyDown() override { return false; }
+
+    QString lastMessage;
+};
+
+// The window showing the book with its marks, as reading a document leaves it.
+std::unique_ptr<frmQuillet> windowWithBook(const std::string& text) {
+    auto window = std::make_unique<frmQuillet>();
+    window->show();
+    window->mnuFileNew_Click();
+    window->Loading = true;
+    window->txtDoc->setAnsiText(text);
+    window->Loading = false;
+    const int step = int(text.size()) / kMarks;
+    for (int k = 0; k < kMarks; ++k) {
+        window->grdBookmarks->AddItem(QStringLiteral("\tMark %1\t%2").arg(k).arg(k * step + step / 3));
+        window->grdLinks->AddItem(QStringLiteral("\tLink\t%1\t5\t0\tOther").arg(k * step + 2 * step / 3));
+    }
+    window->showLinkColours();
+    window->DocChanged = false;
+    QApplication::processEvents();
+    return window;
+}
+
+// Times `timed` on a fresh window showing `text`, each time after `prepare`, which is not
+// timed; `check` tells what went wrong, or nothing.
+template <class Prepare, class Timed, class Check>
+void onFreshWindows(benchmark::State& state, const std::string& text, Prepare prepare, Timed timed, Check check) {
+    ReplaceAllPrompts prompts;
+    Prompts::install(&prompts);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = windowWithBook(text);
+        prepare(*window);
+        state.ResumeTiming();
+        timed(*window);
+        state.PauseTiming();
+        const QString fault = check(*window, prompts);
+        if (!fault.isEmpty()) state.SkipWithError(qPrintable(fault));
+        window.reset();
+        state.ResumeTiming();
+    }
+    Prompts::install(nullptr);
+}
+
+void BM_ReplaceAll(benchmark::State& state) {
+    const QString told = QStringLiteral("Text searched, %1 replacements made.").arg(state.range(0));
+    onFreshWindows(
+        state, bookText(int(state.range(0))), [](frmQuillet&) {}, [](frmQuillet& w) { w.mnuEditReplace_Click(); },
+        [&](frmQuillet&, const ReplaceAllPrompts& prompts) {
+            return prompts.lastMessage == told ? QString() : "unexpected message: " + prompts.lastMessage;
+        });
+}
+
+void BM_ReplaceAllUndo(benchmark::State& state) {
+    const std::string text = bookText(int(state.range(0)));
+    onFreshWindows(
+        state, text, [](frmQuillet& w) { w.mnuEditReplace_Click(); }, [](frmQuillet& w) { w.txtDoc->undo(); },
+        [&](frmQuillet& w, const ReplaceAllPrompts&) {
+            return w.txtDoc->ansiText() == text ? QString() : QStringLiteral("undo left another text");
+        });
+}
+
+// Finding the occurrences only: the one pass over the text that Replace All makes.
+void BM_FindOccurrencesInOnePass(benchmark::State& state) {
+    const std::string text = bookText(int(state.range(0)));
+    RichEditor editor;
+    editor.setAnsiText(text);
+    for (auto _ : state) {
+        const QString whole = rawText(*editor.document(), 0, editor.textLength());
+        benchmark::DoNotOptimize(occurrencesToReplace(whole, kWord, kReplacement, {false, false}));
+    }
+}
+
+// Finding the occurrences one by one with QTextDocument::find, which lays out each hit's block.
+void BM_FindOccurrencesWithQTextDocumentFind(benchmark::State& state) {
+    const std::string text = bookText(int(state.range(0)));
+    RichEditor editor;
+    editor.setAnsiText(text);
+    for (auto _ : state) {
+        int hits = 0;
+        for (QTextCursor hit = editor.document()->find(kWord); !hit.isNull();
+             hit = editor.document()->find(kWord, hit))
+            ++hits;
+        if (hits != state.range(0)) state.SkipWithError("wrong number of hits");
+    }
+}
+
+// The replacements made one by one as edit blocks joined into one undo step, each reported
+// to the window as its own change.
+void BM_ReplaceInJoinedEditBlocks(benchmark::State& state) {
+    const QString replacement = QString::fromLatin1(kReplacement);
+    const int removed = int(std::strlen(kWord));
+    std::vector<int> found;
+    onFreshWindows(
+        state, bookText(int(state.range(0))),
+        [&](frmQuillet& w) {
+            found = occurrencesToReplace(rawText(*w.txtDoc->document(), 0, w.txtDoc->textLength()), kWord,
+                                         replacement, {false, false});
+        },
+        [&](frmQuillet& w) {
+            QTextCursor cursor(w.txtDoc->document());
+            for (size_t i = 0; i < found.size(); ++i) {
+                const int at = found[i] + int(i) * (int(replacement.size()) - removed);
+                i == 0 ? cursor.beginEditBlock() : cursor.joinPreviousEditBlock();
+                cursor.setPosition(at);
+                cursor.setPosition(at + removed, QTextCursor::KeepAnchor);
+                cursor.insertText(replacement);
+                cursor.endEditBlock();
+            }
+        },
+        [](frmQuillet&, const ReplaceAllPrompts&) { return QString(); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReplaceAll)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplaceAllUndo)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindOccurrencesInOnePass)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindOccurrencesWithQTextDocumentFind)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplaceInJoinedEditBlocks)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir settings;  // the window's settings go here, not into the user's
+    redirectSettings(settings.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

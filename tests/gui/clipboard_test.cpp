@@ -1,0 +1,160 @@
+// Cut, Copy, Paste and Undo on the focused text control, and line-feed removal.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QtTest/QTest>
+
+#include "GuiTestSupport.h"
+#include "document.h"
+#include "ui/main/frmQuillet.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
+
+namespace {
+
+class ClipboardTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        w = std::make_unique<frmQuillet>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        const QString path = file("doc.pdb");
+        ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), {"Doc", kText, {}, {}}).ok());
+        w->OpenFiles({path});
+        w->EnableToolbar();
+        ASSERT_EQ(w->txtDoc->ansiText(), kText);
+        QApplication::clipboard()->setText("clip");
+    }
+
+    void select(int start, int length) {
+        w->txtDoc->setSelStart(start);
+        w->txtDoc->setSelLength(length);
+    }
+
+    // An in-place caption editor open with `text`, as the bookmarks pane opens it.
+    QLineEdit* editCaption(const QString& text) {
+        w->txtEditBookmark->setText(text);
+        w->txtEditBookmark->show();
+        w->txtEditBookmark->setFocus();
+        EXPECT_EQ(w->focusWidget(), w->txtEditBookmark);
+        return w->txtEditBookmark;
+    }
+
+    QString clipboard() const { return QApplication::clipboard()->text(); }
+
+    static inline const std::string kText = "one\r\ntwo three";
+    std::unique_ptr<frmQuillet> w;
+};
+
+TEST_F(ClipboardTest, TheCommandsActOnTheEditor) {
+    w->txtDoc->setFocus();
+    select(0, 5);
+    w->mnuEditCopy_Click();
+    EXPECT_EQ(clipboard(), "one\r\n");
+    EXPECT_EQ(w->txtDoc->ansiText(), kText);
+
+    select(5, 4);
+    w->mnuEditCut_Click();
+    EXPECT_EQ(clipboard(), "two ");
+    EXPECT_EQ(w->txtDoc->ansiText(), "one\r\nthree");
+    EXPECT_TRUE(w->DocChanged);
+
+    w->mnuEditUndo_Click();
+    EXPECT_EQ(w->txtDoc->ansiText(), kText);
+
+    // Pasted text comes in as it reads: every line break one line feed, "?" for what
+    // Windows-1252 cannot hold.
+    QApplication::clipboard()->setText(QString::fromUtf16(u"a\r\nb\rc\u2192"));
+    select(3, 2);
+    w->mnuEditPaste_Click();
+    EXPECT_EQ(w->txtDoc->ansiText(), "onea\nb\nc?two three");
+    EXPECT_EQ(w->txtDoc->selStart(), 9);
+    EXPECT_EQ(w->focusWidget(), w->txtDoc);
+}
+
+TEST_F(ClipboardTest, TheToolbarAndTheContextMenuReachTheEditor) {
+    w->txtDoc->setFocus();
+    select(5, 3);
+    w->tlbTools_ButtonClick("copy");
+    EXPECT_EQ(clipboard(), "two");
+    select(0, 3);
+    w->mnuTextPop[5]->trigger();  // Cut
+    EXPECT_EQ(w->txtDoc->ansiText(), "\r\ntwo three");
+    select(2, 0);
+    w->mnuTextPop[7]->trigger();  // Paste
+    EXPECT_EQ(w->txtDoc->ansiText(), "\r\nonetwo three");
+    select(0, 5);
+    w->mnuTextPop[6]->trigger();  // Copy
+    EXPECT_EQ(clipboard(), "\r\none");
+    w->tlbTools_ButtonClick("cut");
+    EXPECT_EQ(w->txtDoc->ansiText(), "two three");
+    w->tlbTools_ButtonClick("paste");
+    EXPECT_EQ(w->txtDoc->ansiText(), "\nonetwo three") << "a line break pastes as one line feed";
+}
+
+TEST_F(ClipboardTest, TheCommandsActOnACaptionBeingEdited) {
+    QLineEdit* caption = editCaption("Chapter");
+    caption->setSelection(0, 4);
+    w->mnuEditCopy_Click();
+    EXPECT_EQ(clipboard(), "Chap");
+    caption->setCursorPosition(7);
+    w->mnuEditPaste_Click();
+    EXPECT_EQ(caption->text(), "ChapterChap");
+    w->mnuEditUndo_Click();
+    EXPECT_EQ(caption->text(), "Chapter");
+    caption->setSelection(4, 3);
+    w->mnuEditCut_Click();
+    EXPECT_EQ(caption->text(), "Chap");
+    EXPECT_EQ(clipboard(), "ter");
+    EXPECT_EQ(w->txtDoc->ansiText(), kText) << "the document text is untouched";
+}
+
+TEST_F(ClipboardTest, NothingHappensWhileAGridHasTheFocus) {
+    select(0, 3);
+    w->grdBookmarks->setFocus();
+    ASSERT_EQ(w->focusWidget(), w->grdBookmarks);
+    w->mnuEditCopy_Click();
+    w->mnuEditCut_Click();
+    w->mnuEditPaste_Click();
+    w->mnuEditUndo_Click();
+    EXPECT_EQ(clipboard(), "clip");
+    EXPECT_EQ(w->txtDoc->ansiText(), kText);
+    EXPECT_EQ(w->focusWidget(), w->grdBookmarks);
+}
+
+TEST_F(ClipboardTest, LineFeedsOfTheSelectionBecomeBlanks) {
+    w->Loading = true;
+    w->txtDoc->setAnsiText("xa\nb\r\ncy\nz");
+    w->Loading = false;
+    w->DocChanged = false;
+    w->grdBookmarks->AddItem("\tOn the line feed\t2");
+    w->grdBookmarks->AddItem("\tBehind\t8");
+    w->grdFiles->setFocus();  // it works on the text wherever the focus is
+    select(1, 6);  // a LF b CR LF c
+    w->mnuEditRemove_Click();
+    EXPECT_EQ(w->txtDoc->ansiText(), "xa b\r cy\nz");
+    EXPECT_EQ(w->txtDoc->selStart(), 7);
+    EXPECT_EQ(w->txtDoc->selLength(), 0);
+    EXPECT_TRUE(w->DocChanged);
+    EXPECT_EQ(w->grdBookmarks->Rows(), 3) << "no bookmark moves or goes";
+    EXPECT_EQ(w->grdBookmarks->NumberMatrix(1, 2), 2);
+    EXPECT_EQ(w->grdBookmarks->NumberMatrix(2, 2), 8);
+
+    w->txtDoc->undo();
+    EXPECT_EQ(w->txtDoc->ansiText(), "xa\nb\r\ncy\nz");
+    EXPECT_EQ(w->grdBookmarks->Rows(), 3);
+    EXPECT_EQ(w->grdBookmarks->NumberMatrix(1, 2), 2);
+
+    w->DocChanged = false;
+    select(4, 0);
+    w->mnuEditRemove_Click();
+    EXPECT_EQ(w->txtDoc->ansiText(), "xa\nb\r\ncy\nz");
+    EXPECT_FALSE(w->DocChanged) << "nothing selected, nothing changed";
+    w->mnuTextPop[9]->trigger();
+    EXPECT_FALSE(w->DocChanged);
+}
+
+}  // namespace

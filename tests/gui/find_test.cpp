@@ -1,0 +1,613 @@
+// Find, Find Next and Replace: the two dialogs, the search cycle with its messages, the
+// remembered options, the keys, and how replacing moves bookmarks and links.
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "GuiTestSupport.h"
+#include "document.h"
+#include "ui/dialogs/frmFind.h"
+#include "ui/dialogs/frmReplace.h"
+#include "ui/main/frmQuillet.h"
+#include "ui/widgets/Grid.h"
+#include "ui/widgets/Replacements.h"
+#include "ui/widgets/RichEditor.h"
+#include "ui/widgets/TextSearch.h"
+#include "ui/widgets/twips.h"
+
+namespace {
+
+const QString kNotFound = QStringLiteral("\r\nCould not be found");
+
+class FindTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        start();
+    }
+
+    void start() {
+        w = std::make_unique<frmQuillet>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    // Opens a new document holding `text`, with no bookmarks or links, and shows it as a
+    // click on its row does.
+    void show(const std::string& text) {
+        const QString name = QStringLiteral("Doc%1").arg(++m_documents);
+        const QString path = file(name + ".pdb");
+        ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), {name.toStdString(), text, {}, {}}).ok());
+        w->OpenFiles({path});
+        if (w->CurrFile != path) {
+            w->DocChanged = false;
+            for (int r = 1; r < w->grdFiles->Rows(); ++r)
+                if (w->grdFiles->TextMatrix(r, 2) == path) w->grdFiles->setRow(r);
+            w->grdFiles_Click();
+        }
+        w->EnableToolbar();
+        ASSERT_EQ(w->CurrFile, path);
+        ASSERT_EQ(w->txtDoc->ansiText(), text);
+    }
+
+    void select(int start, int length = 0) {
+        w->txtDoc->setSelStart(start);
+        w->txtDoc->setSelLength(length);
+    }
+    std::pair<int, int> selection() const { return {w->txtDoc->selStart(), w->txtDoc->selLength()}; }
+
+    // The Find dialog's next showing: checks what it opens with when `opensWith` is given,
+    // types `what`, sets the options and presses "&Find Next", or "&Cancel" when `cancel`.
+    void answerFind(const QString& what, bool whole = false, bool matchCase = false, bool cancel = false,
+                    std::optional<QString> opensWith = std::nullopt) {
+        prompts.expect(ScriptedPrompts::Modal).exactly("Find ").running([=](QDialog* d) {
+            auto* dialog = qobject_cast<frmFind*>(d);
+            EXPECT_NE(dialog, nullptr);
+            if (!dialog) return int(QDialog::Rejected);
+            if (opensWith) {
+                EXPECT_EQ(dialog->txtFind->text(), *opensWith);
+                EXPECT_EQ(dialog->cmdFind->isEnabled(), !opensWith->isEmpty());
+            }
+            dialog->txtFind->setText(what);
+            dialog->chkWhole->setChecked(whole);
+            dialog->chkCase->setChecked(matchCase);
+            (cancel ? dialog->cmdCancel : dialog->cmdFind)->click();
+            return dialog->result();
+        });
+    }
+
+    enum class Button { FindNext, Replace, ReplaceAll, Cancel };
+
+    // The Replace dialog's next showing: types `what` and `with` unless null, and presses
+    // `button`.
+    void answerReplace(Button button, const QString& what = QString(), const QString& with = QString(),
+                       bool whole = false, bool matchCase = false) {
+        prompts.expect(ScriptedPrompts::Modal).exactly("Replace").running([=](QDialog* d) {
+            auto* dialog = qobject_cast<frmReplace*>(d);
+            EXPECT_NE(dialog, nullptr);
+            if (!dialog) return int(QDialog::Rejected);
+            if (!what.isNull()) dialog->txtFind->setText(what);
+            if (!with.isNull()) dialog->txtReplace->setText(with);
+            dialog->chkWhole->setChecked(whole);
+            dialog->chkCase->setChecked(matchCase);
+            QPushButton* buttons[] = {dialog->cmdFindNext, dialog->cmdReplace, dialog->cmdReplaceAll,
+                                      dialog->cmdCancel};
+            buttons[int(button)]->click();
+            return dialog->result();
+        });
+    }
+
+    void expectMessage(const QString& text, const QString& title) {
+        prompts.expect(ScriptedPrompts::Message).exactly(text);
+        m_titles.push_back(title);
+    }
+
+    // Every message shown so far had the title and icon it should.
+    void checkMessages() {
+        size_t next = 0;
+        for (const ScriptedPrompts::Shown& shown : prompts.shown()) {
+            if (shown.kind != ScriptedPrompts::Message) continue;
+            ASSERT_LT(next, m_titles.size());
+            EXPECT_EQ(shown.title, m_titles[next++]) << shown.text.toStdString();
+            EXPECT_EQ(shown.icon, Prompts::Icon::Information);
+            EXPECT_EQ(shown.buttons, Prompts::Buttons::Ok);
+        }
+    }
+
+    void addBookmark(const QString& caption, int position) {
+        w->grdBookmarks->AddItem("\t" + caption + "\t" + QString::number(position));
+    }
+    void addLink(const QString& text, int offset, int length) {
+        w->grdLinks->AddItem(QStringLiteral("\t%1\t%2\t%3\t0\tDoc").arg(text).arg(offset).arg(length));
+    }
+    std::vector<int> column(Grid* grid, int col) const {
+        std::vector<int> values;
+        for (int r = 1; r < grid->Rows(); ++r) values.push_back(grid->NumberMatrix(r, col));
+        return values;
+    }
+    std::vector<int> bookmarkPositions() const { return column(w->grdBookmarks, 2); }
+    std::vector<int> linkOffsets() const { return column(w->grdLinks, 2); }
+
+    std::unique_ptr<frmQuillet> w;
+
+private:
+    std::vector<QString> m_titles;
+    int m_documents = 0;
+};
+
+// "word" at 10, 50 and 90 of a 100-character text.
+std::string threeWords() {
+    std::string text(100, '.');
+    for (size_t at : {10, 50, 90}) text.replace(at, 4, "word");
+    return text;
+}
+
+TEST_F(FindTest, DialogsAreBuiltAsDrawn) {
+    frmFind find(w.get());
+    EXPECT_EQ(find.windowTitle(), "Find ");
+    EXPECT_EQ(find.size(), QSize(twips::toPixelsX(6045), twips::toPixelsY(1350)));
+    EXPECT_FALSE(find.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(find.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(find.chkWhole->text(), "Find Whole Word &Only");
+    EXPECT_EQ(find.chkCase->text(), "Match Ca&se");
+    EXPECT_EQ(find.cmdFind->text(), "&Find Next");
+    EXPECT_EQ(find.cmdCancel->text(), "&Cancel");
+    EXPECT_EQ(find.focusWidget(), find.txtFind);
+    EXPECT_FALSE(find.cmdFind->isEnabled());
+    find.txtFind->setText("x");
+    EXPECT_TRUE(find.cmdFind->isEnabled());
+    find.txtFind->clear();
+    EXPECT_FALSE(find.cmdFind->isEnabled());
+
+    frmReplace replace(w.get());
+    EXPECT_EQ(replace.windowTitle(), "Replace");
+    EXPECT_EQ(replace.size(), QSize(twips::toPixelsX(6045), twips::toPixelsY(1830)));
+    EXPECT_FALSE(replace.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(replace.focusWidget(), replace.txtFind);
+    const std::pair<QPushButton*, const char*> captions[] = {{replace.cmdFindNext, "&Find Next"},
+                                                             {replace.cmdReplace, "&Replace"},
+                                                             {replace.cmdReplaceAll, "Replace &All"},
+                                                             {replace.cmdCancel, "&Cancel"}};
+    for (const auto& [button, caption] : captions) EXPECT_EQ(button->text(), caption);
+    EXPECT_TRUE(replace.cmdFindNext->isEnabled());
+    EXPECT_FALSE(replace.cmdReplace->isEnabled());
+    EXPECT_FALSE(replace.cmdReplaceAll->isEnabled());
+    replace.txtFind->setText("x");
+    EXPECT_TRUE(replace.cmdReplace->isEnabled() && replace.cmdReplaceAll->isEnabled());
+    replace.txtFind->clear();
+    EXPECT_FALSE(replace.cmdReplace->isEnabled() || replace.cmdReplaceAll->isEnabled());
+    EXPECT_TRUE(replace.cmdFindNext->isEnabled());
+}
+
+TEST_F(FindTest, TextBoxesSelectAllTheirTextOnTakingTheFocus) {
+    frmReplace replace(w.get());
+    for (QLineEdit* box : {replace.txtFind, replace.txtReplace}) {
+        box->setText("some text");
+        box->setCursorPosition(2);
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(box, &focusIn);
+        EXPECT_EQ(box->selectedText(), "some text");
+    }
+}
+
+TEST_F(FindTest, ReplaceButtonsTellWhichHidTheDialog) {
+    const struct {
+        Button button;
+        bool cancel, replace, replaceAll;
+    } cases[] = {
+        {Button::FindNext, false, false, false},
+        {Button::Replace, false, true, false},
+        {Button::ReplaceAll, false, false, true},
+        {Button::Cancel, true, false, false},
+    };
+    for (const auto& c : cases) {
+        frmReplace dialog(w.get());
+        dialog.txtFind->setText("x");
+        dialog.show();
+        QPushButton* buttons[] = {dialog.cmdFindNext, dialog.cmdReplace, dialog.cmdReplaceAll, dialog.cmdCancel};
+        buttons[int(c.button)]->click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.Cancel, c.cancel);
+        EXPECT_EQ(dialog.Replace, c.replace);
+        EXPECT_EQ(dialog.ReplaceAll, c.replaceAll);
+    }
+}
+
+TEST_F(FindTest, FindOpensWithTheSelectedText) {
+    show("one word here");
+    answerFind("", false, false, true, QString());
+    w->mnuEditFind_Click();
+    select(4, 4);
+    answerFind("", false, false, true, QString("word"));
+    w->mnuEditFind_Click();
+    EXPECT_EQ(selection(), std::make_pair(4, 4)) << "Cancel leaves the selection";
+    EXPECT_TRUE(w->FindString.isEmpty());
+}
+
+TEST_F(FindTest, ASelectionOverLineBreaksIsFoundAgain) {
+    show("one\r\ntwo\none\r\ntwo");
+    select(0, 8);
+    prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) {
+        auto* dialog = static_cast<frmFind*>(d);
+        EXPECT_EQ(dialog->txtFind->text(), "one\r\ntwo");
+        dialog->cmdFind->click();
+        return dialog->result();
+    });
+    w->mnuEditFind_Click();
+    EXPECT_EQ(w->FindStart, 0);
+    EXPECT_EQ(selection(), std::make_pair(9, 8));
+}
+
+TEST_F(FindTest, FindNextWalksRoundTheTextAndSaysWhenItCameRound) {
+    show(threeWords());
+    answerFind("word");
+    w->mnuEditFind_Click();
+    EXPECT_EQ(w->FindStart, 10);
+    EXPECT_EQ(selection(), std::make_pair(50, 4));
+    w->mnuEditFindNext_Click();
+    EXPECT_EQ(selection(), std::make_pair(90, 4));
+    expectMessage("Text has been searched", "Find");
+    w->mnuEditFindNext_Click();
+    EXPECT_EQ(selection(), std::make_pair(10, 4));
+    EXPECT_FALSE(w->FindWrapped);
+    w->mnuEditFindNext_Click();
+    EXPECT_EQ(selection(), std::make_pair(50, 4));
+    EXPECT_EQ(prompts.pending(), 0u);
+    checkMessages();
+}
+
+TEST_F(FindTest, OneOccurrenceIsFoundSilentlyThenReportedAsSearched) {
+    show("a lonely word.");
+    answerFind("word");
+    w->mnuEditFind_Click();
+    EXPECT_EQ(selection(), std::make_pair(9, 4));
+    expectMessage("Text has been searched", "Find");
+    w->mnuEditFindNext_Click();
+    EXPECT_EQ(selection(), std::make_pair(9, 4));
+    checkMessages();
+}
+
+TEST_F(FindTest, ReadingADocumentStartsANewCycle) {
+    show(threeWords());
+    answerFind("word");
+    w->mnuEditFind_Click();
+    w->FindWrapped = true;
+    w->FindStart = 95;
+    show(threeWords());
+    EXPECT_EQ(w->FindStart, 0);
+    EXPECT_FALSE(w->FindWrapped);
+    select(95);
+    expectMessage("Text has been searched", "Find");
+    w->mnuEditFindNext_Click();
+    EXPECT_EQ(selection(), std::make_pair(10, 4));
+    checkMessages();
+}
+
+TEST_F(FindTest, NothingFoundIsToldWithTheSearchText) {
+    show("nothing to see");
+    answerFind("xyz");
+    expectMessage("xyz" + kNotFound, "Find");
+    select(3);
+    w->mnuEditFind_Click();
+    EXPECT_EQ(selection(), std::make_pair(3, 0));
+
+    // Find Next before any search looks for the empty text, which is never found.
+    w->FindString.clear();
+    expectMessage(kNotFound, "Find");
+    w->mnuEditFindNext_Click();
+
+    // A character no document can hold is never found either.
+    answerFind(QString::fromUtf16(u"\u2192"));
+    expectMessage(QString::fromUtf16(u"\u2192") + kNotFound, "Find");
+    w->mnuEditFind_Click();
+
+    answerReplace(Button::Replace, "xyz", "abc");
+    expectMessage("xyz" + kNotFound, "Replace");
+    w->mnuEditReplace_Click();
+    answerReplace(Button::ReplaceAll, "xyz", "abc");
+    expectMessage("xyz" + kNotFound, "Replace");
+    w->mnuEditReplace_Click();
+    EXPECT_EQ(w->txtDoc->ansiText(), "nothing to see");
+    checkMessages();
+}
+
+TEST_F(FindTest, WholeWordsAndLetterCase) {
+    // word at 0 (capital), inside "sword" at 6, "words" at 11, "word" at 17, "WORD" at 23.
+    const std::string text = "Word sword words word. WORD";
+    show(text);
+    const struct {
+        bool whole, matchCase;
+        int options;
+        std::vector<int> cycle;  // the matches Find and Find Next select, in turn
+    } cases[] = {
+        {false, false, 0, {6, 11, 17, 23, 0}},
+        {true, false, 2, {17, 23, 0}},
+        {false, true, 4, {11, 17, 6, 11}},
+        {true, true, 6, {17, 17}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        select(0);
+        answerFind("word", c.whole, c.matchCase);
+        w->mnuEditFind_Click();
+        EXPECT_EQ(w->FindOptions, c.options);
+        EXPECT_EQ(w->txtDoc->selStart(), c.cycle[0]);
+        for (size_t i = 1; i < c.cycle.size(); ++i) {
+            const bool cameRound = c.cycle[i] <= c.cycle[i - 1];
+            if (cameRound) expectMessage("Text has been searched", "Find");
+            w->mnuEditFindNext_Click();
+            EXPECT_EQ(w->txtDoc->selStart(), c.cycle[i]);
+        }
+        EXPECT_EQ(prompts.pending(), 0u);
+    }
+}
+
+TEST_F(FindTest, OptionsAreRememberedUnlessCancelled) {
+    show("text");
+    answerFind("text", true, true);
+    w->mnuEditFind_Click();
+    EXPECT_EQ(GetSetting("Settings", "FindWhole"), "1");
+    EXPECT_EQ(GetSetting("Settings", "FindCase"), "1");
+    answerFind("text", false, false, true);
+    w->mnuEditFind_Click();
+    EXPECT_EQ(GetSetting("Settings", "FindWhole"), "1") << "Cancel stores nothing";
+
+    // After a restart the other dialog opens with them ticked.
+    w.reset();
+    start();
+    show("text");
+    frmReplace replace(w.get());
+    EXPECT_TRUE(replace.chkWhole->isChecked());
+    EXPECT_TRUE(replace.chkCase->isChecked());
+    answerReplace(Button::FindNext, "t", "", false, true);
+    answerReplace(Button::Cancel);
+    w->mnuEditReplace_Click();
+    EXPECT_EQ(GetSetting("Settings", "FindWhole"), "0");
+    EXPECT_EQ(GetSetting("Settings", "FindCase"), "1");
+    frmFind find(w.get());
+    EXPECT_FALSE(find.chkWhole->isChecked());
+    EXPECT_TRUE(find.chkCase->isChecked());
+}
+
+TEST_F(FindTest, ReplaceGoesOneOccurrenceAtATime) {
+    show("cat dog cat dog cat");
+    select(8, 3);  // the second "cat": the dialog opens with it
+    answerReplace(Button::Replace, QString(), "cow");  // replaces it and selects the third
+    answerReplace(Button::Replace);                    // replaces the third, selects nothing
+    answerReplace(Button::FindNext);                   // goes round to the first
+    answerReplace(Button::Replace);                    // replaces it
+    answerReplace(Button::Replace);                    // finds none
+    expectMessage("cat" + kNotFound, "Replace");
+    w->mnuEditReplace_Click();
+    EXPECT_EQ(w->txtDoc->ansiText(), "cow dog cow dog cow");
+    EXPECT_EQ(w->FindStart, -1);
+    EXPECT_TRUE(w->DocChanged);
+    checkMessages();
+}
+
+TEST_F(FindTest, ReplaceAllCountsEveryReplacement) {
+    const struct {
+        const char* name;
+        std::string text;
+        int caret;
+        QString what, with;
+        std::string result;
+        int count, caretAfter;
+    } cases[] = {
+        {"before and after the caret", "cat, cat and cat", 7, "cat", "dog", "dog, dog and dog", 3, 16},
+        {"replacement holding the text", "cat cat", 0, "cat", "cats", "cats cats", 2, 9},
+        {"empty replacement", "a cat; a cat.", 5, "cat", "", "a ; a .", 2, 6},
+        {"one, letter case ignored", "one Caf\xE9", 0, QString::fromUtf16(u"CAF\u00C9"), "tea", "one tea", 1, 7},
+        {"a character outside 1252 put in", "a cat", 0, "cat", QString::fromUtf16(u"\u2192"), "a ?", 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.text);
+        select(c.caret);
+        answerReplace(Button::ReplaceAll, c.what, c.with);
+        expectMessage(QStringLiteral("Text searched, %1 replacements made.").arg(c.count), "Replace");
+        w->mnuEditReplace_Click();
+        EXPECT_EQ(w->txtDoc->ansiText(), c.result);
+        EXPECT_EQ(selection(), std::make_pair(c.caretAfter, 0));
+        EXPECT_FALSE(w->Loading);
+        EXPECT_TRUE(w->DocChanged);
+        w->txtDoc->undo();
+        EXPECT_EQ(w->txtDoc->ansiText(), c.text) << "one step";
+        EXPECT_FALSE(w->Loading);
+    }
+    checkMessages();
+}
+
+TEST_F(FindTest, ReplaceAllCountsPast32767) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "ab ";
+    show(text);
+    answerReplace(Button::ReplaceAll, "ab", "c");
+    expectMessage("Text searched, 40000 replacements made.", "Replace");
+    w->mnuEditReplace_Click();
+    EXPECT_EQ(w->txtDoc->textLength(), 80000);
+    checkMessages();
+}
+
+TEST_F(FindTest, TheKeysFollowWhetherADocumentIsShownNow) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->mnuEdit_Click();  // no document: the menu disables its entries
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(w.get(), Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_TRUE(prompts.shown().empty()) << "no document, no search";
+
+    show("a word");
+    ASSERT_FALSE(w->mnuEditFind->isEnabled()) << "the menu has not been opened again";
+    w->txtDoc->setFocus();
+    answerFind("word");
+    QTest::keyClick(w->txtDoc, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(selection(), std::make_pair(2, 4));
+    expectMessage("Text has been searched", "Find");
+    QTest::keyClick(w->txtDoc, Qt::Key_F3);
+    answerReplace(Button::Cancel);
+    QTest::keyClick(w->txtDoc, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(prompts.pending(), 0u);
+    checkMessages();
+}
+
+TEST_F(FindTest, TheToolbarButtonFinds) {
+    show("a word");
+    answerFind("word");
+    w->tlbTools_ButtonClick("find");
+    EXPECT_EQ(selection(), std::make_pair(2, 4));
+}
+
+// "cat" at 3 and 10, with bookmarks before, on, inside and behind each, and links likewise.
+class ReplaceRowsTest : public FindTest {
+protected:
+    void SetUp() override {
+        FindTest::SetUp();
+        show("ab cat cd cat ef");
+        for (int at : {0, 3, 4, 6, 10, 13, 15}) addBookmark(QStringLiteral("B%1").arg(at), at);
+        for (int at : {1, 4, 7, 14}) addLink(QStringLiteral("L%1").arg(at), at, 2);
+    }
+
+    std::vector<QStringList> cells(Grid* grid) const {
+        std::vector<QStringList> rows;
+        for (int r = 1; r < grid->Rows(); ++r) {
+            QStringList row;
+            for (int c = 1; c < grid->Cols(); ++c) row << grid->TextMatrix(r, c);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    QStringList captions(Grid* grid) const {
+        QStringList texts;
+        for (int r = 1; r < grid->Rows(); ++r) texts << grid->TextMatrix(r, 1);
+        return texts;
+    }
+
+    void replaceAll(const QString& with) {
+        answerReplace(Button::ReplaceAll, "cat", with);
+        expectMessage("Text searched, 2 replacements made.", "Replace");
+        w->mnuEditReplace_Click();
+    }
+};
+
+TEST_F(ReplaceRowsTest, ReplaceAllMovesTheRowsBehindEachReplacementAndUndoPutsThemBack) {
+    const struct {
+        const char* with;
+        std::vector<int> bookmarks, links;
+    } cases[] = {
+        {"tiger", {0, 8, 17, 19}, {1, 9, 18}},
+        {"", {0, 3, 7, 9}, {1, 4, 8}},
+        {"cow", {0, 6, 13, 15}, {1, 7, 14}},  // the same length: only the replaced rows go
+    };
+    const auto bookmarksBefore = cells(w->grdBookmarks);
+    const auto linksBefore = cells(w->grdLinks);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.with);
+        replaceAll(c.with);
+        EXPECT_EQ(bookmarkPositions(), c.bookmarks);
+        EXPECT_EQ(linkOffsets(), c.links);
+        EXPECT_EQ(column(w->grdLinks, 3), std::vector<int>(c.links.size(), 2)) << "lengths stay";
+        EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15"}));
+        const std::string after = w->txtDoc->ansiText();
+
+        w->txtDoc->undo();
+        EXPECT_EQ(w->txtDoc->ansiText(), "ab cat cd cat ef");
+        EXPECT_EQ(cells(w->grdBookmarks), bookmarksBefore);
+        EXPECT_EQ(cells(w->grdLinks), linksBefore);
+        EXPECT_FALSE(w->Loading);
+
+        w->txtDoc->redo();
+        EXPECT_EQ(w->txtDoc->ansiText(), after);
+        EXPECT_EQ(bookmarkPositions(), c.bookmarks);
+        EXPECT_EQ(linkOffsets(), c.links);
+        w->txtDoc->undo();
+    }
+    checkMessages();
+}
+
+TEST_F(ReplaceRowsTest, TheKeysAndTheMenuUndoItToo) {
+    const auto bookmarksBefore = cells(w->grdBookmarks);
+    replaceAll("tiger");
+    const auto bookmarksAfter = cells(w->grdBookmarks);
+    w->txtDoc->setFocus();
+    QTest::keyClick(w->txtDoc, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->txtDoc->ansiText(), "ab cat cd cat ef");
+    EXPECT_EQ(cells(w->grdBookmarks), bookmarksBefore);
+    QTest::keyClick(w->txtDoc, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->txtDoc->ansiText(), "ab tiger cd tiger ef");
+    EXPECT_EQ(cells(w->grdBookmarks), bookmarksAfter);
+    w->mnuEditUndo_Click();
+    EXPECT_EQ(w->txtDoc->ansiText(), "ab cat cd cat ef");
+    EXPECT_EQ(cells(w->grdBookmarks), bookmarksBefore);
+    checkMessages();
+}
+
+TEST_F(ReplaceRowsTest, RowsAddedAfterReplaceAllFollowItsUndo) {
+    replaceAll("tiger");  // "ab tiger cd tiger ef"
+    addBookmark("New", 10);  // the "d"
+    w->txtDoc->undo();
+    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15", "New"}));
+    EXPECT_EQ(bookmarkPositions(), (std::vector<int>{0, 6, 13, 15, 8}));
+    checkMessages();
+}
+
+// Replace is an ordinary edit of the text: the editor's change handling moves the rows.
+TEST_F(ReplaceRowsTest, ReplaceMovesTheRowsBehindIt) {
+    select(3, 3);
+    answerReplace(Button::Replace, QString(), "tiger");
+    answerReplace(Button::Cancel);
+    w->mnuEditReplace_Click();
+    EXPECT_EQ(w->txtDoc->ansiText(), "ab tiger cd cat ef");
+    EXPECT_EQ(bookmarkPositions(), (std::vector<int>{0, 8, 12, 15, 17}));
+    EXPECT_EQ(linkOffsets(), (std::vector<int>{1, 9, 16}));
+}
+
+// Whole words are judged in the text as the replacements before left it.
+TEST(OccurrencesToReplaceTest, WholeWordsSeeEarlierReplacements) {
+    const struct {
+        const char* text;
+        const char* needle;
+        const char* replacement;
+        bool whole;
+        std::vector<int> expected;
+    } cases[] = {
+        {"-a-a", "-a", "", true, {0, 2}},     // the second "-a" follows the text's start then
+        {"-a-a", "-a", "x", true, {0}},       // and follows "x" here
+        {"-a-a", "-a", "-", true, {0, 2}},
+        {"aaaa", "aa", "a", false, {0, 2}},   // never overlapping, never inside a replacement
+        {"a a", "", "x", false, {}},
+        {"AbAb", "ab", "", false, {0, 2}},
+        {"AbAb", "ab", "", true, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(occurrencesToReplace(c.text, c.needle, c.replacement, {c.whole, false}), c.expected)
+            << c.text << " / " << c.needle << " / " << c.replacement;
+    }
+}
+
+TEST(ReplacementsTest, PositionsFollowEachReplacementInTurn) {
+    const Replacements tigers{{3, 10}, 3, 5};  // "ab cat cd cat ef" to "ab tiger cd tiger ef"
+    const Replacements back = tigers.inverse();
+    EXPECT_EQ(back.positions, (std::vector<int>{3, 12}));
+    const Replacements deleted{{3, 6}, 3, 0};  // "ab catcat d" to "ab  d"
+    const Replacements restored = deleted.inverse();
+    EXPECT_EQ(restored.positions, (std::vector<int>{3, 3}));
+    const struct {
+        const Replacements* change;
+        int position;
+        std::optional<int> expected;
+    } cases[] = {
+        {&tigers, 0, 0},    {&tigers, 2, 2},    {&tigers, 3, std::nullopt}, {&tigers, 5, std::nullopt},
+        {&tigers, 6, 8},    {&tigers, 10, std::nullopt}, {&tigers, 13, 17}, {&tigers, 20, 24},
+        {&back, 8, 6},      {&back, 4, std::nullopt},    {&back, 17, 13},   {&back, 16, std::nullopt},
+        {&deleted, 9, 3},   {&deleted, 6, std::nullopt}, {&restored, 3, 3}, {&restored, 4, 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.change->shifted(c.position), c.expected) << c.position << " of " << c.change->positions.size();
+}
+
+}  // namespace
