@@ -6,19 +6,19 @@
 namespace pdb {
 
 Result<std::optional<std::string>> documentName(const std::string& path) {
-    Result<Bytes> file = readWholeFile(path);
-    if (!file) {
-        if (file.error().number == errFileNotFound) return std::optional<std::string>();
-        return file.error();
+    Result<FileStart> start = readFileStart(path, kPdbHeaderSize);
+    if (!start) {
+        if (start.error().number == errFileNotFound) return std::optional<std::string>();
+        return start.error();
     }
-    if (file->size() < kPdbHeaderSize) return std::optional<std::string>();
-    Result<PdbHeader> header = readPdbHeader(*file, path);
+    if (start->bytes.size() < kPdbHeaderSize) return std::optional<std::string>();
+    Result<PdbHeader> header = readPdbHeader(start->bytes, path);
     if (!header || header->type != "TEXt") return std::optional<std::string>();
     return std::optional<std::string>(header->name);
 }
 
 Result<std::vector<Bookmark>> documentBookmarks(const std::string& path) {
-    Result<Bytes> file = readWholeFile(path);
+    Result<Bytes> file = readPdbFile(path);
     if (!file) return file.error();
     Result<PdbLayout> layout = walkPdb(*file, path);
     if (!layout) return layout.error();

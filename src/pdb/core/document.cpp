@@ -88,7 +88,7 @@ void append(Bytes& file, const uint8_t* bytes, size_t size) { file.insert(file.e
 }  // namespace
 
 Result<ReadDocument> readDocument(const std::string& path) {
-    Result<Bytes> file = readWholeFile(path);
+    Result<Bytes> file = readPdbFile(path);
     if (!file) return file.error();
     Result<PdbLayout> layout = walkPdb(*file, path);
     if (!layout) return layout.error();

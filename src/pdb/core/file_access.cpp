@@ -79,23 +79,86 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-Result<Bytes> readWholeFile(const std::string& path) {
+namespace {
+
+// Closes the descriptor it holds when it goes.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : m_fd(fd) {}
+    ~FileHandle() { if (m_fd >= 0) ::close(m_fd); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Opens without blocking, so that a pipe without a writer cannot hold the open, then
+// accepts only a regular file: reading a pipe, a device or a socket may never end.
+Result<int> openRegularFile(const std::string& path, int64_t& size) {
     if (auto folder = refuseFolder(path)) return *folder;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return systemError(errno, path, "Cannot open");
-    Bytes bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return systemError(errno, path, "Cannot open");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return systemError(e, path, "Cannot read");
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return *refuseFolder(path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Error{errBadFileName, "'" + path + "' is not a regular file.", path};
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    size = int64_t(st.st_size);
+    return fd;
+}
+
+// Appends up to `limit` bytes read from `fd` to `bytes`; false with errno set on failure.
+bool readUpTo(int fd, size_t limit, Bytes& bytes) {
     uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (bytes.size() + n > size_t(INT32_MAX)) {
-            std::fclose(f);
-            return Error{errOverflow, "'" + path + "' is too large for a Palm database file.", path};
+    while (bytes.size() < limit) {
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
         }
+        if (n == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    const int readErrno = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    if (readErrno) return systemError(readErrno, path, "Cannot read");
+    return true;
+}
+
+}  // namespace
+
+Result<FileStart> readFileStart(const std::string& path, size_t limit) {
+    FileStart start;
+    const Result<int> fd = openRegularFile(path, start.fileSize);
+    if (!fd) return fd.error();
+    const FileHandle file(*fd);
+    start.bytes.reserve(size_t(std::min<int64_t>(start.fileSize, int64_t(limit))));
+    if (!readUpTo(file.fd(), limit, start.bytes)) return systemError(errno, path, "Cannot read");
+    return start;
+}
+
+Result<Bytes> readWholeFile(const std::string& path) {
+    constexpr size_t kLimit = size_t(INT32_MAX);
+    int64_t size = 0;
+    const Result<int> fd = openRegularFile(path, size);
+    if (!fd) return fd.error();
+    const FileHandle file(*fd);
+    const Error tooLarge{errOverflow, "'" + path + "' is too large for a Palm database file.", path};
+    if (size > int64_t(kLimit)) return tooLarge;
+    Bytes bytes;
+    bytes.reserve(size_t(size));
+    if (!readUpTo(file.fd(), kLimit + 1, bytes)) return systemError(errno, path, "Cannot read");
+    if (bytes.size() > kLimit) return tooLarge;
     return bytes;
 }
 

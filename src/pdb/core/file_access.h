@@ -20,8 +20,19 @@ int errorNumber(int errnoValue, const std::string& path);
 // Writes all of `size` bytes to `fd`; false with errno set when a write fails.
 bool writeAll(int fd, const uint8_t* data, size_t size);
 
-// Reads an existing regular file whole; never creates one.
+// The first bytes of a file and the size of the whole file.
+struct FileStart {
+    Bytes bytes;
+    int64_t fileSize = 0;
+};
+
+// Reads an existing regular file whole; never creates one. Folders, pipes, devices and
+// sockets are refused before anything is read from them.
 Result<Bytes> readWholeFile(const std::string& path);
+
+// Reads at most `limit` bytes from the start of an existing regular file, refusing
+// what readWholeFile refuses.
+Result<FileStart> readFileStart(const std::string& path, size_t limit);
 
 // Writes `bytes` at `offset` of an existing file, changing nothing else.
 Status writeInPlace(const std::string& path, int64_t offset, const Bytes& bytes);

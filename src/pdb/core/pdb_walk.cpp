@@ -20,7 +20,35 @@ Error withSource(Error e, const std::string& source, const std::string& what) {
     return e;
 }
 
+Error recordTooLong(const std::string& source, const std::string& name, int64_t length) {
+    return {errOverflow, "Overflow: " + name + " is " + std::to_string(length) + " bytes long, more than a record can hold.",
+            source};
+}
+
 }  // namespace
+
+Result<Bytes> readPdbFile(const std::string& path) {
+    constexpr size_t kMaxRecordList = size_t(INT16_MAX) * kRecordEntrySize;
+    Result<FileStart> start = readFileStart(path, kPdbHeaderSize + kMaxRecordList);
+    if (!start) return start.error();
+    const Bytes& head = start->bytes;
+    if (start->fileSize <= int64_t(head.size()) || head.size() < kPdbHeaderSize) return std::move(start->bytes);
+    const Result<int16_t> count = palmInt(head.data() + 76);
+    if (!count || *count <= 0) return std::move(start->bytes);  // the walk refuses it from the header alone
+
+    // Records run back to back from the first offset to the end of the file, none longer
+    // than a record can be; a longer file cannot pass the walk, whatever it holds.
+    const auto offsetOf = [&](int j) { return int64_t(readU32(head.data() + kPdbHeaderSize + size_t(j) * kRecordEntrySize)); };
+    const int64_t first = offsetOf(0);
+    const int64_t last = offsetOf(*count - 1);
+    const int64_t size = start->fileSize;
+    if (last <= size && size - last > kMaxRecordLength)
+        return recordTooLong(path, "record " + std::to_string(*count - 1), size - last);
+    if (first <= size && size - first > int64_t(*count) * kMaxRecordLength)
+        return Error{errOverflow, "Overflow: the file holds more bytes than its " + std::to_string(*count) +
+                                      " records can hold.", path};
+    return readWholeFile(path);
+}
 
 Result<PdbHeader> readPdbHeader(const Bytes& file, const std::string& source) {
     if (file.size() < kPdbHeaderSize) return pastEnd(source, "it is shorter than a database header");
@@ -66,8 +94,7 @@ Result<PdbLayout> walkPdb(const Bytes& file, const std::string& source) {
         if (length < 0)
             return Error{errOverflow, "Overflow: " + name + " starts after the record that follows it.", source};
         if (length > kMaxRecordLength)
-            return Error{errOverflow, "Overflow: " + name + " is " + std::to_string(length) +
-                                          " bytes long, more than a record can hold.", source};
+            return recordTooLong(source, name, length);
         record.length = int16_t(length);
         limit = record.offset;
     }

@@ -37,6 +37,11 @@ Result<PdbHeader> readPdbHeader(const Bytes& file, const std::string& source);
 // is not checked here.
 Result<PdbLayout> walkPdb(const Bytes& file, const std::string& source);
 
+// The bytes of the Palm database file at `path` that walkPdb needs. The header and the
+// record list are read first, and a file longer than its records can make it is refused
+// before the rest is read, so a huge file costs no more than a small one.
+Result<Bytes> readPdbFile(const std::string& path);
+
 // `size` bytes of `file` from `offset`; bytes past the end of the file read as zero.
 Bytes recordBytes(const Bytes& file, int64_t offset, size_t size);
 
