@@ -55,11 +55,17 @@ QString userDataFolder() {
     return folder + '/';
 }
 
+QString& defaultLogLocation() {
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 int cGlobError::GlobError(const QString& description, std::optional<int> Number, std::optional<QString> Module,
                           std::optional<QString> Source, std::optional<int> LastDLLError, bool Display, bool Log) {
-    if (m_logLocation.isEmpty()) setLogLocation(QCoreApplication::applicationDirPath());
+    if (m_logLocation.isEmpty())
+        setLogLocation(defaultLogLocation().isEmpty() ? QCoreApplication::applicationDirPath() : defaultLogLocation());
     const int icon = iconStyle(Number);
     if (Display)
         Prompts::get().message(m_parent, messageText(description, Number, Module, Source, LastDLLError),
@@ -76,6 +82,8 @@ void cGlobError::setLogLocation(const QString& folder) {
     const bool endsInSeparator = folder.endsWith('/') || folder.endsWith('\\');
     m_logLocation = endsInSeparator ? folder : folder + '/';
 }
+
+void cGlobError::setDefaultLogLocation(const QString& folder) { defaultLogLocation() = folder; }
 
 QString cGlobError::PickEpithet() {
     static const QString epithets[] = {"Puddin head ", "Cyber distracted ", "Perpetual insomniac ", "Brain dead ",

@@ -19,10 +19,15 @@ public:
                   std::optional<int> LastDLLError = std::nullopt, bool Display = true, bool Log = true);
 
     // The folder of Error.log, always ending in a separator once set; empty until the first
-    // report, which sets it to the program's folder. Setting stores `folder` unchanged when
+    // report, which sets it to the default log folder (the program's folder unless
+    // setDefaultLogLocation() named another). Setting stores `folder` unchanged when
     // it ends in '/' or '\\', and with '/' added otherwise.
     QString LogLocation() const { return m_logLocation; }
     void setLogLocation(const QString& folder);
+
+    // The folder that every reporter's first report takes, for the whole process; empty
+    // restores the program's folder. Tests keep their logs in their own folders with it.
+    static void setDefaultLogLocation(const QString& folder);
 
     // One of the five epithets, drawn at random.
     static QString PickEpithet();

@@ -1,5 +1,12 @@
+#include <csignal>
+
 #include "tool_cli.h"
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A file-size limit then fails the write with EFBIG, which is reported, instead of
+    // killing the process in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     return tool::runCommandLine(argc, argv);
 }

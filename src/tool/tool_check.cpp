@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "ansi.h"
@@ -25,10 +26,25 @@ private:
     int m_count = 0;
 };
 
-std::string quoted(const std::string& ansi) { return "\"" + pdb::ansi::toUtf8(ansi) + "\""; }
+std::string quoted(const std::string& ansi) { return "\"" + printable(ansi) + "\""; }
+
+// A name or caption that a reader would show with line breaks or other control characters.
+void checkText(const std::string& what, const std::string& ansi, Problems& problems) {
+    if (hasControlCharacter(ansi))
+        problems.add(what + " " + quoted(ansi) + " holds a control character");
+}
+
+// The database name must end within its field, as Palm OS requires.
+void checkNameField(const pdb::Bytes& file, Problems& problems) {
+    const auto field = file.begin();
+    if (std::find(field, field + pdb::kNameFieldSize, 0) == field + pdb::kNameFieldSize)
+        problems.add("the database name fills its " + std::to_string(pdb::kNameFieldSize) +
+                     " bytes without a terminating NUL");
+}
 
 // The records after the text: each long enough for its kind, and every link record one
-// that the reader keeps (it drops links that do not lie within the text). The reader
+// that the reader keeps (it drops links that do not lie within the text) and that links
+// at least one byte, as every writer here requires. The reader
 // keeps links in file order, so the kept ones are matched in turn.
 void checkTrailingRecords(const pdb::Bytes& file, const pdb::ReadDocument& read, Problems& problems) {
     const pdb::PdbLayout& layout = read.layout;
@@ -46,13 +62,16 @@ void checkTrailingRecords(const pdb::Bytes& file, const pdb::ReadDocument& read,
             continue;
         const int32_t offset = int32_t(pdb::readU32(&bytes[16]));
         const int32_t length = int32_t(pdb::readU32(&bytes[20]));
-        if (next < kept.size() && kept[next].offset == offset && kept[next].length == length) {
+        const bool keptByReader = next < kept.size() && kept[next].offset == offset && kept[next].length == length;
+        if (keptByReader)
             ++next;
-            continue;
-        }
-        problems.add("link record " + std::to_string(k) + " (offset " + std::to_string(offset) + ", length " +
-                     std::to_string(length) + ") does not lie within the text (" +
-                     std::to_string(read.document.text.size()) + " bytes)");
+        if (length == 0)
+            problems.add("link record " + std::to_string(k) + " (offset " + std::to_string(offset) +
+                         ") has length 0");
+        else if (!keptByReader)
+            problems.add("link record " + std::to_string(k) + " (offset " + std::to_string(offset) + ", length " +
+                         std::to_string(length) + ") does not lie within the text (" +
+                         std::to_string(read.document.text.size()) + " bytes)");
     }
 }
 
@@ -69,11 +88,15 @@ void checkDocument(const pdb::Bytes& file, const pdb::ReadDocument& read, Proble
     if (layout.textLength != textLength)
         problems.add("record 0 gives the text length as " + std::to_string(layout.textLength) +
                      ", the text records hold " + std::to_string(textLength) + " bytes");
+    checkText("name", read.document.name, problems);
     for (const pdb::Bookmark& b : read.document.bookmarks) {
+        checkText("bookmark caption", b.caption, problems);
         if (size_t(b.position) > textLength)
             problems.add("bookmark " + quoted(b.caption) + " at " + std::to_string(b.position) +
                          " lies past the end of the text (" + std::to_string(textLength) + " bytes)");
     }
+    for (const pdb::Link& l : read.document.links)
+        checkText("link target name", l.targetDocument, problems);
     checkTrailingRecords(file, read, problems);
 }
 
@@ -94,6 +117,7 @@ int runCheck(const CheckOptions& options) {
         if (!layout) {
             problems.add(layout.error().description);
         } else {
+            checkNameField(*file, problems);
             if (layout->header.type != "TEXt")
                 problems.add("type is " + quoted(layout->header.type) + ", not \"TEXt\"");
             const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(path);

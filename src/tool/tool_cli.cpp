@@ -128,6 +128,8 @@ void addSplit(CLI::App& app, Command& command) {
     sub->add_option_function<std::string>(
            "--name", [options](const std::string& name) {
                options->baseName = ansiField(name, pdb::kMaxBaseNameChars, "--name", "base name");
+               if (const std::string problem = pdb::baseNameProblem(name); !problem.empty())
+                   throw CLI::ValidationError("--name", problem);
            },
            "Base name of the documents, up to 30 characters")
         ->required();

@@ -37,22 +37,23 @@ Json infoJson(const std::string& file, const pdb::ReadDocument& read) {
             {"links", std::move(links)}};
 }
 
+// Names and captions are escaped: a line in this output is always one line of the listing.
 void printInfo(const std::string& file, const pdb::ReadDocument& read) {
     const pdb::PdbLayout& layout = read.layout;
     std::cout << "file: " << file << '\n'
-              << "name: " << toUtf8(layout.header.name) << '\n'
-              << "type: " << toUtf8(layout.header.type) << '\n'
-              << "creator: " << toUtf8(layout.header.creator) << '\n'
+              << "name: " << printable(layout.header.name) << '\n'
+              << "type: " << printable(layout.header.type) << '\n'
+              << "creator: " << printable(layout.header.creator) << '\n'
               << "records: " << layout.header.recordCount << '\n'
               << "compression: " << layout.compression << '\n'
               << "text length: " << read.document.text.size() << '\n'
               << "text records: " << layout.textRecords << '\n'
               << "bookmarks: " << read.document.bookmarks.size() << '\n';
     for (const pdb::Bookmark& b : read.document.bookmarks)
-        std::cout << "  " << toUtf8(b.caption) << " = " << b.position << '\n';
+        std::cout << "  " << printable(b.caption) << " = " << b.position << '\n';
     std::cout << "links: " << read.document.links.size() << '\n';
     for (const pdb::Link& l : read.document.links)
-        std::cout << "  offset " << l.offset << " length " << l.length << " -> \"" << toUtf8(l.targetDocument)
+        std::cout << "  offset " << l.offset << " length " << l.length << " -> \"" << printable(l.targetDocument)
                   << "\" position " << l.targetPosition << '\n';
 }
 

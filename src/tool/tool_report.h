@@ -7,6 +7,14 @@
 
 namespace tool {
 
+// An ANSI text from a file as UTF-8 for plain output, with control characters (bytes
+// below 0x20 and 0x7F) written as \n, \r, \t or \xHH and a backslash as \\, so that a
+// crafted name cannot forge or hide output lines.
+std::string printable(const std::string& ansi);
+
+// True when `ansi` holds a byte below 0x20 or 0x7F.
+bool hasControlCharacter(const std::string& ansi);
+
 // Writes "quillet-tool: FILE: description" to standard error; returns kExitFileFailed.
 int reportFailure(const std::string& file, const std::string& description);
 int reportFailure(const std::string& file, const pdb::Error& error);

@@ -303,6 +303,17 @@ TEST_F(Splitting, BaseNamesAFileNameCannotHoldAreRefusedBeforeWriting) {
     }
 }
 
+// Such names would make files beginning with a blank, or hidden files that the file
+// lists pass over.
+TEST_F(Splitting, BlankAndDotBaseNamesAreRefusedBeforeWriting) {
+    for (const char* base : {"", "   ", ".", "..", ".hidden"}) {
+        SCOPED_TRACE(std::string("base \"") + base + "\"");
+        EXPECT_TRUE(failsWith(split(proseText(100, 9), base, 90 * 1024), pdb::errBadFileName));
+        EXPECT_TRUE(outEntries().empty());
+    }
+    EXPECT_EQ(pdb::baseNameProblem(" Leading blank"), "");
+}
+
 TEST_F(Splitting, EmptyFolderIsRefusedBeforeWriting) {
     writeFile(sourcePath(), toBytes(proseText(100, 10)));
     EXPECT_TRUE(failsWith(pdb::splitTextFile(sourcePath(), "", "X", 90 * 1024), pdb::errPathNotFound));

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh workspace for each GUI test: its own temporary folder, the settings store and
-// the per-user data folder redirected into it and empty, and scripted prompts installed
+// A fresh workspace for each GUI test: its own temporary folder, the settings store,
+// the per-user data folder and Error.log redirected into it and empty, and scripted prompts installed
 // so that nothing modal can block.
 //
 //     class FrameTest : public GuiTest {};
@@ -9,6 +9,7 @@
 //     class Cases : public GuiTestBase<::testing::TestWithParam<Case>> {};
 
 #include "ScriptedPrompts.h"
+#include "errors/cGlobError.h"
 #include "settings/Settings.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@ protected:
         redirectSettings(file("settings"));
         clearSettings();
         qputenv("XDG_DATA_HOME", file("data").toLocal8Bit());
+        cGlobError::setDefaultLogLocation(temp.path());
     }
 
     // A path inside the test's temporary folder.

@@ -182,10 +182,19 @@ TEST_F(GlobErrorTest, ControlKeyPutsTheLogLineOnTheClipboard) {
 }
 
 TEST_F(GlobErrorTest, FirstReportLogsBesideTheProgram) {
+    cGlobError::setDefaultLogLocation(QString());
     cGlobError fresh;
     EXPECT_TRUE(fresh.LogLocation().isEmpty());
     fresh.GlobError("x", 5, std::nullopt, std::nullopt, std::nullopt, false, false);
+    cGlobError::setDefaultLogLocation(temp.path());
     EXPECT_EQ(fresh.LogLocation(), QCoreApplication::applicationDirPath() + '/');
+}
+
+TEST_F(GlobErrorTest, FirstReportLogsInTheDefaultLogFolder) {
+    cGlobError fresh;
+    fresh.GlobError("Disk full", 57, std::nullopt, std::nullopt, std::nullopt, false, true);
+    EXPECT_EQ(fresh.LogLocation(), temp.path() + '/');
+    EXPECT_TRUE(log().contains("\t57\tDisk full\t"));
 }
 
 TEST(GlobErrorLogLocation, EndsInASeparator) {

@@ -95,6 +95,16 @@ TEST_F(Damaged, ReadersFailAndCheckNamesTheProblem) {
          "(offset 30, length 8971) does not lie within the text", true},
         {"short link record", [](std::string f) { return f.substr(0, f.size() - 30); },
          "record 6 is shorter than a link record (30 of 60 bytes)", true},
+        {"empty link", [](std::string f) { put32(f, recordAt(f, 6) + 20, 0); return f; },
+         "link record 6 (offset 30) has length 0", true},
+        {"name without its NUL", [](std::string f) { return f.replace(0, 32, std::string(32, 'N')); },
+         "the database name fills its 32 bytes without a terminating NUL", true},
+        {"line feed in the name", [](std::string f) { f[1] = '\n'; return f; },
+         "name \"i\\n\" holds a control character", true},
+        {"DEL in a caption", [](std::string f) { f[recordAt(f, 4) + 1] = 0x7F; return f; },
+         "bookmark caption \"O\\x7Fe\" holds a control character", true},
+        {"tab in a link target name", [](std::string f) { f[recordAt(f, 6) + 30] = '\t'; return f; },
+         "link target name \"Ot\\ter\" holds a control character", true},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);

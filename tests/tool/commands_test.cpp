@@ -60,6 +60,28 @@ TEST(FromText, NameDefaultsToTheInputsBaseName) {
     }
 }
 
+// Control characters and backslashes in names come out escaped, so that every line of
+// the listing is one of its own lines.
+TEST(Info, EscapesControlCharactersInNames) {
+    Workspace ws;
+    ws.write("in.txt", "text");
+    ASSERT_EQ(ws.tool({"fromtext", "in.txt", "-o", "out.pdb", "--name", "a\nname: forged\\\x01",
+                       "--bookmark", "x\r\x7Fy@0", "--link", "0,1,0,T\tz"})
+                  .status,
+              0);
+    const ProcessResult info = ws.tool({"info", "out.pdb"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const std::vector<std::string> expected = {
+        "file: out.pdb", "name: a\\nname: forged\\\\\\x01", "type: TEXt", "creator: REAd", "records: 4",
+        "compression: 2", "text length: 4", "text records: 1", "bookmarks: 1", "  x\\r\\x7Fy = 0", "links: 1",
+        "  offset 0 length 1 -> \"T\\tz\" position 0"};
+    EXPECT_EQ(lines(info.out), expected);
+
+    const json j = json::parse(ws.tool({"info", "--json", "out.pdb"}).out);
+    EXPECT_EQ(j["name"], "a\nname: forged\\\x01");
+    EXPECT_EQ(lines(ws.tool({"check", "out.pdb"}).out).size(), 3u);
+}
+
 TEST(Info, SeveralFilesGiveAnArrayAndAFailureDoesNotStopTheOthers) {
     Workspace ws;
     ws.write("a.txt", "first");
@@ -185,6 +207,49 @@ TEST(SplitFailure, NamesTheFileThatFailed) {
         EXPECT_EQ(split.out, "");
         EXPECT_EQ(split.err.rfind(std::string("quillet-tool: ") + c.file + ": ", 0), 0u) << split.err;
     }
+}
+
+// Names that would make files beginning with a blank, or hidden files that the lists
+// pass over, are refused before anything is written.
+TEST(SplitUsage, BlankAndDotNamesAreRefused) {
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"", "No document name was given."},
+        {"   ", "No document name was given."},
+        {".", "begins with a dot"},
+        {"..", "begins with a dot"},
+        {".hidden", "begins with a dot"},
+        {"a/b", "holds a character that a file name cannot hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("--name \"") + c.name + "\"");
+        Workspace ws;
+        ws.write("in.txt", "ten bytes.");
+        const ProcessResult r = ws.tool({"split", "in.txt", "--dir", ".", "--name", c.name});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ws.files(), std::vector<std::string>{"in.txt"});
+    }
+}
+
+// Past a file-size limit the write fails with a message instead of a signal ending the
+// tool, and leaves neither a temporary file nor a changed document.
+TEST(FromTextFailure, FileSizeLimitIsReported) {
+    Workspace ws;
+    ws.write("in.txt", mixedText(60000, 8));
+    ws.write("out.pdb", "old");
+    const ProcessResult r = ws.toolWithFileSizeLimit(1, {"fromtext", "in.txt", "-o", "out.pdb"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::vector<std::string> err = lines(r.err);
+    ASSERT_EQ(err.size(), 1u) << r.err;
+    EXPECT_EQ(err[0].rfind("quillet-tool: out.pdb: ", 0), 0u) << err[0];
+    EXPECT_NE(err[0].find("too large"), std::string::npos) << err[0];
+    EXPECT_EQ(ws.read("out.pdb"), "old");
+    EXPECT_EQ(ws.files(), (std::vector<std::string>{"in.txt", "out.pdb"}));
 }
 
 // The file names keep the base name as given, "!" and all; the database name inside is

@@ -64,6 +64,13 @@ ProcessResult Workspace::run(const std::string& program, const std::vector<std::
 
 ProcessResult Workspace::tool(const std::vector<std::string>& args) const { return run(QUILLET_TOOL, args); }
 
+ProcessResult Workspace::toolWithFileSizeLimit(int blocks, const std::vector<std::string>& args) const {
+    std::vector<std::string> shellArgs{"-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\"",
+                                       QUILLET_TOOL};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return run("/bin/sh", shellArgs);
+}
+
 ProcessResult Workspace::txt2pdbdoc(const std::vector<std::string>& args) const { return run(TXT2PDBDOC, args); }
 
 std::string Workspace::path(const std::string& name) const { return (fs::path(m_work) / name).string(); }

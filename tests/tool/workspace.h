@@ -23,6 +23,8 @@ public:
     // quillet-tool and txt2pdbdoc, run in the folder with empty standard input.
     ProcessResult tool(const std::vector<std::string>& args) const;
     ProcessResult txt2pdbdoc(const std::vector<std::string>& args) const;
+    // quillet-tool run by the shell under a file-size limit of `blocks` (ulimit -f).
+    ProcessResult toolWithFileSizeLimit(int blocks, const std::vector<std::string>& args) const;
 
     std::string path(const std::string& name) const;
     void write(const std::string& name, const std::string& bytes) const;

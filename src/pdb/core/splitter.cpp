@@ -66,6 +66,15 @@ void fillHeaders(SeriesFile& f, const std::string& name) {
 
 }  // namespace
 
+std::string baseNameProblem(const std::string& baseName) {
+    if (baseName.find_first_not_of(' ') == std::string::npos) return "No document name was given.";
+    if (baseName[0] == '.')
+        return "The document name '" + baseName + "' begins with a dot, which would make its files hidden.";
+    if (!fitsFileName(baseName))
+        return "The document name '" + baseName + "' holds a character that a file name cannot hold.";
+    return std::string();
+}
+
 std::string seriesLetters(int n) {
     std::string letters;
     for (++n; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
@@ -84,9 +93,8 @@ std::string seriesName(const std::string& baseName, int n) {
 
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
                                                const std::string& baseName, int32_t maxSize) {
-    if (!fitsFileName(baseName))
-        return Error{errBadFileName, "The document name '" + baseName + "' holds a character that a file name cannot hold.",
-                     baseName};
+    if (const std::string problem = baseNameProblem(baseName); !problem.empty())
+        return Error{errBadFileName, problem, baseName};
     if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", textPath};
     Result<Bytes> source = readWholeFile(textPath);
     if (!source) return source.error();

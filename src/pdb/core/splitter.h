@@ -13,6 +13,12 @@ namespace pdb {
 // takes.
 constexpr size_t kMaxBaseNameChars = 30;
 
+// Why `baseName` cannot name a series, as a sentence for the user; empty when it can.
+// Refused: an empty or blank-only name, a name beginning with "." (its files would be
+// hidden, and the file lists pass over hidden files) and a name holding a character a
+// file name cannot hold (a control character or one of / \ : * ? " < > |).
+std::string baseNameProblem(const std::string& baseName);
+
 // The letters of the n-th file of a series (from 0): "A" to "Z", then "AA", "AB", ...
 std::string seriesLetters(int n);
 
@@ -32,8 +38,8 @@ std::string seriesName(const std::string& baseName, int n);
 //
 // Every file is built in memory first, then all are written by replaceFiles(): all or
 // none, each replacing any file of that path. Returns the paths written, in order, each
-// as `directory` joined with the file name. A base name holding a character a file
-// name cannot hold fails with errBadFileName, and an empty `directory` with
+// as `directory` joined with the file name. A base name that baseNameProblem() refuses
+// fails with errBadFileName, and an empty `directory` with
 // errPathNotFound, before anything is written; a failure while writing leaves the files
 // as they were, or lists in Error::changedFiles those it could not put back.
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
