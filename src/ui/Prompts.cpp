@@ -143,3 +143,8 @@ QString qtFileFilter(const QString& filter) {
     }
     return entries.join(";;");
 }
+
+Prompts::FileDialog palmDatabaseFilesDialog() {
+    return {QStringLiteral("Palm Database Files..."), QStringLiteral("Palm Database Files (*.pdb; *.prc)|*.pdb; *.prc"),
+            QStringLiteral("pdb"), QString()};
+}

@@ -53,5 +53,8 @@ public:
     static void setHelpViewer(HelpViewer viewer);
 };
 
+// The open dialog for Palm database files, as Open and the Link Setup dialog show it.
+Prompts::FileDialog palmDatabaseFilesDialog();
+
 // The filter text of the common dialogs ("Text|pattern|...") in Qt's form.
 QString qtFileFilter(const QString& filter);

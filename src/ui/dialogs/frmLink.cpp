@@ -163,8 +163,7 @@ bool frmLink::chooseOtherDocument() {
 }
 
 QString frmLink::BrowseForDocument() {
-    const QStringList chosen = Prompts::get().openFiles(
-        this, {"Palm Database Files...", "Palm Database Files (*.pdb; *.prc)|*.pdb; *.prc", "pdb", ""}, false);
+    const QStringList chosen = Prompts::get().openFiles(this, palmDatabaseFilesDialog(), false);
     return chosen.value(0);
 }
 

@@ -10,10 +10,7 @@
 #include "ui/widgets/RichEditor.h"
 
 void frmQuillet::mnuFileOpen_Click() {
-    const QStringList files = Prompts::get().openFiles(
-        this, {QStringLiteral("Palm Database Files..."), QStringLiteral("Palm Database Files (*.pdb; *.prc)|*.pdb; *.prc"),
-               QStringLiteral("pdb"), QString()},
-        true);
+    const QStringList files = Prompts::get().openFiles(this, palmDatabaseFilesDialog(), true);
     if (files.isEmpty()) return;
     OpenFiles(files);
     EnableToolbar();
