@@ -1,8 +1,11 @@
 #include "tool_cli.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "ansi.h"
 #include "recbuild.h"
 #include "splitter.h"
+#include "text_encoding.h"
 #include "tool_commands.h"
 
 namespace tool {
@@ -70,6 +74,31 @@ pdb::Link parseLink(const std::string& arg) {
     return link;
 }
 
+// --encoding for the commands that read a text file; the names in any letter case.
+template <class Options>
+void addEncodingOption(CLI::App* sub, const std::shared_ptr<Options>& options) {
+    static const std::map<std::string, pdb::TextEncoding> kEncodings = {
+        {"detect", pdb::TextEncoding::Detect},
+        {"utf-8", pdb::TextEncoding::Utf8},
+        {"windows-1252", pdb::TextEncoding::Windows1252},
+    };
+    sub->add_option_function<std::string>(
+           "--encoding", [options](const std::string& name) {
+               std::string lower = name;
+               std::transform(lower.begin(), lower.end(), lower.begin(),
+                              [](char c) { return char(std::tolower(uint8_t(c))); });
+               const auto found = kEncodings.find(lower);
+               if (found == kEncodings.end())
+                   throw CLI::ValidationError("--encoding",
+                                              "expected detect, utf-8 or windows-1252, not \"" + name + "\"");
+               options->encoding = found->second;
+           },
+           "How the text file's bytes are read (default detect: UTF-8 when they begin with a UTF-8 "
+           "byte-order mark or are valid UTF-8 beyond ASCII, else Windows-1252). Characters that "
+           "Windows-1252 cannot hold become \"?\", counted in a warning")
+        ->type_name("detect|utf-8|windows-1252");
+}
+
 using Command = std::function<int()>;
 
 void addInfo(CLI::App& app, Command& command) {
@@ -91,9 +120,10 @@ void addToText(CLI::App& app, Command& command) {
 
 void addFromText(CLI::App& app, Command& command) {
     auto options = std::make_shared<FromTextOptions>();
-    CLI::App* sub = app.add_subcommand("fromtext", "A document from a text file whose bytes are Windows-1252 text");
+    CLI::App* sub = app.add_subcommand("fromtext", "A document from a text file");
     sub->add_option("IN", options->input, "Text file")->required();
     sub->add_option("-o,--output", options->output, "Document file to write")->required();
+    addEncodingOption(sub, options);
     sub->add_option_function<std::string>(
            "--name", [options](const std::string& name) {
                options->name = ansiField(name, kMaxDocumentName, "--name", "name");
@@ -104,7 +134,7 @@ void addFromText(CLI::App& app, Command& command) {
                for (const std::string& arg : args)
                    options->bookmarks.push_back(parseBookmark(arg));
            },
-           "A bookmark: caption of up to 16 characters, '@', byte position")
+           "A bookmark: caption of up to 16 characters, '@', byte position in the document's text")
         ->type_name("CAPTION@POS")
         ->allow_extra_args(false);
     sub->add_option_function<std::vector<std::string>>(
@@ -142,6 +172,7 @@ void addSplit(CLI::App& app, Command& command) {
            },
            "Maximum file size: 5K to 90K or a number of bytes (default 40K)")
         ->type_name("SIZE");
+    addEncodingOption(sub, options);
     sub->callback([options, &command] { command = [options] { return runSplit(*options); }; });
 }
 

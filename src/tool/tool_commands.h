@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document.h"
+#include "text_encoding.h"
 
 namespace tool {
 
@@ -33,8 +34,10 @@ struct FromTextOptions {
     std::string name;                       // ANSI; empty: the input's base name
     std::vector<pdb::Bookmark> bookmarks;   // captions and target names in ANSI
     std::vector<pdb::Link> links;
+    pdb::TextEncoding encoding = pdb::TextEncoding::Detect;
 };
-// A document from the bytes of a text file, written as the editor's Save writes it.
+// A document from the text of a text file, written as the editor's Save writes it.
+// Characters the text could not hold are counted in a warning on standard error.
 int runFromText(const FromTextOptions& options);
 
 struct SplitOptions {
@@ -42,9 +45,11 @@ struct SplitOptions {
     std::string directory;
     std::string baseName;   // ANSI
     int32_t maxSize = 0;    // bytes
+    pdb::TextEncoding encoding = pdb::TextEncoding::Detect;
 };
 // Cuts a text file into a series of documents and prints the path of each one written;
-// after a failure, the path of each file it left changed.
+// after a failure, the path of each file it left changed. Characters the text could not
+// hold are counted in a warning on standard error.
 int runSplit(const SplitOptions& options);
 
 struct CheckOptions {

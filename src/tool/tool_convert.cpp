@@ -1,11 +1,13 @@
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "ansi.h"
 #include "document.h"
 #include "file_access.h"
 #include "file_replace.h"
 #include "splitter.h"
+#include "text_encoding.h"
 #include "tool_commands.h"
 #include "tool_report.h"
 
@@ -48,11 +50,11 @@ int runToText(const ToTextOptions& options) {
 }
 
 int runFromText(const FromTextOptions& options) {
-    const pdb::Result<pdb::Bytes> bytes = pdb::readWholeFile(options.input);
-    if (!bytes)
-        return reportFailure(options.input, bytes.error());
+    pdb::Result<pdb::Windows1252Text> text = pdb::readTextFile(options.input, options.encoding);
+    if (!text)
+        return reportFailure(options.input, text.error());
     pdb::Document doc;
-    doc.text.assign(bytes->begin(), bytes->end());
+    doc.text = std::move(text->text);
     if (const int status = checkPositions(options, doc.text.size()); status != kExitOk)
         return status;
     doc.name = options.name.empty()
@@ -61,12 +63,18 @@ int runFromText(const FromTextOptions& options) {
     doc.bookmarks = options.bookmarks;
     doc.links = options.links;
     const pdb::Status written = pdb::writeDocument(options.output, doc);
-    return written ? kExitOk : reportFailure(options.output, written.error());
+    if (!written)
+        return reportFailure(options.output, written.error());
+    reportReplacedCharacters(options.input, text->replaced);
+    return kExitOk;
 }
 
 int runSplit(const SplitOptions& options) {
-    const auto written = pdb::splitTextFile(options.input, options.directory, options.baseName, options.maxSize);
+    size_t replaced = 0;
+    const auto written = pdb::splitTextFile(options.input, options.directory, options.baseName, options.maxSize,
+                                            options.encoding, &replaced);
     if (written) {
+        reportReplacedCharacters(options.input, replaced);
         for (const std::string& path : *written)
             std::cout << path << '\n';
         return finishOutput(kExitOk);

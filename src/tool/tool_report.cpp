@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ansi.h"
+#include "text_encoding.h"
 #include "tool_commands.h"
 
 namespace tool {
@@ -43,6 +44,11 @@ int reportFailure(const std::string& file, const std::string& description) {
 
 int reportFailure(const std::string& file, const pdb::Error& error) {
     return reportFailure(file, error.description);
+}
+
+void reportReplacedCharacters(const std::string& file, size_t replaced) {
+    if (replaced > 0)
+        std::cerr << "quillet-tool: " << file << ": warning: " << pdb::replacedCharactersMessage(replaced) << '\n';
 }
 
 int reportUsage(const std::string& message) {

@@ -19,6 +19,10 @@ bool hasControlCharacter(const std::string& ansi);
 int reportFailure(const std::string& file, const std::string& description);
 int reportFailure(const std::string& file, const pdb::Error& error);
 
+// Writes "quillet-tool: FILE: warning: " and how many characters were replaced by '?' to
+// standard error; nothing when `replaced` is 0.
+void reportReplacedCharacters(const std::string& file, size_t replaced);
+
 // Writes "quillet-tool: message" to standard error; returns kExitUsage.
 int reportUsage(const std::string& message);
 

@@ -160,6 +160,7 @@ TEST(Ansi, MapsTheWindowsCharactersAndUndefinedBytes) {
     EXPECT_EQ(pdb::ansi::toUtf8("\x80"), "\xE2\x82\xAC");
     EXPECT_EQ(pdb::ansi::fromUtf8("a\xE4\xB8\xAD" "b"), "a?b");
     EXPECT_EQ(pdb::ansi::fromUtf8("a\xFF" "b"), "a?b");         // malformed UTF-8
+    EXPECT_EQ(pdb::ansi::fromUtf8("a\xC0\x80" "b"), "a??b");    // an overlong NUL is no NUL
 }
 
 TEST(Ansi, ComparesWithoutCaseAndTrimsOnlyBlanks) {

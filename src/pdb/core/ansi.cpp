@@ -24,20 +24,6 @@ void appendUtf8(std::string& out, char32_t ch) {
     }
 }
 
-// Decodes one UTF-8 sequence at `i`, advancing it; U+FFFD for a malformed one.
-char32_t nextUtf8(const std::string& s, size_t& i) {
-    const auto lead = uint8_t(s[i++]);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t ch = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (i >= s.size() || (uint8_t(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        ch = ch << 6 | (uint8_t(s[i++]) & 0x3F);
-    }
-    return ch;
-}
-
 }  // namespace
 
 char32_t toUnicode(uint8_t byte) {
@@ -58,10 +44,46 @@ std::string toUtf8(const std::string& ansiText) {
     return out;
 }
 
+Utf8Step decodeUtf8(const uint8_t* bytes, size_t size) {
+    const uint8_t lead = bytes[0];
+    if (lead < 0x80) return {lead, 1};
+    // The lead byte gives the sequence's length and the range its second byte must lie in;
+    // the narrower ranges shut out overlong forms, surrogates and code points past U+10FFFF.
+    size_t length = 0;
+    char32_t ch = 0;
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        ch = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        ch = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        ch = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {kIllFormedUtf8, 1};
+    }
+    for (size_t i = 1; i < length; ++i, low = 0x80, high = 0xBF) {
+        if (i == size || bytes[i] < low || bytes[i] > high) return {kIllFormedUtf8, i};
+        ch = ch << 6 | (bytes[i] & 0x3F);
+    }
+    return {ch, length};
+}
+
 std::string fromUtf8(const std::string& utf8Text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8Text.data());
     std::string out;
     out.reserve(utf8Text.size());
-    for (size_t i = 0; i < utf8Text.size();) out += char(fromUnicode(nextUtf8(utf8Text, i)));
+    for (size_t i = 0; i < utf8Text.size();) {
+        const Utf8Step step = decodeUtf8(bytes + i, utf8Text.size() - i);
+        out += step.ch == kIllFormedUtf8 ? '?' : char(fromUnicode(step.ch));
+        i += step.length;
+    }
     return out;
 }
 

@@ -3,6 +3,7 @@
 // character and back. The five bytes that 1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D) map to the C1 controls of the same value, so every byte survives a round trip.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,8 +13,22 @@ char32_t toUnicode(uint8_t byte);
 // The byte for a character; '?' for a character that 1252 cannot hold.
 uint8_t fromUnicode(char32_t ch);
 
+// One step of strict UTF-8 decoding: the character at the start of the bytes and how many
+// bytes it takes. Overlong forms, surrogates, code points past U+10FFFF, stray
+// continuation bytes and truncated sequences are ill-formed: such a step gives
+// kIllFormedUtf8 and the length of the ill-formed part (the longest start of a valid
+// sequence, at least one byte), so that each one stands for one replaced character as
+// the Unicode standard recommends and text editors show it.
+constexpr char32_t kIllFormedUtf8 = 0xFFFFFFFF;
+struct Utf8Step {
+    char32_t ch;
+    size_t length;
+};
+// `size` must be at least 1.
+Utf8Step decodeUtf8(const uint8_t* bytes, size_t size);
+
 // Whole texts: 1252 bytes to UTF-8 and back (characters outside 1252 become '?';
-// malformed UTF-8 sequences become '?' too).
+// each ill-formed UTF-8 part becomes '?' too).
 std::string toUtf8(const std::string& ansiText);
 std::string fromUtf8(const std::string& utf8Text);
 

@@ -34,7 +34,7 @@ size_t reservedEntries(int32_t maxSize) {
     return size_t(std::clamp<int64_t>(int64_t(maxSize) / 1024 + 2, 2, kMaxRecordCount));
 }
 
-SeriesFile cutNextFile(const Bytes& source, size_t& consumed, int32_t maxSize) {
+SeriesFile cutNextFile(const std::string& source, size_t& consumed, int32_t maxSize) {
     const size_t reserved = reservedEntries(maxSize);
     SeriesFile f;
     f.bytes.assign(kPdbHeaderSize + reserved * kRecordEntrySize + kDocHeaderSize, 0);
@@ -45,7 +45,8 @@ SeriesFile cutNextFile(const Bytes& source, size_t& consumed, int32_t maxSize) {
     while (consumed < source.size() && f.offsets.size() < reserved &&
            (f.offsets.size() == 1 || int64_t(f.bytes.size()) <= int64_t(maxSize) - kRoomForLastRecord)) {
         const size_t k = std::min(kTextChunkSize, source.size() - consumed);
-        const int r = compress(source.data() + consumed, k, compressed, sizeof compressed);
+        const int r = compress(reinterpret_cast<const uint8_t*>(source.data()) + consumed, k, compressed,
+                               sizeof compressed);
         consumed += k;
         f.textLength += uint32_t(k);
         f.offsets.push_back(int32_t(f.bytes.size()));
@@ -92,17 +93,18 @@ std::string seriesName(const std::string& baseName, int n) {
 }
 
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
-                                               const std::string& baseName, int32_t maxSize) {
+                                               const std::string& baseName, int32_t maxSize,
+                                               TextEncoding encoding, size_t* replacedChars) {
     if (const std::string problem = baseNameProblem(baseName); !problem.empty())
         return Error{errBadFileName, problem, baseName};
     if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", textPath};
-    Result<Bytes> source = readWholeFile(textPath);
+    const Result<Windows1252Text> source = readTextFile(textPath, encoding);
     if (!source) return source.error();
 
     std::vector<FileWrite> files;
     size_t consumed = 0;
-    for (int n = 0; consumed < source->size(); ++n) {
-        SeriesFile f = cutNextFile(*source, consumed, maxSize);
+    for (int n = 0; consumed < source->text.size(); ++n) {
+        SeriesFile f = cutNextFile(source->text, consumed, maxSize);
         fillHeaders(f, seriesName(baseName, n));
         // The names are Windows-1252; the file name is written in UTF-8.
         const std::string path = (std::filesystem::path(directory) / ansi::toUtf8(seriesFileName(baseName, n))).string();
@@ -110,6 +112,7 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
     }
     Status written = replaceFiles(files);
     if (!written) return written.error();
+    if (replacedChars) *replacedChars = source->replaced;
     std::vector<std::string> paths;
     for (const FileWrite& f : files) paths.push_back(f.path);
     return paths;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "error.h"
+#include "text_encoding.h"
 
 namespace pdb {
 
@@ -30,8 +31,10 @@ std::string seriesFileName(const std::string& baseName, int n);
 // cut so that the whole name fits the 31 characters a database name can hold.
 std::string seriesName(const std::string& baseName, int n);
 
-// Cuts the bytes of `textPath` into documents named seriesName(baseName, n), written to
-// `directory` as seriesFileName(baseName, n) (the file name in UTF-8). Each file takes
+// Cuts the text of `textPath`, its bytes read in `encoding` (toWindows1252), into
+// documents named seriesName(baseName, n), written to `directory` as
+// seriesFileName(baseName, n) (the file name in UTF-8). Sizes count the converted text.
+// `replacedChars`, when given, receives the count of characters written as '?'. Each file takes
 // 4096-byte records while its length is at most maxSize - 5000, and at least one
 // record; it never takes more records than its reserved record list holds (maxSize /
 // 1024 + 1 text records, and a file at most kMaxRecordCount records in all).
@@ -43,7 +46,9 @@ std::string seriesName(const std::string& baseName, int n);
 // errPathNotFound, before anything is written; a failure while writing leaves the files
 // as they were, or lists in Error::changedFiles those it could not put back.
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
-                                               const std::string& baseName, int32_t maxSize);
+                                               const std::string& baseName, int32_t maxSize,
+                                               TextEncoding encoding = TextEncoding::Detect,
+                                               size_t* replacedChars = nullptr);
 
 // "5K" to "90K" (a number and K, times 1024) or a plain number of bytes; 0 when the text
 // is neither.
