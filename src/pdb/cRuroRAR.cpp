@@ -106,15 +106,19 @@ bool cRuroRAR::DocumentWrite(const QString& FileName, const QString& Document, R
 }
 
 bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
-                            QStringList* Written) {
+                            QStringList* Written, pdb::TextEncoding Encoding) {
+    size_t replaced = 0;
     const auto cut = pdb::splitTextFile(localPath(FileName), localPath(Directory), ansitext::fromQString(Document),
-                                        maxSize);
+                                        maxSize, Encoding, &replaced);
     if (Written) {
         Written->clear();
         if (cut)
             for (const std::string& path : *cut) *Written << QFile::decodeName(path.c_str());
     }
     if (!cut) report(cut.error(), "DocumentLoad");
+    else if (replaced > 0)
+        tellUser(m_parent, QString::fromStdString(pdb::replacedCharactersMessage(replaced)),
+                 Prompts::Icon::Exclamation);
     return bool(cut);
 }
 

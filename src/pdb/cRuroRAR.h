@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "errors/cGlobError.h"
+#include "text_encoding.h"
 
 namespace pdb {
 struct Error;
@@ -32,11 +33,12 @@ public:
     bool DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdBM, Grid* grdLink);
     // Writes the editor's text and the grids' rows as the document file `FileName`.
     bool DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM, Grid* grdHL);
-    // Cuts a text file into new documents in `Directory`, each below `maxSize` bytes.
-    // `Written`, when given, receives the paths of the files written, in order; it is
-    // emptied when the cut fails.
+    // Cuts a text file, its bytes read in `Encoding`, into new documents in `Directory`,
+    // each below `maxSize` bytes, and tells the user how many characters were replaced by
+    // "?" when there were any. `Written`, when given, receives the paths of the files
+    // written, in order; it is emptied when the cut fails.
     bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
-                      QStringList* Written = nullptr);
+                      QStringList* Written = nullptr, pdb::TextEncoding Encoding = pdb::TextEncoding::Detect);
     // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text
     // document not listed yet, then sorts the rows by name.
     bool DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd);

@@ -498,6 +498,57 @@ TEST_F(DocumentsTest, LoadFileWithAMissingTextReportsAndLosesNothing) {
     EXPECT_TRUE(w->DocChanged);
 }
 
+// A UTF-8 text comes into the document as Windows-1252 in Detect and UTF-8 mode, with one
+// message counting what 1252 cannot hold; Windows-1252 takes its bytes as they are. The
+// choice is remembered for the next Load File.
+TEST_F(DocumentsTest, LoadFileReadsTheTextInTheChosenEncoding) {
+    // “Café” – naïve, 中 and 😀 outside 1252.
+    const QByteArray utf8 = "\xEF\xBB\xBF\xE2\x80\x9C" "Caf\xC3\xA9\xE2\x80\x9D \xE2\x80\x93 na\xC3\xAFve \xE4\xB8\xAD"
+                            "\xF0\x9F\x98\x80\r\n";
+    const std::string ansi = "\x93" "Caf\xE9\x94 \x96 na\xEFve ??\r\n";
+    QFile source(file("utf8.txt"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(utf8);
+    source.close();
+    const struct {
+        const char* encoding;
+        std::string text;
+        bool told;
+    } cases[] = {
+        {"Detect", ansi, true},
+        {"Windows-1252", utf8.toStdString(), false},
+        {"UTF-8", ansi, true},
+    };
+    QString remembered = "Detect";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        showNewWindow();
+        const QString dir = file(QString(c.encoding) + "/");
+        QDir().mkpath(dir);
+        const auto fill = loadFileAnswer(file("utf8.txt"), dir, "Book", "40K");
+        prompts.expect(ScriptedPrompts::Modal).running([&](QDialog* d) {
+            auto* dialog = qobject_cast<frmLoadFile*>(d);
+            EXPECT_EQ(dialog->cmbEncoding->currentText(), remembered);
+            dialog->cmbEncoding->setCurrentText(c.encoding);
+            return fill(d);
+        });
+        if (c.told)
+            prompts.expect(ScriptedPrompts::Message)
+                .exactly("2 characters could not be stored in the document and were replaced by \"?\".");
+        w->mnuFileLoad_Click();
+        EXPECT_EQ(prompts.pending(), 0u);
+        ASSERT_EQ(w->grdFiles->Rows(), 2);
+        EXPECT_EQ(w->CurrFile, dir + "Book A.pdb");
+        EXPECT_TRUE(w->txtDoc->ansiText() == c.text);
+        if (c.told) {
+            EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Exclamation);
+            EXPECT_EQ(w->txtDoc->toPlainText().left(6), QString::fromUtf8("\xE2\x80\x9C" "Caf\xC3\xA9\xE2\x80\x9D"));
+        }
+        remembered = c.encoding;
+        EXPECT_EQ(GetSetting("LoadFile", "Encoding"), remembered);
+    }
+}
+
 TEST_F(DocumentsTest, SplitterBarsResizeThePanes) {
     auto drag = [this](QWidget* bar, QPoint to) {
         QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());

@@ -12,11 +12,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QThread>
+#include <QtTest/QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -75,6 +78,10 @@ TEST_F(LoadFileTest, FirstRunShowsTheControlsWithEmptyBoxesAndFortyK) {
     EXPECT_EQ(dialog.maxSizeBytes(), 40960);
     for (const QLineEdit* box : {dialog.txtFile, dialog.txtDirectory, dialog.txtDocName}) EXPECT_EQ(box->text(), "");
     EXPECT_EQ(dialog.txtDocName->maxLength(), 30);
+    EXPECT_EQ(items(*dialog.cmbEncoding), QStringList({"Detect", "UTF-8", "Windows-1252"}));
+    EXPECT_FALSE(dialog.cmbEncoding->isEditable());
+    EXPECT_EQ(dialog.cmbEncoding->currentText(), "Detect");
+    EXPECT_EQ(dialog.encoding(), pdb::TextEncoding::Detect);
 
     EXPECT_EQ(dialog.cmdFile->text(), "...");
     EXPECT_EQ(dialog.cmdDirectory->text(), "...");
@@ -106,6 +113,7 @@ TEST_F(LoadFileTest, ChoicesAreStoredOnUnloadHoweverTheDialogClosesAndComeBackNe
             dialog.txtDirectory->setText(file("Library/"));
             dialog.txtDocName->setText(name);
             dialog.cmbMaxSize->setCurrentIndex(++size);
+            dialog.cmbEncoding->setCurrentIndex(size % 3);
             closing.close(dialog);
             EXPECT_FALSE(dialog.isVisible());
             EXPECT_EQ(dialog.Cancel, closing.cancel);
@@ -114,12 +122,14 @@ TEST_F(LoadFileTest, ChoicesAreStoredOnUnloadHoweverTheDialogClosesAndComeBackNe
         EXPECT_EQ(setting("Directory"), file("Library/"));
         EXPECT_EQ(setting("Document"), name);
         EXPECT_EQ(setting("Max Size"), QString::number(size));
+        EXPECT_EQ(setting("Encoding"), QStringList({"Detect", "UTF-8", "Windows-1252"})[size % 3]);
 
         frmLoadFile next;
         EXPECT_EQ(next.txtFile->text(), file("story.txt"));
         EXPECT_EQ(next.txtDirectory->text(), file("Library/"));
         EXPECT_EQ(next.txtDocName->text(), name);
         EXPECT_EQ(next.cmbMaxSize->currentIndex(), size);
+        EXPECT_EQ(next.cmbEncoding->currentIndex(), size % 3);
         next.Form_Unload();
     }
 }
@@ -146,6 +156,50 @@ TEST_F(LoadFileTest, StoredMaxSizeIsReadByItsLeadingNumberAndGuarded) {
         frmLoadFile dialog;
         EXPECT_EQ(dialog.cmbMaxSize->currentText(), c.shown);
     }
+}
+
+TEST_F(LoadFileTest, StoredEncodingIsReadByNameAndGuarded) {
+    const struct {
+        const char* stored;
+        pdb::TextEncoding encoding;
+    } cases[] = {{"UTF-8", pdb::TextEncoding::Utf8},           {"windows-1252", pdb::TextEncoding::Windows1252},
+                 {"Detect", pdb::TextEncoding::Detect},        {"1", pdb::TextEncoding::Detect},
+                 {"Latin-9", pdb::TextEncoding::Detect},       {"", pdb::TextEncoding::Detect}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SaveSetting("LoadFile", "Encoding", c.stored);
+        frmLoadFile dialog;
+        EXPECT_EQ(dialog.encoding(), c.encoding);
+    }
+}
+
+// The encoding row shares the dialog's fixed size with the rest: every control shows
+// whole, inside the dialog and clear of the others, and Alt+E reaches the encoding.
+TEST_F(LoadFileTest, ControlsFitTheFixedDialog) {
+    frmLoadFile dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QList<QWidget*> controls = {dialog.txtFile,    dialog.cmdFile,    dialog.cmbEncoding, dialog.txtDirectory,
+                                      dialog.cmdDirectory, dialog.txtDocName, dialog.cmbMaxSize, dialog.cmdOk,
+                                      dialog.cmdCancel};
+    QList<QRect> placed;
+    for (QWidget* control : controls) {
+        const QRect r(control->mapTo(&dialog, QPoint(0, 0)), control->size());
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_TRUE(dialog.rect().contains(r));
+        EXPECT_GE(r.height(), control->minimumSizeHint().height());
+        for (const QRect& other : placed) EXPECT_FALSE(r.intersects(other));
+        placed << r;
+    }
+    const auto labels = dialog.findChildren<QLabel*>();
+    const auto encodingLabel =
+        std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->buddy() == dialog.cmbEncoding; });
+    ASSERT_NE(encodingLabel, labels.end());
+    EXPECT_EQ((*encodingLabel)->text(), "&Encoding");
+    dialog.txtFile->setFocus();
+    QTest::keyClick(&dialog, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(dialog.cmbEncoding->hasFocus());
+    dialog.close();
 }
 
 TEST_F(LoadFileTest, SizesBecomeBytes) {

@@ -1,5 +1,7 @@
 #include "ui/dialogs/frmLoadFile.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -23,10 +25,15 @@ const char* const kTextFile = "Text File";
 const char* const kDirectory = "Directory";
 const char* const kDocument = "Document";
 const char* const kMaxSize = "Max Size";
+const char* const kEncoding = "Encoding";
 
 const char* const kSizes[] = {"5K", "10K", "20K", "30K", "40K", "50K", "60K", "70K", "80K", "90K"};
 constexpr int kDefaultSize = 4;  // "40K"
 constexpr int kDocNameLength = 30;
+// Pixels between rows of controls, and above and below them.
+constexpr int kRowSpacing = 4;
+// In the order of pdb::TextEncoding; the first is the default.
+const char* const kEncodings[] = {"Detect", "UTF-8", "Windows-1252"};
 
 QPushButton* browseButton(QWidget* parent) {
     auto* button = new QPushButton("...", parent);
@@ -46,14 +53,25 @@ frmLoadFile::~frmLoadFile() {
     Form_Unload();
 }
 
-// The text file on top, the new documents' group below it, the buttons at the bottom.
+// The text file and its encoding on top, the new documents' group below them, the
+// buttons at the bottom. The fixed height holds these five rows of controls at their
+// full height only with rows closer together than the style's default spacing.
 void frmLoadFile::buildControls() {
     txtFile = new QLineEdit(this);
     cmdFile = browseButton(this);
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel("Text File", this));
-    fileRow->addWidget(txtFile);
-    fileRow->addWidget(cmdFile);
+    cmbEncoding = new QComboBox(this);
+    cmbEncoding->setEditable(false);
+    auto* encodingLabel = new QLabel("&Encoding", this);
+    encodingLabel->setBuddy(cmbEncoding);
+
+    auto* fileGrid = new QGridLayout;
+    fileGrid->setVerticalSpacing(kRowSpacing);
+    fileGrid->addWidget(new QLabel("Text File", this), 0, 0);
+    fileGrid->addWidget(txtFile, 0, 1, 1, 2);
+    fileGrid->addWidget(cmdFile, 0, 3);
+    fileGrid->addWidget(encodingLabel, 1, 0);
+    fileGrid->addWidget(cmbEncoding, 1, 1);
+    fileGrid->setColumnStretch(2, 1);
 
     QGroupBox* group = buildNewDocumentsGroup();
 
@@ -65,7 +83,10 @@ void frmLoadFile::buildControls() {
     buttons->addWidget(cmdCancel);
 
     auto* column = new QVBoxLayout(this);
-    column->addLayout(fileRow);
+    const QMargins margins = column->contentsMargins();
+    column->setContentsMargins(margins.left(), kRowSpacing, margins.right(), kRowSpacing);
+    column->setSpacing(kRowSpacing);
+    column->addLayout(fileGrid);
     column->addWidget(group);
     column->addStretch();
     column->addLayout(buttons);
@@ -81,6 +102,9 @@ QGroupBox* frmLoadFile::buildNewDocumentsGroup() {
     cmbMaxSize->setEditable(false);
 
     auto* grid = new QGridLayout(group);
+    const QMargins margins = grid->contentsMargins();
+    grid->setContentsMargins(margins.left(), kRowSpacing, margins.right(), kRowSpacing);
+    grid->setVerticalSpacing(kRowSpacing);
     grid->addWidget(new QLabel("Directory", group), 0, 0);
     grid->addWidget(txtDirectory, 0, 1, 1, 2);
     grid->addWidget(cmdDirectory, 0, 3);
@@ -106,6 +130,8 @@ void frmLoadFile::Form_Load() {
     txtDocName->setText(GetSetting(kSection, kDocument, ""));
     const int size = leadingNumber(GetSetting(kSection, kMaxSize, QString::number(kDefaultSize)));
     cmbMaxSize->setCurrentIndex(size >= 0 && size < cmbMaxSize->count() ? size : kDefaultSize);
+    for (const char* name : kEncodings) cmbEncoding->addItem(name);
+    cmbEncoding->setCurrentIndex(std::max(0, cmbEncoding->findText(GetSetting(kSection, kEncoding, kEncodings[0]), Qt::MatchFixedString)));
 }
 
 void frmLoadFile::Form_Unload() {
@@ -115,10 +141,15 @@ void frmLoadFile::Form_Unload() {
     SaveSetting(kSection, kDirectory, txtDirectory->text());
     SaveSetting(kSection, kDocument, txtDocName->text());
     SaveSetting(kSection, kMaxSize, QString::number(cmbMaxSize->currentIndex()));
+    SaveSetting(kSection, kEncoding, cmbEncoding->currentText());
 }
 
 int frmLoadFile::maxSizeBytes() const {
     return leadingNumber(cmbMaxSize->currentText()) * 1024;
+}
+
+pdb::TextEncoding frmLoadFile::encoding() const {
+    return pdb::TextEncoding(cmbEncoding->currentIndex());
 }
 
 void frmLoadFile::cmdFile_Click() {

@@ -51,7 +51,7 @@ void frmQuillet::mnuFileLoad_Click() {
         Loading = true;
         QStringList written;
         ruroRAR().DocumentLoad(dialog.txtFile->text(), dialog.txtDirectory->text(), dialog.txtDocName->text(),
-                               dialog.maxSizeBytes(), &written);
+                               dialog.maxSizeBytes(), &written, dialog.encoding());
         OpenFiles(written);
         EnableToolbar();
         Loading = false;
