@@ -35,6 +35,12 @@ constexpr int kRowSpacing = 4;
 // In the order of pdb::TextEncoding; the first is the default.
 const char* const kEncodings[] = {"Detect", "UTF-8", "Windows-1252"};
 
+// Keeps the style's side margins, with kRowSpacing above and below the rows.
+void trimTopAndBottom(QLayout* layout) {
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(margins.left(), kRowSpacing, margins.right(), kRowSpacing);
+}
+
 QPushButton* browseButton(QWidget* parent) {
     auto* button = new QPushButton("...", parent);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance("...") * 3);
@@ -83,8 +89,7 @@ void frmLoadFile::buildControls() {
     buttons->addWidget(cmdCancel);
 
     auto* column = new QVBoxLayout(this);
-    const QMargins margins = column->contentsMargins();
-    column->setContentsMargins(margins.left(), kRowSpacing, margins.right(), kRowSpacing);
+    trimTopAndBottom(column);
     column->setSpacing(kRowSpacing);
     column->addLayout(fileGrid);
     column->addWidget(group);
@@ -102,8 +107,7 @@ QGroupBox* frmLoadFile::buildNewDocumentsGroup() {
     cmbMaxSize->setEditable(false);
 
     auto* grid = new QGridLayout(group);
-    const QMargins margins = grid->contentsMargins();
-    grid->setContentsMargins(margins.left(), kRowSpacing, margins.right(), kRowSpacing);
+    trimTopAndBottom(grid);
     grid->setVerticalSpacing(kRowSpacing);
     grid->addWidget(new QLabel("Directory", group), 0, 0);
     grid->addWidget(txtDirectory, 0, 1, 1, 2);
@@ -131,7 +135,8 @@ void frmLoadFile::Form_Load() {
     const int size = leadingNumber(GetSetting(kSection, kMaxSize, QString::number(kDefaultSize)));
     cmbMaxSize->setCurrentIndex(size >= 0 && size < cmbMaxSize->count() ? size : kDefaultSize);
     for (const char* name : kEncodings) cmbEncoding->addItem(name);
-    cmbEncoding->setCurrentIndex(std::max(0, cmbEncoding->findText(GetSetting(kSection, kEncoding, kEncodings[0]), Qt::MatchFixedString)));
+    const QString encoding = GetSetting(kSection, kEncoding, kEncodings[0]);
+    cmbEncoding->setCurrentIndex(std::max(0, cmbEncoding->findText(encoding, Qt::MatchFixedString)));
 }
 
 void frmLoadFile::Form_Unload() {
