@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <stdexcept>
@@ -71,6 +73,29 @@ ProcessResult Workspace::toolWithFileSizeLimit(int blocks, const std::vector<std
     return run("/bin/sh", shellArgs);
 }
 
+namespace {
+
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+constexpr uid_t kNobody = 65534;
+
+}  // namespace
+
+ProcessResult Workspace::toolAsOrdinaryUser(const std::vector<std::string>& args) const {
+    if (::geteuid() != 0 || ::access(kSetpriv, X_OK) != 0)
+        return tool(args);
+    fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    if (::lchown(m_work.c_str(), kNobody, kNobody) != 0)
+        throw std::runtime_error("cannot give " + m_work + " away");
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_work))
+        if (::lchown(e.path().c_str(), kNobody, kNobody) != 0)
+            throw std::runtime_error("cannot give " + e.path().string() + " away");
+    std::vector<std::string> asNobody{"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+                                      "--clear-groups", "--", QUILLET_TOOL};
+    asNobody.insert(asNobody.end(), args.begin(), args.end());
+    return run(kSetpriv, asNobody);
+}
+
 ProcessResult Workspace::txt2pdbdoc(const std::vector<std::string>& args) const { return run(TXT2PDBDOC, args); }
 
 std::string Workspace::path(const std::string& name) const { return (fs::path(m_work) / name).string(); }
@@ -94,6 +119,25 @@ std::vector<std::string> Workspace::files() const {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> Workspace::snapshot() const {
+    std::vector<std::string> entries;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_work)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        std::string line = fs::relative(e.path(), m_work).string() + " mode " + std::to_string(st.st_mode) + " inode " +
+                           std::to_string(st.st_ino) + ": ";
+        if (S_ISLNK(st.st_mode))
+            line += "link to " + fs::read_symlink(e.path()).string();
+        else if (S_ISREG(st.st_mode)) {
+            const std::string bytes = read(e.path().string());
+            line += std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+        }
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 std::string mixedText(size_t length, uint32_t seed) {
