@@ -95,7 +95,8 @@ protected:
     QStringList lastLogFields() const {
         QFile log(file("Error.log"));
         if (!log.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts).value(-1).split('\t');
+        const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QStringList() : lines.last().split('\t');
     }
 
     // Save As to a fresh path works, and holds what the window shows.

@@ -60,11 +60,7 @@ protected:
         ws.write("ro/book.pdb", "old book in ro");
         GetParam().make(ws);
     }
-    void TearDown() override {
-        for (const char* folder : {"ro"})
-            if (fs::exists(ws.path(folder)))
-                fs::permissions(ws.path(folder), fs::perms::owner_all, fs::perm_options::add);
-    }
+    void TearDown() override { fs::permissions(ws.path("ro"), fs::perms::owner_all, fs::perm_options::add); }
 
     ProcessResult run(const std::vector<std::string>& args) const {
         return GetParam().fullDisk ? ws.toolWithFileSizeLimit(1, args) : ws.toolAsOrdinaryUser(args);
@@ -156,8 +152,7 @@ TEST_P(WrittenFaults, FromTextWritesTheFileItself) {
     EXPECT_TRUE(sameBytes(ws.read(written), ws.read("expected.pdb")));
     EXPECT_EQ(inodeOf(written), inode);
     EXPECT_EQ(namesIn(fs::path(written).parent_path()), folder);
-    if (fs::path(GetParam().file).filename() == "link.pdb")
-        EXPECT_TRUE(fs::is_symlink(ws.path("link.pdb")));
+    EXPECT_EQ(fs::is_symlink(ws.path(GetParam().file)), std::string(GetParam().file) == "link.pdb");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,5 +160,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Fault{"a read-only folder", "ro/book.pdb", readOnlyFolder, ""},
                       Fault{"a link into a read-only folder", "link.pdb", linkTo("ro/book.pdb", readOnlyFolder), ""}),
     [](const auto& info) { return testName(info.param.what); });
+
+// An input/output error that stops the write in place and the write-back too: the
+// failure names the file as damaged, and a later write mends it.
+TEST(DamagedFile, IsNamedAndMendedByTheNextWrite) {
+    Workspace ws;
+    ws.write("in.txt", mixedText(6000, 12));
+    ASSERT_EQ(ws.tool({"fromtext", "in.txt", "-o", "expected.pdb"}).status, 0);
+    fs::create_directory(ws.path("ro"));
+    ws.write("ro/book.pdb", "old book");
+    fs::permissions(ws.path("ro"), kReadOnlyFolder);
+    const ProcessResult r = ws.toolWithWriteFault("ro/book.pdb", 100, {"fromtext", "in.txt", "-o", "ro/book.pdb"});
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> err = lines(r.err);
+    ASSERT_EQ(err.size(), 1u) << r.err;
+    EXPECT_EQ(err[0].rfind("quillet-tool: ro/book.pdb: ", 0), 0u) << err[0];
+    EXPECT_NE(err[0].find("Input/output error"), std::string::npos) << err[0];
+    EXPECT_NE(err[0].find("The file is damaged"), std::string::npos) << err[0];
+    EXPECT_EQ(namesIn(ws.path("ro")), std::vector<std::string>{"book.pdb"});
+    ASSERT_EQ(ws.tool({"fromtext", "in.txt", "-o", "ro/book.pdb"}).status, 0);
+    EXPECT_TRUE(sameBytes(ws.read("ro/book.pdb"), ws.read("expected.pdb")));
+    fs::permissions(ws.path("ro"), fs::perms::owner_all);
+}
 
 }  // namespace

@@ -32,7 +32,8 @@ Workspace::~Workspace() {
     fs::remove_all(m_root, ec);
 }
 
-ProcessResult Workspace::run(const std::string& program, const std::vector<std::string>& args) const {
+ProcessResult Workspace::run(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment) const {
     const std::string outPath = m_root + "/stdout", errPath = m_root + "/stderr";
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args)
@@ -49,6 +50,8 @@ ProcessResult Workspace::run(const std::string& program, const std::vector<std::
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             ::chdir(m_work.c_str()) != 0)
             ::_exit(127);
+        for (const std::string& entry : environment)
+            ::putenv(const_cast<char*>(entry.c_str()));
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -71,6 +74,13 @@ ProcessResult Workspace::toolWithFileSizeLimit(int blocks, const std::vector<std
                                        QUILLET_TOOL};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     return run("/bin/sh", shellArgs);
+}
+
+ProcessResult Workspace::toolWithWriteFault(const std::string& file, size_t bytesLetThrough,
+                                            const std::vector<std::string>& args) const {
+    return run(QUILLET_TOOL, args,
+               {std::string("LD_PRELOAD=") + QUILLET_WRITE_FAULT_LIBRARY, "QUILLET_FAIL_WRITES_TO=" + path(file),
+                "QUILLET_FAIL_WRITES_AFTER=" + std::to_string(bytesLetThrough)});
 }
 
 namespace {

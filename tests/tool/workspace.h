@@ -25,6 +25,10 @@ public:
     ProcessResult txt2pdbdoc(const std::vector<std::string>& args) const;
     // quillet-tool run by the shell under a file-size limit of `blocks` (ulimit -f).
     ProcessResult toolWithFileSizeLimit(int blocks, const std::vector<std::string>& args) const;
+    // quillet-tool run with writes to `file` failing with an input/output error once
+    // `bytesLetThrough` bytes have gone to it.
+    ProcessResult toolWithWriteFault(const std::string& file, size_t bytesLetThrough,
+                                     const std::vector<std::string>& args) const;
     // quillet-tool run as an ordinary user. Under the superuser, whom permission bits do
     // not stop, the folder and everything in it are first given to the user "nobody" and
     // the tool is run as that user; otherwise it runs as the user running the tests.
@@ -43,7 +47,9 @@ public:
     std::vector<std::string> snapshot() const;
 
 private:
-    ProcessResult run(const std::string& program, const std::vector<std::string>& args) const;
+    // `environment` holds "NAME=value" entries added to the program's environment.
+    ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment = {}) const;
 
     std::string m_root;     // holds the work folder and the captured output
     std::string m_work;
