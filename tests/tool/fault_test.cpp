@@ -43,6 +43,14 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
+// A document file with its creation and modification times (header bytes 36 to 43)
+// blanked, so that files written in different seconds compare.
+std::string withoutTimes(std::string file) {
+    if (file.size() >= 44)
+        file.replace(36, 8, 8, '\0');
+    return file;
+}
+
 ino_t inodeOf(const std::string& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
@@ -149,7 +157,7 @@ TEST_P(WrittenFaults, FromTextWritesTheFileItself) {
     const ProcessResult r = run({"fromtext", "in.txt", "-o", GetParam().file});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(sameBytes(ws.read(written), ws.read("expected.pdb")));
+    EXPECT_TRUE(sameBytes(withoutTimes(ws.read(written)), withoutTimes(ws.read("expected.pdb"))));
     EXPECT_EQ(inodeOf(written), inode);
     EXPECT_EQ(namesIn(fs::path(written).parent_path()), folder);
     EXPECT_EQ(fs::is_symlink(ws.path(GetParam().file)), std::string(GetParam().file) == "link.pdb");
@@ -179,7 +187,7 @@ TEST(DamagedFile, IsNamedAndMendedByTheNextWrite) {
     EXPECT_NE(err[0].find("The file is damaged"), std::string::npos) << err[0];
     EXPECT_EQ(namesIn(ws.path("ro")), std::vector<std::string>{"book.pdb"});
     ASSERT_EQ(ws.tool({"fromtext", "in.txt", "-o", "ro/book.pdb"}).status, 0);
-    EXPECT_TRUE(sameBytes(ws.read("ro/book.pdb"), ws.read("expected.pdb")));
+    EXPECT_TRUE(sameBytes(withoutTimes(ws.read("ro/book.pdb")), withoutTimes(ws.read("expected.pdb"))));
     fs::permissions(ws.path("ro"), fs::perms::owner_all);
 }
 

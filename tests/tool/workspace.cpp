@@ -131,6 +131,19 @@ std::vector<std::string> Workspace::files() const {
     return names;
 }
 
+namespace {
+
+// The size and a hash of a file's bytes, or "unreadable".
+std::string fileSummary(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "unreadable";
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+}  // namespace
+
 std::vector<std::string> Workspace::snapshot() const {
     std::vector<std::string> entries;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_work)) {
@@ -140,10 +153,8 @@ std::vector<std::string> Workspace::snapshot() const {
                            std::to_string(st.st_ino) + ": ";
         if (S_ISLNK(st.st_mode))
             line += "link to " + fs::read_symlink(e.path()).string();
-        else if (S_ISREG(st.st_mode)) {
-            const std::string bytes = read(e.path().string());
-            line += std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
-        }
+        else if (S_ISREG(st.st_mode))
+            line += fileSummary(e.path().string());
         entries.push_back(line);
     }
     std::sort(entries.begin(), entries.end());

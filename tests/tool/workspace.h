@@ -42,8 +42,8 @@ public:
     // The names of the files in the folder, sorted.
     std::vector<std::string> files() const;
     // Every entry under the folder with its mode, inode and content (the size and a hash
-    // of a file's bytes, the target of a link), one line each: what a failed command must
-    // leave as it was.
+    // of a file's bytes where they can be read, the target of a link), one line each:
+    // what a failed command must leave as it was.
     std::vector<std::string> snapshot() const;
 
 private:
