@@ -3,7 +3,6 @@
 // and the window goes on working.
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>

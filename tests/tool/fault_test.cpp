@@ -4,7 +4,6 @@
 // written is still written, in place.
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
