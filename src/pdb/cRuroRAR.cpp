@@ -101,8 +101,17 @@ bool cRuroRAR::DocumentWrite(const QString& FileName, const QString& Document, R
                              Grid* grdHL) {
     const pdb::Status written =
         pdb::writeDocument(localPath(FileName), documentFromWidgets(Document, txt, grdBM, grdHL));
-    if (!written) report(written.error(), "DocumentWrite");
-    return bool(written);
+    if (written) return true;
+    report(written.error(), "DocumentWrite");
+    // The reporter's message for the failure's number says nothing of the file's state.
+    if (!written.error().changedFiles.empty())
+        tellUser(m_parent,
+                 QStringLiteral("The file \"%1\" is damaged: the save stopped part-way and its old content could not "
+                                "be written back.\r\n\r\nThe document is still here, unchanged. Save it again once "
+                                "the fault is mended, or save it under another name with Save As.")
+                     .arg(FileName),
+                 Prompts::Icon::Exclamation);
+    return false;
 }
 
 bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,

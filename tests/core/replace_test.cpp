@@ -9,6 +9,7 @@
 
 #include "document.h"
 #include "file_replace.h"
+#include "WriteFault.h"
 #include "test_support.h"
 
 namespace {
@@ -136,6 +137,79 @@ TEST_F(Replacing, FailedWriteInPlaceKeepsTheOldContent) {
     EXPECT_TRUE(failsWith(written, pdb::errDiskFull));
     EXPECT_TRUE(written.error().changedFiles.empty());
     EXPECT_TRUE(readFile(link("second name.pdb")) == before);
+}
+
+// A folder that may not be written takes no temporary file: the file is written in
+// place, longer or shorter than before, and keeps its mode. The folder is marked
+// read-only, which the writer respects for the superuser too.
+TEST_F(Replacing, FileInAReadOnlyFolderIsWrittenInPlace) {
+    ::chmod(real().c_str(), 0640);
+    const ino_t inode = statOf(real()).st_ino;
+    fs::permissions(dir.path() / "books", fs::perms::owner_read | fs::perms::owner_exec);
+    for (const std::string& text : {proseText(20000, 3), std::string("short")}) {
+        SCOPED_TRACE(text.size());
+        ASSERT_TRUE(succeeded(pdb::writeDocument(real(), textDocument(text))));
+        EXPECT_EQ(textOf(real()), text);
+        EXPECT_EQ(fs::file_size(real()), pdb::buildDocumentFile(textDocument(text))->size());
+        EXPECT_EQ(statOf(real()).st_ino, inode);
+        EXPECT_EQ(statOf(real()).st_mode & 07777, 0640u);
+        EXPECT_EQ(entriesOf(dir.path() / "books"), std::vector<std::string>{"real.pdb"});
+    }
+    EXPECT_TRUE(failsWith(pdb::writeDocument(dir.file("books/new.pdb"), textDocument("new")), pdb::errPermission));
+    EXPECT_EQ(entriesOf(dir.path() / "books"), std::vector<std::string>{"real.pdb"});
+}
+
+// A full disk in place: room for a longer content is reserved before any byte changes;
+// where the write itself stops part-way, the bytes written over get their old values.
+TEST_F(Replacing, FullDiskInAReadOnlyFolderLeavesTheFileWhole) {
+    const struct {
+        const char* what;
+        size_t oldLength, newLength, limit;
+        const char* told;
+    } cases[] = {
+        {"no room for a longer content", 100, 30000, 12000, nullptr},
+        {"stopped past the limit inside the old file", 40000, 30000, 12000, "Its old content was written back."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(succeeded(pdb::writeDocument(real(), textDocument(randomText(c.oldLength, 4)))));
+        fs::permissions(dir.path() / "books", fs::perms::owner_read | fs::perms::owner_exec);
+        const Bytes before = readFile(real());
+        pdb::Status written = pdb::success();
+        {
+            FileSizeLimit limit(c.limit);
+            written = pdb::writeDocument(real(), textDocument(randomText(c.newLength, 5)));
+        }
+        fs::permissions(dir.path() / "books", fs::perms::owner_all);
+        ASSERT_TRUE(failsWith(written, pdb::errDiskFull));
+        EXPECT_TRUE(written.error().changedFiles.empty());
+        const std::string& description = written.error().description;
+        EXPECT_EQ(description.find("damaged"), std::string::npos) << description;
+        if (c.told) {
+            EXPECT_NE(description.find(c.told), std::string::npos) << description;
+        }
+        EXPECT_TRUE(readFile(real()) == before);
+        EXPECT_EQ(entriesOf(dir.path() / "books"), std::vector<std::string>{"real.pdb"});
+    }
+}
+
+// An input/output error that stops the write in place and the write-back too leaves a
+// file that cannot be trusted: the failure says so and names it.
+TEST_F(Replacing, FailedWriteBackNamesTheDamagedFile) {
+    fs::permissions(dir.path() / "books", fs::perms::owner_read | fs::perms::owner_exec);
+    pdb::Status written = pdb::success();
+    {
+        WriteFault fault(real().c_str(), 50);
+        ASSERT_TRUE(fault.armed());
+        written = pdb::writeDocument(real(), textDocument(proseText(9000, 6)));
+    }
+    ASSERT_TRUE(failsWith(written, pdb::errDiskFull));
+    EXPECT_EQ(written.error().changedFiles, std::vector<std::string>{real()});
+    EXPECT_NE(written.error().description.find("The file is damaged"), std::string::npos)
+        << written.error().description;
+    EXPECT_EQ(entriesOf(dir.path() / "books"), std::vector<std::string>{"real.pdb"});
+    ASSERT_TRUE(succeeded(pdb::writeDocument(real(), textDocument("mended"))));
+    EXPECT_EQ(textOf(real()), "mended");
 }
 
 // The superuser can give a file away; the new content keeps its owner, group and mode,

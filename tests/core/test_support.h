@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "document.h"
 #include "error.h"
 #include "palm_values.h"
@@ -97,30 +96,6 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
 inline fs::perms permissionsOf(const std::string& path) {
     return fs::status(path).permissions() & fs::perms::mask;
 }
-
-// Lowers the process's file size limit for one scope: a write that would make a file
-// longer than the limit fails with EFBIG, the way a full disk fails it with ENOSPC.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0)
-            throw std::runtime_error("cannot lower the file size limit");
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = SIG_DFL;
-};
 
 inline std::string fixturePath(const std::string& name) {
     return std::string(QUILLET_FIXTURES_DIR) + "/" + name;

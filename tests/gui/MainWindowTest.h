@@ -28,6 +28,17 @@ inline QStringList bookmarkRows(const Grid& grid) {
     return rows;
 }
 
+// "text|offset|length|target|document" for each link row, in list order.
+inline QStringList linkRows(const Grid& grid) {
+    QStringList rows;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 5; ++c) cells << grid.TextMatrix(r, c);
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
 class MainWindowTest : public GuiTest {
 protected:
     void SetUp() override {

@@ -20,17 +20,6 @@ namespace {
 const std::string kAlphaText = "The quick brown fox\r\njumps over\tthe lazy dog. And then some more words.";
 const QColor kBlue(0, 0, 255);
 
-// "text|offset|length|target|document" for each link row, in list order.
-QStringList linkRows(const Grid& grid) {
-    QStringList rows;
-    for (int r = 1; r < grid.Rows(); ++r) {
-        QStringList cells;
-        for (int c = 1; c <= 5; ++c) cells << grid.TextMatrix(r, c);
-        rows << cells.join('|');
-    }
-    return rows;
-}
-
 // What the Link Setup dialog offered when it was shown.
 struct Offered {
     QString linkFrom;

@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <stdexcept>
@@ -30,7 +32,8 @@ Workspace::~Workspace() {
     fs::remove_all(m_root, ec);
 }
 
-ProcessResult Workspace::run(const std::string& program, const std::vector<std::string>& args) const {
+ProcessResult Workspace::run(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment) const {
     const std::string outPath = m_root + "/stdout", errPath = m_root + "/stderr";
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args)
@@ -47,6 +50,8 @@ ProcessResult Workspace::run(const std::string& program, const std::vector<std::
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             ::chdir(m_work.c_str()) != 0)
             ::_exit(127);
+        for (const std::string& entry : environment)
+            ::putenv(const_cast<char*>(entry.c_str()));
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -69,6 +74,36 @@ ProcessResult Workspace::toolWithFileSizeLimit(int blocks, const std::vector<std
                                        QUILLET_TOOL};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     return run("/bin/sh", shellArgs);
+}
+
+ProcessResult Workspace::toolWithWriteFault(const std::string& file, size_t bytesLetThrough,
+                                            const std::vector<std::string>& args) const {
+    return run(QUILLET_TOOL, args,
+               {std::string("LD_PRELOAD=") + QUILLET_WRITE_FAULT_LIBRARY, "QUILLET_FAIL_WRITES_TO=" + path(file),
+                "QUILLET_FAIL_WRITES_AFTER=" + std::to_string(bytesLetThrough)});
+}
+
+namespace {
+
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+constexpr uid_t kNobody = 65534;
+
+}  // namespace
+
+ProcessResult Workspace::toolAsOrdinaryUser(const std::vector<std::string>& args) const {
+    if (::geteuid() != 0 || ::access(kSetpriv, X_OK) != 0)
+        return tool(args);
+    fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    if (::lchown(m_work.c_str(), kNobody, kNobody) != 0)
+        throw std::runtime_error("cannot give " + m_work + " away");
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_work))
+        if (::lchown(e.path().c_str(), kNobody, kNobody) != 0)
+            throw std::runtime_error("cannot give " + e.path().string() + " away");
+    std::vector<std::string> asNobody{"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+                                      "--clear-groups", "--", QUILLET_TOOL};
+    asNobody.insert(asNobody.end(), args.begin(), args.end());
+    return run(kSetpriv, asNobody);
 }
 
 ProcessResult Workspace::txt2pdbdoc(const std::vector<std::string>& args) const { return run(TXT2PDBDOC, args); }
@@ -94,6 +129,36 @@ std::vector<std::string> Workspace::files() const {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+namespace {
+
+// The size and a hash of a file's bytes, or "unreadable".
+std::string fileSummary(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "unreadable";
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+}  // namespace
+
+std::vector<std::string> Workspace::snapshot() const {
+    std::vector<std::string> entries;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_work)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        std::string line = fs::relative(e.path(), m_work).string() + " mode " + std::to_string(st.st_mode) + " inode " +
+                           std::to_string(st.st_ino) + ": ";
+        if (S_ISLNK(st.st_mode))
+            line += "link to " + fs::read_symlink(e.path()).string();
+        else if (S_ISREG(st.st_mode))
+            line += fileSummary(e.path().string());
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 std::string mixedText(size_t length, uint32_t seed) {

@@ -25,6 +25,14 @@ public:
     ProcessResult txt2pdbdoc(const std::vector<std::string>& args) const;
     // quillet-tool run by the shell under a file-size limit of `blocks` (ulimit -f).
     ProcessResult toolWithFileSizeLimit(int blocks, const std::vector<std::string>& args) const;
+    // quillet-tool run with writes to `file` failing with an input/output error once
+    // `bytesLetThrough` bytes have gone to it.
+    ProcessResult toolWithWriteFault(const std::string& file, size_t bytesLetThrough,
+                                     const std::vector<std::string>& args) const;
+    // quillet-tool run as an ordinary user. Under the superuser, whom permission bits do
+    // not stop, the folder and everything in it are first given to the user "nobody" and
+    // the tool is run as that user; otherwise it runs as the user running the tests.
+    ProcessResult toolAsOrdinaryUser(const std::vector<std::string>& args) const;
 
     std::string path(const std::string& name) const;
     void write(const std::string& name, const std::string& bytes) const;
@@ -33,9 +41,15 @@ public:
     bool exists(const std::string& name) const;
     // The names of the files in the folder, sorted.
     std::vector<std::string> files() const;
+    // Every entry under the folder with its mode, inode and content (the size and a hash
+    // of a file's bytes where they can be read, the target of a link), one line each:
+    // what a failed command must leave as it was.
+    std::vector<std::string> snapshot() const;
 
 private:
-    ProcessResult run(const std::string& program, const std::vector<std::string>& args) const;
+    // `environment` holds "NAME=value" entries added to the program's environment.
+    ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment = {}) const;
 
     std::string m_root;     // holds the work folder and the captured output
     std::string m_work;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -20,10 +22,13 @@ namespace {
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
 
+// Everything from the start of a file.
+constexpr size_t kWholeFile = SIZE_MAX;
+
 enum class Way {
     Create,     // no file yet: a temporary file renamed into place
     Rename,     // one name: a temporary file renamed over it
-    InPlace,    // several hard links: the file itself rewritten
+    InPlace,    // several hard links, or a folder that may not be written: the file itself rewritten
 };
 
 struct Target {
@@ -34,6 +39,7 @@ struct Target {
     std::optional<Bytes> oldContent;    // to put the file back after a later failure
     std::string temp;                   // the staged content, until it is renamed
     bool placed = false;                // the file holds new content, wholly or in part
+    size_t changedUpTo = kWholeFile;    // once placed: the bytes from the start that may differ from the old
 
     const std::string& path() const { return write->path; }
     const Bytes& content() const { return write->content; }
@@ -72,6 +78,15 @@ Result<std::string> followLinks(const std::string& path) {
     return failure(path, file, ELOOP);
 }
 
+// 0 when the folder may be written by this process and is not marked read-only (its
+// owner may not write it: the superuser too keeps out of such a folder); else errno.
+int folderWriteError(const std::string& folder) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) return errno;
+    if ((st.st_mode & S_IWUSR) == 0) return EACCES;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 // How `write` goes to disk, or why it cannot; the old content is kept when a later
 // failure may need it back.
 Result<Target> inspect(const FileWrite& write, bool keepOldContent) {
@@ -81,30 +96,31 @@ Result<Target> inspect(const FileWrite& write, bool keepOldContent) {
     t.write = &write;
     t.file = *file;
     auto refuse = [&](int number, const std::string& reason, int e) { return refusal(t.path(), t.file, number, reason, e); };
+    const std::string folder = folderOf(t.file);
 
     if (::lstat(t.file.c_str(), &t.old) == 0) {
         if (S_ISDIR(t.old.st_mode)) return refuse(errFileNotFound, "it is a folder, not a file", EISDIR);
         if (!S_ISREG(t.old.st_mode)) return refuse(errBadFileName, "it is not a regular file", EINVAL);
         // Read-only for every user: the superuser too must not replace a file marked so.
         if ((t.old.st_mode & S_IWUSR) == 0) return refuse(errPermission, "the file is read-only", EACCES);
-        t.way = t.old.st_nlink > 1 ? Way::InPlace : Way::Rename;
+        t.way = t.old.st_nlink > 1 || folderWriteError(folder) != 0 ? Way::InPlace : Way::Rename;
         if (keepOldContent || t.way == Way::InPlace) {
             Result<Bytes> old = readWholeFile(t.file);
             if (old) t.oldContent = std::move(*old);
+            else if (t.way == Way::InPlace)
+                return refuse(old.error().number, "its content cannot be read to keep it safe while it is rewritten",
+                              old.error().systemError);
         }
         if (t.way == Way::InPlace)
             return ::access(t.file.c_str(), W_OK) == 0 ? Result<Target>(std::move(t)) : failure(t.path(), t.file, errno);
     } else if (errno != ENOENT) {
         return failure(t.path(), t.file, errno);
     }
-    const std::string folder = folderOf(t.file);
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return refuse(errPathNotFound, "the folder '" + folder + "' does not exist", ENOENT);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        const int e = errno;
+    if (const int e = folderWriteError(folder))
         return refuse(errorNumber(e, t.file), "the folder '" + folder + "' cannot be written", e);
-    }
     return t;
 }
 
@@ -154,23 +170,61 @@ Status stage(Target& t) {
     return ok ? success() : Status(failure(t.path(), t.file, e));
 }
 
-// Writes `content` over the file's own bytes and cuts it to that length; 0 or errno.
-// Writing before cutting needs no new room as long as the new content is not longer.
-int rewrite(const std::string& file, const Bytes& content) {
-    const int fd = ::open(file.c_str(), O_WRONLY);
+// Makes room for a file of `size` bytes before any byte of it is changed, so that a full
+// disk or a file-size limit stops the write while the file is still whole; 0 or errno.
+// A file system that cannot reserve room is written without.
+int reserve(int fd, size_t size) {
+    const int e = ::posix_fallocate(fd, 0, off_t(size));
+    return e == EOPNOTSUPP || e == EINVAL ? 0 : e;
+}
+
+// Writes bytes [0, upTo) of `content` over the start of the open file, then cuts the file
+// to the length of `content` and flushes it; 0 or errno. `written` receives how many
+// bytes from the start were written over, kWholeFile once all were.
+int overwrite(int fd, const Bytes& content, size_t upTo, size_t& written) {
+    const size_t count = std::min(upTo, content.size());
+    written = 0;
+    if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+    if (!writeAll(fd, content.data(), count)) {
+        const int e = errno;
+        const off_t reached = ::lseek(fd, 0, SEEK_CUR);
+        written = reached < 0 ? kWholeFile : size_t(reached);
+        return e;
+    }
+    written = kWholeFile;
+    return ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// overwrite() on the file at `path`.
+int overwrite(const std::string& path, const Bytes& content, size_t upTo, size_t& written) {
+    written = 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return errno;
-    const bool ok = writeAll(fd, content.data(), content.size()) && ::ftruncate(fd, off_t(content.size())) == 0 &&
-                    ::fsync(fd) == 0;
-    const int e = ok ? 0 : errno;
-    return ::close(fd) != 0 && ok ? errno : e;
+    int e = overwrite(fd, content, upTo, written);
+    if (::close(fd) != 0 && e == 0) e = errno;
+    return e;
+}
+
+// Rewrites the file itself with the new content, once room for it is reserved.
+Status rewriteInPlace(Target& t) {
+    const int fd = ::open(t.file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return failure(t.path(), t.file, errno);
+    const size_t oldSize = t.oldContent->size();
+    int e = t.content().size() > oldSize ? reserve(fd, t.content().size()) : 0;
+    if (e != 0) {
+        // A failed reservation may have lengthened the file, and changed nothing else.
+        t.changedUpTo = 0;
+        t.placed = ::ftruncate(fd, off_t(oldSize)) != 0;
+    } else {
+        t.placed = true;
+        e = overwrite(fd, t.content(), kWholeFile, t.changedUpTo);
+    }
+    if (::close(fd) != 0 && e == 0) e = errno;
+    return e == 0 ? success() : Status(failure(t.path(), t.file, e));
 }
 
 Status place(Target& t) {
-    if (t.way == Way::InPlace) {
-        t.placed = true;
-        const int e = rewrite(t.file, t.content());
-        return e == 0 ? success() : Status(failure(t.path(), t.file, e));
-    }
+    if (t.way == Way::InPlace) return rewriteInPlace(t);
     if (::rename(t.temp.c_str(), t.file.c_str()) != 0) return failure(t.path(), t.file, errno);
     t.temp.clear();
     t.placed = true;
@@ -183,7 +237,9 @@ bool undo(const Target& t) {
     if (!t.temp.empty()) ::unlink(t.temp.c_str());
     if (!t.placed) return true;
     if (t.way == Way::Create) return ::unlink(t.file.c_str()) == 0 || errno == ENOENT;
-    return t.oldContent && rewrite(t.file, *t.oldContent) == 0;
+    // Only the bytes written over need their old values back, which needs no new room.
+    size_t written = 0;
+    return t.oldContent && overwrite(t.file, *t.oldContent, t.changedUpTo, written) == 0;
 }
 
 // Undoes every target and says in `error` what stays changed; `several` when the call
@@ -194,12 +250,17 @@ Error undoAll(const std::vector<Target>& targets, Error error, bool several) {
         anyPlaced = anyPlaced || t.placed;
         if (!undo(t)) error.changedFiles.push_back(t.path());
     }
-    if (!error.changedFiles.empty()) {
+    if (!error.changedFiles.empty() && !several) {
+        error.description += " The file is damaged: it may hold part of the new content, and its old content could"
+                             " not be written back. Write it again once the fault is mended, or write to another"
+                             " file.";
+    } else if (!error.changedFiles.empty()) {
         error.description += " These files were already written and could not be put back:";
         for (const std::string& path : error.changedFiles)
             error.description += " '" + path + "'" + (&path == &error.changedFiles.back() ? "." : ",");
     } else if (anyPlaced) {
-        error.description += " Every file already written was put back as it was.";
+        error.description += several ? " Every file already written was put back as it was."
+                                     : " Its old content was written back.";
     } else if (several) {
         error.description += " No file was written.";
     }

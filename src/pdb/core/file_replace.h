@@ -22,22 +22,27 @@ struct FileWrite {
 //   the link stays a link. A link to no file creates that file when its folder exists.
 // - A file with one name gets a temporary file in its folder, renamed over it once
 //   written and flushed; a reader that has the old file open keeps reading the old one.
-// - A file with several hard links is written in place, so that every name sees the
-//   new content.
+// - A file with several hard links, and a file in a folder that may not be written (or
+//   whose owner may not write it), is written in place: every name sees the new content.
+//   Its old content is read first and kept in memory, and room for a longer content is
+//   reserved before any byte changes, so a full disk or a file-size limit leaves it
+//   whole. A failure while writing (an input/output error) writes the old bytes back.
 // - A replaced file keeps its mode, and its owner and group where the system lets a
 //   file be given to them; a new file gets 0666 less the umask.
 //
 // In what order, so that a failure leaves every file as it was:
 // 1. Every target is checked before anything is written: a folder or another file that
 //    is not a regular file, a read-only file (errPermission, for the superuser too), a
-//    folder that does not exist (errPathNotFound) or cannot be written, and two paths
+//    folder that does not exist (errPathNotFound), a new file in a folder that cannot be
+//    written, a file to be written in place whose content cannot be read, and two paths
 //    that name one file (errBadFileName) are refused.
 // 2. Every new content that is renamed into place is written beside its target; a
 //    failure there (a full disk: errDiskFull) removes them all.
 // 3. The contents are put in place in the order given; a failure there removes the
 //    files this call created and writes the old content back into the files it had
 //    replaced (kept in memory from step 1). What cannot be put back is named in the
-//    description and listed in Error::changedFiles.
+//    description (for one file: "The file is damaged: ...") and listed in
+//    Error::changedFiles.
 // The error's source is the path, as given, of the file that failed.
 Status replaceFiles(const std::vector<FileWrite>& writes);
 
