@@ -1,4 +1,5 @@
-// Open, Recent and Load File: adding existing or newly cut documents to the list.
+// Open, Recent and Load File: adding existing or newly cut documents to the list; files
+// named on the command line or dropped on the window come in the same way.
 
 #include <QDir>
 #include <QFileInfo>
