@@ -10,5 +10,8 @@ static bool registerResources() {
 QIcon appIcon() {
     static const bool registered = registerResources();
     Q_UNUSED(registered);
-    return QIcon(QStringLiteral(":/icons/quillet.png"));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/quillet-%1.png").arg(size), QSize(size, size));
+    return icon;
 }

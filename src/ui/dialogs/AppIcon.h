@@ -1,5 +1,6 @@
 #pragma once
-// The program's icon (a book with a quill), kept as a resource of the GUI library.
+// The program's icon (a book with a quill) in the sizes of desktop/icons, kept as a resource
+// of the GUI library.
 
 #include <QIcon>
 

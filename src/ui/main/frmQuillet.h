@@ -109,7 +109,9 @@ public:
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
     void mnuFileClose_Click();
-    void mnuFileLoad_Click();
+    // `textFile`, when given, stands in the dialog's Text File box (a text file dropped on
+    // the window).
+    void mnuFileLoad_Click(const QString& textFile = QString());
     void mnuFileSave_Click(int Index);
     void mnuFileRecent_Click(int Index);
     void mnuFileExit_Click();
@@ -138,6 +140,10 @@ public:
     void ShowDocument(int Row);
     void AddRecentFile(const QString& FileName);
     void OpenFiles(const QStringList& FileNames);
+    // Adds the files to the list as Open does with those chosen in its dialog, which come
+    // here too, as do the files named on the command line and those dropped on the window;
+    // a relative name counts from the current folder. An empty list does nothing.
+    void openDocuments(const QStringList& files);
     void grdFiles_Click();
     void grdFiles_EnterCell();
     void grdFiles_LeaveCell();
@@ -245,6 +251,10 @@ private:
     // Runs `command`; running out of memory ends it with a report naming `module`.
     void runGuarded(const QString& module, const std::function<void()>& command);
 
+    // frmQuillet_open.cpp: files dragged from a file manager onto the window.
+    void acceptFileDrops();
+    void filesDropped(const QStringList& files);
+
     // frmQuillet_splitters.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;
     void pctSepLine_MouseDown(int index);
@@ -266,6 +276,7 @@ private:
     void setupPopupMenus();
     void connectSignals();
     void connectWorkspaceSignals();
+    void connectFileKeys();
     bool documentSelected() const;
 
     cGlobError& globError();

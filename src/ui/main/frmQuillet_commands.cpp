@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolBar>
 
 #include "errors/cGlobError.h"
@@ -72,14 +73,16 @@ void frmQuillet::setupMenus() {
 
 void frmQuillet::setupFileMenu() {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFileNew = entry(mnuFile, "&New", this, &frmQuillet::mnuFileNew_Click);
-    mnuFileOpen = entry(mnuFile, "&Open...", this, &frmQuillet::mnuFileOpen_Click);
+    // Ctrl+N, Ctrl+O and Ctrl+S are keys of the window (connectFileKeys), shown here after a
+    // tab as the Edit menu shows its keys.
+    mnuFileNew = entry(mnuFile, "&New\tCtrl+N", this, &frmQuillet::mnuFileNew_Click);
+    mnuFileOpen = entry(mnuFile, "&Open...\tCtrl+O", this, &frmQuillet::mnuFileOpen_Click);
     mnuFile->addSeparator();
     mnuFileClose = entry(mnuFile, "&Close", this, &frmQuillet::mnuFileClose_Click);
     mnuFile->addSeparator();
-    mnuFileLoad = entry(mnuFile, "&Load File...", this, &frmQuillet::mnuFileLoad_Click);
+    mnuFileLoad = entry(mnuFile, "&Load File...", this, [this] { mnuFileLoad_Click(); });
     mnuFile->addSeparator();
-    mnuFileSave[0] = entry(mnuFile, "&Save", this, [this] { mnuFileSave_Click(0); });
+    mnuFileSave[0] = entry(mnuFile, "&Save\tCtrl+S", this, [this] { mnuFileSave_Click(0); });
     mnuFileSave[1] = entry(mnuFile, "Save &As...", this, [this] { mnuFileSave_Click(1); });
     mnuFile->addSeparator();
     for (int k = 0; k < 6; ++k) {
@@ -102,11 +105,11 @@ void frmQuillet::setupEditMenu() {
     mnuEditReplace = entry(mnuEdit, "&Replace...\tCtrl+H", this, &frmQuillet::mnuEditReplace_Click);
     mnuEdit->addSeparator();
     mnuEditCut = entry(mnuEdit, "&Cut\tCtrl+X", this, &frmQuillet::mnuEditCut_Click);
-    mnuEditCopy = entry(mnuEdit, "&Copy\tCtrl+C", this, &frmQuillet::mnuEditCopy_Click);
+    mnuEditCopy = entry(mnuEdit, "C&opy\tCtrl+C", this, &frmQuillet::mnuEditCopy_Click);
     mnuEditPaste = entry(mnuEdit, "&Paste\tCtrl+V", this, &frmQuillet::mnuEditPaste_Click);
     mnuEditUndo = entry(mnuEdit, "&Undo\tCtrl+Z", this, &frmQuillet::mnuEditUndo_Click);
     mnuEdit->addSeparator();
-    mnuEditRemove = entry(mnuEdit, "&Remove Line Feed From Selection", this, &frmQuillet::mnuEditRemove_Click);
+    mnuEditRemove = entry(mnuEdit, "Remove &Line Feed From Selection", this, &frmQuillet::mnuEditRemove_Click);
 }
 
 void frmQuillet::setupBookmarkMenu() {
@@ -161,6 +164,24 @@ void frmQuillet::connectSignals() {
     connectLinkSignals();
     connectTextSignals();
     connectEditingSignals();
+    connectFileKeys();
+    acceptFileDrops();
+}
+
+// Each key runs its toolbar button's command, in-place edits committed first, while the
+// button is enabled.
+void frmQuillet::connectFileKeys() {
+    const std::pair<QKeySequence, const char*> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), "new"},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), "open"},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), "save"},
+    };
+    for (const auto& [key, button] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, button = QString::fromLatin1(button)] {
+            if (toolbarButton(button)->isEnabled()) tlbTools_ButtonClick(button);
+        });
+    }
 }
 
 bool frmQuillet::documentSelected() const { return grdFiles->Row() >= 1; }

@@ -169,7 +169,9 @@ void frmQuillet::ShowRecentFiles() {
     for (int k = 0; k < kRecentCount; ++k) {
         const QString path = GetSetting(kRecentSection, recentKey(k), QString());
         if (!path.isEmpty()) {
-            mnuFileRecent[k]->setText(QString(path).replace('&', QStringLiteral("&&")));
+            // The entry's number is its access key.
+            const QString caption = QString(path).replace('&', QStringLiteral("&&"));
+            mnuFileRecent[k]->setText(QStringLiteral("&%1 ").arg(k + 1) + caption);
             mnuFileRecent[k]->setData(path);
         }
         mnuFileRecent[k]->setVisible(!path.isEmpty());

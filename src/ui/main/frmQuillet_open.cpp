@@ -1,18 +1,26 @@
-// Open, Recent and Load File: adding existing or newly cut documents to the list.
+// Open, Recent and Load File: adding existing or newly cut documents to the list; files
+// named on the command line or dropped on the window come in the same way.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "pdb/cRuroRAR.h"
 #include "ui/Prompts.h"
 #include "ui/dialogs/frmLoadFile.h"
+#include "ui/main/FileDrops.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
 
-void frmQuillet::mnuFileOpen_Click() {
-    const QStringList files = Prompts::get().openFiles(this, palmDatabaseFilesDialog(), true);
+void frmQuillet::mnuFileOpen_Click() { openDocuments(Prompts::get().openFiles(this, palmDatabaseFilesDialog(), true)); }
+
+void frmQuillet::openDocuments(const QStringList& files) {
     if (files.isEmpty()) return;
-    OpenFiles(files);
+    QStringList paths;
+    for (const QString& file : files)
+        paths << (QFileInfo(file).isAbsolute() ? file : QDir::cleanPath(QDir::current().absoluteFilePath(file)));
+    OpenFiles(paths);
     EnableToolbar();
 }
 
@@ -44,8 +52,9 @@ void frmQuillet::OpenFiles(const QStringList& FileNames) {
     }
 }
 
-void frmQuillet::mnuFileLoad_Click() {
+void frmQuillet::mnuFileLoad_Click(const QString& textFile) {
     frmLoadFile dialog(this);
+    if (!textFile.isEmpty()) dialog.txtFile->setText(textFile);
     Prompts::get().showModal(&dialog);
     if (!dialog.Cancel) {
         Loading = true;
@@ -56,4 +65,28 @@ void frmQuillet::mnuFileLoad_Click() {
         EnableToolbar();
         Loading = false;
     }
+}
+
+void frmQuillet::acceptFileDrops() {
+    auto* target = new FileDropTarget(this, [this](const QStringList& files) { filesDropped(files); });
+    target->watch(this);
+    target->watch(txtDoc->viewport());
+    target->watch(txtEditDoc);
+    target->watch(txtEditBookmark);
+}
+
+// Palm documents open as with Open; each text file then starts Load File with it in the
+// Text File box. The work waits until the drop is over, so that the program the files came
+// from is not held while a dialog is open.
+void frmQuillet::filesDropped(const QStringList& files) {
+    QStringList documents;
+    QStringList textFiles;
+    for (const QString& file : files) (isTextFileName(file) ? textFiles : documents) << file;
+    QMetaObject::invokeMethod(
+        this,
+        [this, documents, textFiles] {
+            openDocuments(documents);
+            for (const QString& textFile : textFiles) mnuFileLoad_Click(textFile);
+        },
+        Qt::QueuedConnection);
 }

@@ -1,0 +1,267 @@
+// The desktop's ways in: files named on the command line, files dropped on the window, the
+// access keys of the menus and the keys of the File commands.
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <set>
+
+#include "MainWindowTest.h"
+#include "palm_values.h"
+#include "ui/dialogs/frmLoadFile.h"
+#include "ui/widgets/RichEditor.h"
+
+namespace {
+
+class DesktopTest : public MainWindowTest {
+protected:
+    // Drags `files` in from a file manager and drops them on the middle of `target`: the
+    // events go where Qt sends them, to the widget there or its nearest parent that takes
+    // drops. The data also carries the paths as text, as file managers' drags do. Returns the
+    // action the window accepted, then lets the work the drop queued run.
+    Qt::DropAction dropFiles(QWidget* target, const QStringList& files,
+                             Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
+        data.setText(files.join('\n'));
+        const QPoint at = target->mapTo(w.get(), target->rect().center());
+        QWidget* receiver = w->childAt(at);
+        while (receiver && receiver != w.get() && !receiver->acceptDrops()) receiver = receiver->parentWidget();
+        if (!receiver || !receiver->acceptDrops()) return Qt::IgnoreAction;
+        const QPoint local = receiver->mapFrom(w.get(), at);
+        QDragEnterEvent enter(local, offered, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(receiver, &enter);
+        if (!enter.isAccepted()) return Qt::IgnoreAction;
+        QDropEvent drop(local, offered, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(receiver, &drop);
+        QCoreApplication::processEvents();
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
+
+    // "name|path" for each row of the documents list.
+    QStringList listed() const {
+        QStringList rows;
+        for (int r = 1; r < w->grdFiles->Rows(); ++r)
+            rows << w->grdFiles->TextMatrix(r, 1) + "|" + w->grdFiles->TextMatrix(r, 2);
+        return rows;
+    }
+
+    // A file that is no Palm text document, though named like one.
+    QString writeNotADocument() {
+        QFile out(file("notes.pdb"));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(100, 'x'));
+        return out.fileName();
+    }
+
+    // A document that lists by its name but whose text claims a compression that does not
+    // exist.
+    QString writeUnreadable() {
+        auto bytes = *pdb::buildDocumentFile({"Broken", "some text", {}, {}});
+        bytes[pdb::readU32(bytes.data() + 78) + 1] = 9;
+        QFile out(file("broken.pdb"));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return out.fileName();
+    }
+};
+
+// Files from the command line or a drop open exactly as the same files chosen in the Open
+// dialog: the same rows, the same document shown, the same messages.
+TEST_F(DesktopTest, FilesFromOutsideOpenAsTheOpenDialogWouldOpenThem) {
+    struct Case {
+        const char* what;
+        QStringList files;
+        const char* message;  // a part of the one message shown, or none
+    };
+    const Case cases[] = {
+        {"two documents", {write("b", {"Beta", "beta", {}, {}}), write("a", {"Alpha", "alpha", {}, {}})}, nullptr},
+        {"a missing file", {file("missing.pdb")}, nullptr},
+        {"no document", {writeNotADocument()}, nullptr},
+        {"an unreadable text", {writeUnreadable()}, "cRuroRAR.DocumentRead"},
+        {"a folder", {temp.path()}, nullptr},
+    };
+    enum Way { OpenDialog, CommandLine, Drop };
+    for (const Case& c : cases) {
+        const QStringList& files = c.files;
+        QStringList results[3];
+        for (Way way : {OpenDialog, CommandLine, Drop}) {
+            SCOPED_TRACE(std::string(c.what) + ", way " + std::to_string(way));
+            showNewWindow();
+            const std::size_t before = prompts.shown().size();
+            if (way == OpenDialog) prompts.expect(ScriptedPrompts::Open).givingFiles(files);
+            if (c.message) prompts.expect(ScriptedPrompts::Message).containing(c.message);
+            if (way == OpenDialog) w->mnuFileOpen_Click();
+            if (way == CommandLine) w->openDocuments(files);
+            if (way == Drop) {
+                EXPECT_EQ(dropFiles(w->grdFiles, files), Qt::CopyAction);
+            }
+            EXPECT_EQ(prompts.pending(), 0u);
+            const auto messages = std::count_if(prompts.shown().begin() + before, prompts.shown().end(),
+                                                [](const auto& s) { return s.kind == ScriptedPrompts::Message; });
+            results[way] = listed() << w->CurrFile << QString::number(messages);
+        }
+        EXPECT_EQ(results[CommandLine], results[OpenDialog]) << c.what;
+        EXPECT_EQ(results[Drop], results[OpenDialog]) << c.what;
+    }
+    EXPECT_EQ(listed(), QStringList()) << "the folder adds nothing";
+}
+
+TEST_F(DesktopTest, ARelativeNameOnTheCommandLineCountsFromTheCurrentFolder) {
+    const QString path = write("a", {"Alpha", "alpha", {}, {}});
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(temp.path()));
+    w->openDocuments({"./a.pdb", "a.pdb"});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(listed(), QStringList{"Alpha|" + path});
+    EXPECT_EQ(w->CurrFile, path);
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+}
+
+TEST_F(DesktopTest, ADocumentDroppedOnTheTextOpensAndLeavesTheTextAlone) {
+    open({write("a", {"Alpha", "alpha", {}, {}})});
+    const QString beta = write("b", {"Beta", "beta", {}, {}});
+    EXPECT_EQ(dropFiles(w->txtDoc->viewport(), {beta}), Qt::CopyAction);
+    EXPECT_EQ(listed(), QStringList({"Alpha|" + file("a.pdb"), "Beta|" + beta}));
+    EXPECT_EQ(w->CurrFile, file("a.pdb"));
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+    EXPECT_FALSE(w->DocChanged);
+}
+
+TEST_F(DesktopTest, ADragThatCanOnlyMoveTheFilesIsRefused) {
+    const QString alpha = write("a", {"Alpha", "alpha", {}, {}});
+    EXPECT_EQ(dropFiles(w->grdFiles, {alpha}, Qt::MoveAction), Qt::IgnoreAction);
+    EXPECT_EQ(w->grdFiles->Rows(), 1);
+    EXPECT_TRUE(QFile::exists(alpha));
+}
+
+TEST_F(DesktopTest, DroppedTextFilesStartLoadFileWithTheTextFileBoxFilled) {
+    const QString alpha = write("a", {"Alpha", "alpha", {}, {}});
+    QStringList boxes;
+    auto cancel = [&boxes](QDialog* shown) {
+        auto* dialog = qobject_cast<frmLoadFile*>(shown);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return int(QDialog::Rejected);
+        boxes << dialog->txtFile->text();
+        dialog->cmdCancel->click();
+        return int(QDialog::Rejected);
+    };
+    prompts.expect(ScriptedPrompts::Modal).exactly("Load File").running(cancel);
+    prompts.expect(ScriptedPrompts::Modal).exactly("Load File").running(cancel);
+    EXPECT_EQ(dropFiles(w->txtDoc->viewport(), {file("one.txt"), alpha, file("TWO.TXT")}), Qt::CopyAction);
+    EXPECT_EQ(boxes, QStringList({file("one.txt"), file("TWO.TXT")}));
+    EXPECT_EQ(listed(), QStringList{"Alpha|" + alpha}) << "the document opens first";
+    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+}
+
+// Each caption's access key: the letter after its single "&".
+QChar accessKey(const QAction* action) {
+    const QString text = action->text();
+    QChar key;
+    int keys = 0;
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') {
+            key = text[i + 1].toUpper();
+            ++keys;
+        }
+        ++i;
+    }
+    return keys == 1 ? key : QChar();
+}
+
+TEST_F(DesktopTest, EveryMenuEntryHasItsOwnAccessKey) {
+    for (int k = 0; k < 6; ++k) SaveSetting("Recent Files", QStringLiteral("File %1").arg(k), file(QString("b&%1.pdb").arg(k)));
+    w->ShowRecentFiles();
+    const QList<QMenu*> menus = {w->mnuFile, w->mnuEdit, w->mnuBookmark, w->mnuLink, w->mnuHelp, w->mnuPopFileTop,
+                                 w->mnuTextPopup};
+    QList<QAction*> bar;
+    for (QMenu* menu : menus.mid(0, 5)) bar << menu->menuAction();
+    QList<QList<QAction*>> groups{bar};
+    for (QMenu* menu : menus) groups << menu->actions();
+    for (const QList<QAction*>& group : groups) {
+        std::set<QChar> used;
+        for (const QAction* action : group) {
+            if (action->isSeparator()) continue;
+            const QChar key = accessKey(action);
+            EXPECT_FALSE(key.isNull()) << action->text().toStdString();
+            EXPECT_TRUE(used.insert(key).second) << "a second " << QString(key).toStdString() << ": "
+                                                 << action->text().toStdString();
+        }
+    }
+    EXPECT_EQ(w->mnuFileRecent[1]->text(), "&2 " + file("b&&1.pdb"));
+    EXPECT_EQ(w->mnuEditCopy->text(), "C&opy\tCtrl+C");
+    EXPECT_EQ(w->mnuEditRemove->text(), "Remove &Line Feed From Selection");
+}
+
+TEST_F(DesktopTest, AccessKeysRunTheirEntries) {
+    open({write("a", {"Alpha", "alpha beta", {}, {}})});
+    SaveSetting("Recent Files", "File 1", file("a.pdb"));
+    w->ShowRecentFiles();
+    struct Case {
+        Qt::Key menu;
+        Qt::Key entry;
+        QAction* action;
+    };
+    const Case cases[] = {
+        {Qt::Key_F, Qt::Key_O, w->mnuFileOpen},    {Qt::Key_F, Qt::Key_2, w->mnuFileRecent[1]},
+        {Qt::Key_E, Qt::Key_O, w->mnuEditCopy},    {Qt::Key_E, Qt::Key_L, w->mnuEditRemove},
+        {Qt::Key_B, Qt::Key_M, w->mnuBookmarkSelNew}, {Qt::Key_H, Qt::Key_A, w->mnuHelpAbout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action->text().toStdString());
+        if (c.action == w->mnuFileOpen) prompts.expect(ScriptedPrompts::Open);
+        if (c.action == w->mnuHelpAbout) prompts.expect(ScriptedPrompts::Modal).exactly("About - Quillet");
+        QSignalSpy triggered(c.action, &QAction::triggered);
+        w->txtDoc->setFocus();
+        w->txtDoc->setSelStart(0);
+        w->txtDoc->setSelLength(5);
+        QTest::keyClick(w.get(), c.menu, Qt::AltModifier);
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, c.entry);
+        EXPECT_EQ(triggered.count(), 1);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (QWidget* left = QApplication::activePopupWidget()) left->close();
+        EXPECT_EQ(prompts.pending(), 0u);
+    }
+}
+
+TEST_F(DesktopTest, CtrlNCtrlOAndCtrlSRunNewOpenAndSave) {
+    // Without a document only New and Open run.
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(prompts.shown().empty());
+    const QString alpha = write("a", {"Alpha", "alpha", {}, {}});
+    prompts.expect(ScriptedPrompts::Open).givingFiles({alpha});
+    QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(w->CurrFile, alpha);
+
+    // Ctrl+S from the name being edited in place stores the name first.
+    w->grdFiles->setCol(1);
+    w->grdFiles_Click();
+    ASSERT_FALSE(w->txtEditDoc->isHidden());
+    w->txtEditDoc->setText("Renamed");
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::No);
+    QTest::keyClick(w->txtEditDoc, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBack(alpha).name, "Renamed");
+    EXPECT_FALSE(w->DocChanged);
+
+    QTest::keyClick(w->txtDoc, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(listed(), QStringList({"Renamed|" + alpha, "New Document|"}));
+    EXPECT_TRUE(w->txtDoc->ansiText().empty()) << "the key typed nothing";
+    EXPECT_EQ(prompts.pending(), 0u);
+}
+
+}  // namespace
