@@ -28,13 +28,16 @@ public:
 
     explicit cRuroRAR(QWidget* parent = nullptr);
 
-    // Reads a document file into the editor (links coloured blue) and the two grids.
+    // Reads a document file into the editor (links coloured blue) and the two grids,
+    // showing a progress dialog when that takes long.
     bool DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdBM, Grid* grdLink);
     // Writes the editor's text and the grids' rows as the document file `FileName`.
     bool DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM, Grid* grdHL);
-    // Cuts a text file into new documents in `Directory`, each below `maxSize` bytes.
-    // `Written`, when given, receives the paths of the files written, in order; it is
-    // emptied when the cut fails.
+    // Cuts a text file into new documents in `Directory`, each below `maxSize` bytes,
+    // showing a progress dialog when that takes long. Its Cancel stops the cut after the
+    // document being written: the documents written so far stay, whole, and the answer
+    // is True. `Written`, when given, receives the paths of the files written, in order;
+    // it is emptied when the cut fails (a failure puts back every file it had written).
     bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                       QStringList* Written = nullptr);
     // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text

@@ -350,6 +350,37 @@ TEST_F(Splitting, FilesEndAtTheRecordCountTheFormatAllows) {
     EXPECT_EQ(recordOffset(readFile(paths->at(1)), 0), 78u + 8u * 32767u);
 }
 
+// The progress is told after each file, with the bytes cut so far; stopping it keeps the
+// files written and writes no other, and leaves no temporary file.
+TEST_F(Splitting, StoppedSplitKeepsTheFilesWrittenSoFar) {
+    const std::string source = proseText(5 * 4096, 21);  // one record per file at 5K
+    writeFile(sourcePath(), toBytes(source));
+    fs::create_directories(outDir());
+    baseName = "Part";
+    for (size_t stopAfter : {1u, 3u, 5u}) {
+        SCOPED_TRACE(stopAfter);
+        fs::remove_all(outDir());
+        fs::create_directories(outDir());
+        std::vector<size_t> told;
+        auto paths = pdb::splitTextFile(sourcePath(), outDir(), baseName, 5 * 1024, [&](size_t done, size_t total) {
+            EXPECT_EQ(total, source.size());
+            told.push_back(done);
+            return told.size() < stopAfter;
+        });
+        ASSERT_TRUE(succeeded(paths));
+        ASSERT_EQ(paths->size(), stopAfter);
+        std::vector<size_t> expectedTold;
+        for (size_t n = 1; n <= stopAfter; ++n) expectedTold.push_back(n * 4096);
+        EXPECT_EQ(told, expectedTold);
+        checkFiles(*paths, source.substr(0, stopAfter * 4096), 5 * 1024);
+        std::vector<std::string> names = outEntries();
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expectedNames;
+        for (size_t n = 0; n < stopAfter; ++n) expectedNames.push_back(pdb::seriesFileName(baseName, int(n)));
+        EXPECT_EQ(names, expectedNames) << "a later part or a temporary file on disk";
+    }
+}
+
 // ---------------------------------------------------------------- a split that fails
 
 // Parts of the series "X", each kept with its bytes before the split.
@@ -387,7 +418,7 @@ protected:
     std::map<std::string, Bytes> before;
 };
 
-TEST_F(FailingSplit, ReadOnlyPartIsRefusedBeforeAnyFileIsWritten) {
+TEST_F(FailingSplit, ReadOnlyPartFailsTheSplitAndThePartsBeforeItArePutBack) {
     existing(part("A"), Bytes(100, 0xAA));
     existing(part("B"), Bytes(100, 0xBB));
     existing(part("C"), Bytes(100, 0xCC));
@@ -399,7 +430,7 @@ TEST_F(FailingSplit, ReadOnlyPartIsRefusedBeforeAnyFileIsWritten) {
     expectUnchanged();
 }
 
-TEST_F(FailingSplit, FolderInThePlaceOfAPartIsRefusedBeforeAnyFileIsWritten) {
+TEST_F(FailingSplit, FolderInThePlaceOfAPartFailsTheSplitAndThePartsBeforeItArePutBack) {
     existing(part("A"), Bytes(100, 0xAA));
     fs::create_directories(part("B"));
     auto paths = split(proseText(3 * 4096, 13), "X", 5 * 1024);

@@ -230,4 +230,33 @@ Status replaceFiles(const std::vector<FileWrite>& writes) {
 
 Status replaceFile(const std::string& path, const Bytes& content) { return replaceFiles({{path, content}}); }
 
+struct FileSeries::Placed {
+    std::vector<Target> targets;
+};
+
+FileSeries::FileSeries() : placed_(std::make_unique<Placed>()) {}
+
+FileSeries::~FileSeries() = default;
+
+Status FileSeries::add(FileWrite write) {
+    if (failed_) return Error{errBadFileName, "The series was not written; it takes no more files.", write.path};
+    writes_.push_back(std::move(write));
+    std::vector<Target>& targets = placed_->targets;
+    auto fail = [&](const Error& error) {
+        failed_ = true;
+        return Status(undoAll(targets, error, true));
+    };
+    Result<Target> t = inspect(writes_.back(), true);
+    if (!t) return fail(t.error());
+    targets.push_back(std::move(*t));
+    if (auto same = refuseSameFile(targets)) return fail(*same);
+    Target& last = targets.back();
+    if (last.way != Way::InPlace)
+        if (Status staged = stage(last); !staged) return fail(staged.error());
+    if (Status placed = place(last); !placed) return fail(placed.error());
+    // Only the old content is needed from here on, to put the file back.
+    Bytes().swap(writes_.back().content);
+    return success();
+}
+
 }  // namespace pdb

@@ -2,6 +2,8 @@
 // Replacing whole files: a new content is complete on disk before the old one is
 // touched, links are written through, and several files are written as one.
 
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,5 +45,27 @@ Status replaceFiles(const std::vector<FileWrite>& writes);
 
 // replaceFiles() for one file.
 Status replaceFile(const std::string& path, const Bytes& content);
+
+// Writes files one after another as one change, for a series whose files are made one at
+// a time: each add() checks, writes and puts in place one file as replaceFile() does,
+// so a file is never seen half-written. A failure puts back every file of the series
+// written before it, as replaceFiles() does (Error::changedFiles names what cannot be
+// put back); after it the series takes no more files. The files written stay when the
+// caller stops adding, early or not.
+class FileSeries {
+public:
+    FileSeries();
+    ~FileSeries();
+    FileSeries(const FileSeries&) = delete;
+    FileSeries& operator=(const FileSeries&) = delete;
+
+    Status add(FileWrite write);
+
+private:
+    struct Placed;
+    std::deque<FileWrite> writes_;
+    std::unique_ptr<Placed> placed_;
+    bool failed_ = false;
+};
 
 }  // namespace pdb

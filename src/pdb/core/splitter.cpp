@@ -92,26 +92,27 @@ std::string seriesName(const std::string& baseName, int n) {
 }
 
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
-                                               const std::string& baseName, int32_t maxSize) {
+                                               const std::string& baseName, int32_t maxSize,
+                                               const SplitProgress& progress) {
     if (const std::string problem = baseNameProblem(baseName); !problem.empty())
         return Error{errBadFileName, problem, baseName};
     if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", textPath};
     Result<Bytes> source = readWholeFile(textPath);
     if (!source) return source.error();
 
-    std::vector<FileWrite> files;
+    FileSeries series;
+    std::vector<std::string> paths;
     size_t consumed = 0;
     for (int n = 0; consumed < source->size(); ++n) {
         SeriesFile f = cutNextFile(*source, consumed, maxSize);
         fillHeaders(f, seriesName(baseName, n));
         // The names are Windows-1252; the file name is written in UTF-8.
         const std::string path = (std::filesystem::path(directory) / ansi::toUtf8(seriesFileName(baseName, n))).string();
-        files.push_back({path, std::move(f.bytes)});
+        Status written = series.add({path, std::move(f.bytes)});
+        if (!written) return written.error();
+        paths.push_back(path);
+        if (progress && !progress(consumed, source->size())) break;
     }
-    Status written = replaceFiles(files);
-    if (!written) return written.error();
-    std::vector<std::string> paths;
-    for (const FileWrite& f : files) paths.push_back(f.path);
     return paths;
 }
 
