@@ -34,10 +34,11 @@ public:
     // Writes the editor's text and the grids' rows as the document file `FileName`.
     bool DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM, Grid* grdHL);
     // Cuts a text file into new documents in `Directory`, each below `maxSize` bytes,
-    // showing a progress dialog when that takes long. Its Cancel stops the cut after the
-    // document being written: the documents written so far stay, whole, and the answer
-    // is True. `Written`, when given, receives the paths of the files written, in order;
-    // it is emptied when the cut fails (a failure puts back every file it had written).
+    // showing a progress dialog when that takes long. Its Cancel stops the cut: while
+    // the documents are made nothing is written; while they are written the documents
+    // written so far stay, whole, and no other is written. A cancelled cut answers True.
+    // `Written`, when given, receives the paths of the files written, in order; it is
+    // emptied when the cut fails (a failure leaves every file as it was).
     bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                       QStringList* Written = nullptr);
     // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text

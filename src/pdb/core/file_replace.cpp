@@ -208,7 +208,7 @@ Error undoAll(const std::vector<Target>& targets, Error error, bool several) {
 
 }  // namespace
 
-Status replaceFiles(const std::vector<FileWrite>& writes) {
+Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& progress) {
     const bool several = writes.size() > 1;
     std::vector<Target> targets;
     targets.reserve(writes.size());
@@ -218,45 +218,22 @@ Status replaceFiles(const std::vector<FileWrite>& writes) {
         targets.push_back(std::move(*t));
     }
     if (auto same = refuseSameFile(targets)) return undoAll(targets, *same, several);
-    for (Target& t : targets) {
-        if (t.way == Way::InPlace) continue;
-        if (Status staged = stage(t); !staged) return undoAll(targets, staged.error(), several);
+    size_t kept = targets.size();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        Target& t = targets[i];
+        if (t.way != Way::InPlace)
+            if (Status staged = stage(t); !staged) return undoAll(targets, staged.error(), several);
+        if (progress && !progress(i + 1)) {
+            kept = i + 1;
+            break;
+        }
     }
-    for (Target& t : targets) {
-        if (Status placed = place(t); !placed) return undoAll(targets, placed.error(), several);
+    for (size_t i = 0; i < kept; ++i) {
+        if (Status placed = place(targets[i]); !placed) return undoAll(targets, placed.error(), several);
     }
     return success();
 }
 
 Status replaceFile(const std::string& path, const Bytes& content) { return replaceFiles({{path, content}}); }
-
-struct FileSeries::Placed {
-    std::vector<Target> targets;
-};
-
-FileSeries::FileSeries() : placed_(std::make_unique<Placed>()) {}
-
-FileSeries::~FileSeries() = default;
-
-Status FileSeries::add(FileWrite write) {
-    if (failed_) return Error{errBadFileName, "The series was not written; it takes no more files.", write.path};
-    writes_.push_back(std::move(write));
-    std::vector<Target>& targets = placed_->targets;
-    auto fail = [&](const Error& error) {
-        failed_ = true;
-        return Status(undoAll(targets, error, true));
-    };
-    Result<Target> t = inspect(writes_.back(), true);
-    if (!t) return fail(t.error());
-    targets.push_back(std::move(*t));
-    if (auto same = refuseSameFile(targets)) return fail(*same);
-    Target& last = targets.back();
-    if (last.way != Way::InPlace)
-        if (Status staged = stage(last); !staged) return fail(staged.error());
-    if (Status placed = place(last); !placed) return fail(placed.error());
-    // Only the old content is needed from here on, to put the file back.
-    Bytes().swap(writes_.back().content);
-    return success();
-}
 
 }  // namespace pdb

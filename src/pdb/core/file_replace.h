@@ -2,8 +2,7 @@
 // Replacing whole files: a new content is complete on disk before the old one is
 // touched, links are written through, and several files are written as one.
 
-#include <deque>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,38 +33,19 @@ struct FileWrite {
 //    is not a regular file, a read-only file (errPermission, for the superuser too), a
 //    folder that does not exist (errPathNotFound) or cannot be written, and two paths
 //    that name one file (errBadFileName) are refused.
-// 2. Every new content that is renamed into place is written beside its target; a
-//    failure there (a full disk: errDiskFull) removes them all.
+// 2. Every new content that is renamed into place is written beside its target, in the
+//    order given; a failure there (a full disk: errDiskFull) removes them all. After
+//    each file `progress`, when given, is told how many files are ready; when it
+//    answers false, only those files go on to step 3 and the others are not written.
 // 3. The contents are put in place in the order given; a failure there removes the
 //    files this call created and writes the old content back into the files it had
 //    replaced (kept in memory from step 1). What cannot be put back is named in the
 //    description and listed in Error::changedFiles.
 // The error's source is the path, as given, of the file that failed.
-Status replaceFiles(const std::vector<FileWrite>& writes);
+using WriteProgress = std::function<bool(size_t filesReady)>;
+Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& progress = {});
 
 // replaceFiles() for one file.
 Status replaceFile(const std::string& path, const Bytes& content);
-
-// Writes files one after another as one change, for a series whose files are made one at
-// a time: each add() checks, writes and puts in place one file as replaceFile() does,
-// so a file is never seen half-written. A failure puts back every file of the series
-// written before it, as replaceFiles() does (Error::changedFiles names what cannot be
-// put back); after it the series takes no more files. The files written stay when the
-// caller stops adding, early or not.
-class FileSeries {
-public:
-    FileSeries();
-    ~FileSeries();
-    FileSeries(const FileSeries&) = delete;
-    FileSeries& operator=(const FileSeries&) = delete;
-
-    Status add(FileWrite write);
-
-private:
-    struct Placed;
-    std::deque<FileWrite> writes_;
-    std::unique_ptr<Placed> placed_;
-    bool failed_ = false;
-};
 
 }  // namespace pdb

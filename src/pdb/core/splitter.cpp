@@ -100,19 +100,28 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
     Result<Bytes> source = readWholeFile(textPath);
     if (!source) return source.error();
 
-    FileSeries series;
-    std::vector<std::string> paths;
+    const size_t totalSteps = 2 * source->size();
+    std::vector<FileWrite> files;
+    std::vector<size_t> cutAt;  // the source bytes consumed up to the end of each file
     size_t consumed = 0;
     for (int n = 0; consumed < source->size(); ++n) {
         SeriesFile f = cutNextFile(*source, consumed, maxSize);
         fillHeaders(f, seriesName(baseName, n));
         // The names are Windows-1252; the file name is written in UTF-8.
         const std::string path = (std::filesystem::path(directory) / ansi::toUtf8(seriesFileName(baseName, n))).string();
-        Status written = series.add({path, std::move(f.bytes)});
-        if (!written) return written.error();
-        paths.push_back(path);
-        if (progress && !progress(consumed, source->size())) break;
+        files.push_back({path, std::move(f.bytes)});
+        cutAt.push_back(consumed);
+        if (progress && !progress(consumed, totalSteps)) return std::vector<std::string>();
     }
+    size_t kept = files.size();
+    Status written = replaceFiles(files, [&](size_t ready) {
+        if (!progress || progress(source->size() + cutAt[ready - 1], totalSteps)) return true;
+        kept = ready;
+        return false;
+    });
+    if (!written) return written.error();
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < kept; ++i) paths.push_back(files[i].path);
     return paths;
 }
 

@@ -31,9 +31,11 @@ std::string seriesFileName(const std::string& baseName, int n);
 // cut so that the whole name fits the 31 characters a database name can hold.
 std::string seriesName(const std::string& baseName, int n);
 
-// Told after each file of a series is written: the source bytes cut so far and in all.
-// Answers false to stop the cut there.
-using SplitProgress = std::function<bool(size_t doneBytes, size_t totalBytes)>;
+// Told after each file of a series is made, and again after each is written: the steps
+// done so far and in all. Making and writing a file are each as many steps as the source
+// bytes the file holds, so the steps in all are twice the source's size. Answers false
+// to stop the cut there.
+using SplitProgress = std::function<bool(size_t doneSteps, size_t totalSteps)>;
 
 // Cuts the bytes of `textPath` into documents named seriesName(baseName, n), written to
 // `directory` as seriesFileName(baseName, n) (the file name in UTF-8). Each file takes
@@ -41,12 +43,16 @@ using SplitProgress = std::function<bool(size_t doneBytes, size_t totalBytes)>;
 // record; it never takes more records than its reserved record list holds (maxSize /
 // 1024 + 1 text records, and a file at most kMaxRecordCount records in all).
 //
-// The files are made and written one at a time through a FileSeries: each is whole on
-// disk before the old file of its path is replaced, and a failure puts back every file
-// this cut had written. Returns the paths written, in order, each as `directory` joined
-// with the file name; when `progress` stops the cut, the files written so far, which
-// stay. A base name that baseNameProblem() refuses fails with errBadFileName, and an
-// empty `directory` with errPathNotFound, before anything is written.
+// Every file is made in memory first, then all are written by replaceFiles(): all or
+// none, each replacing any file of that path. Returns the paths written, in order, each
+// as `directory` joined with the file name. A base name that baseNameProblem() refuses
+// fails with errBadFileName, and an empty `directory` with
+// errPathNotFound, before anything is written; a failure while writing leaves the files
+// as they were, or lists in Error::changedFiles those it could not put back.
+//
+// Stopped by `progress` while the files are made, the cut writes nothing; stopped while
+// they are written, it puts in place the files written so far, each whole, writes no
+// other, and returns the paths of those it kept.
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
                                                const std::string& baseName, int32_t maxSize,
                                                const SplitProgress& progress = {});
