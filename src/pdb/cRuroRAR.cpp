@@ -1,6 +1,7 @@
 #include "pdb/cRuroRAR.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 
 #include "catalogue.h"
@@ -11,6 +12,7 @@
 #include "recbuild.h"
 #include "splitter.h"
 #include "ui/Messages.h"
+#include "ui/Prompts.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/PathCase.h"
@@ -47,6 +49,15 @@ void sortByPosition(Grid* grid) {
     grid->SortNumeric(2);
 }
 
+// Decoding is quick beside filling the editor (for 5 MB of text tens of milliseconds
+// against a few hundred), so it takes the first tenth of the steps; the progress
+// dialog's estimate of the time left then roughly holds.
+constexpr int kReadSteps = 1000;
+constexpr int kDecodedStep = kReadSteps / 10;
+
+// Cut bytes as steps of a cut's progress.
+constexpr int kLoadSteps = 1000;
+
 pdb::Document documentFromWidgets(const QString& name, RichEditor* txt, Grid* grdBM, Grid* grdHL) {
     pdb::Document doc;
     doc.name = ansitext::fromQString(name);
@@ -74,8 +85,14 @@ void cRuroRAR::report(const pdb::Error& error, const char* operation) {
 bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdBM, Grid* grdLink) {
     txt->setAnsiText(std::string());
     if (FileName.isEmpty()) return false;
-    const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(localPath(FileName));
+    std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(
+        m_parent, QStringLiteral("Reading %1...").arg(QFileInfo(FileName).fileName()), kReadSteps, false);
+    const pdb::Result<pdb::ReadDocument> read =
+        pdb::readDocument(localPath(FileName), [&progress](int done, int records) {
+            progress->advance(int(qint64(done) * kDecodedStep / records));
+        });
     if (!read) {
+        progress.reset();
         report(read.error(), "DocumentRead");
         return false;
     }
@@ -85,6 +102,7 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdB
     grdBM->setRows(1);
     grdLink->setRows(1);
     txt->setAnsiText(doc.text);
+    progress->advance(kReadSteps * 9 / 10);
     fillLinks(doc, txt, grdLink);
     for (const pdb::Bookmark& b : doc.bookmarks)
         addRow(grdBM, {QString(), ansitext::toQString(b.caption), QString::number(b.position)});
@@ -94,6 +112,7 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdB
     txt->setSelStart(0);
     fitCaptionColumn(grdBM);
     fitCaptionColumn(grdLink);
+    progress->advance(kReadSteps);
     return true;
 }
 
@@ -117,8 +136,13 @@ bool cRuroRAR::DocumentWrite(const QString& FileName, const QString& Document, R
 bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                             QStringList* Written, pdb::TextEncoding Encoding) {
     size_t replaced = 0;
+    std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(
+        m_parent, QStringLiteral("Making documents from %1...").arg(QFileInfo(FileName).fileName()), kLoadSteps, true);
     const auto cut = pdb::splitTextFile(localPath(FileName), localPath(Directory), ansitext::fromQString(Document),
-                                        maxSize, Encoding, &replaced);
+                                        maxSize, Encoding, &replaced, [&progress](size_t done, size_t total) {
+                                            return progress->advance(int(double(done) / double(total) * kLoadSteps));
+                                        });
+    progress.reset();
     if (Written) {
         Written->clear();
         if (cut)

@@ -29,14 +29,19 @@ public:
 
     explicit cRuroRAR(QWidget* parent = nullptr);
 
-    // Reads a document file into the editor (links coloured blue) and the two grids.
+    // Reads a document file into the editor (links coloured blue) and the two grids,
+    // showing a progress dialog when that takes long.
     bool DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdBM, Grid* grdLink);
     // Writes the editor's text and the grids' rows as the document file `FileName`.
     bool DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM, Grid* grdHL);
     // Cuts a text file, its bytes read in `Encoding`, into new documents in `Directory`,
-    // each below `maxSize` bytes, and tells the user how many characters were replaced by
-    // "?" when there were any. `Written`, when given, receives the paths of the files
-    // written, in order; it is emptied when the cut fails.
+    // each below `maxSize` bytes, showing a progress dialog when that takes long, and
+    // tells the user how many characters were replaced by "?" when there were any. The
+    // dialog's Cancel stops the cut: while the documents are made nothing is written;
+    // while they are written the documents written so far stay, whole, and no other is
+    // written. A cancelled cut answers True. `Written`, when given, receives the paths of
+    // the files written, in order; it is emptied when the cut fails (a failure leaves
+    // every file as it was).
     bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                       QStringList* Written = nullptr, pdb::TextEncoding Encoding = pdb::TextEncoding::Detect);
     // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text

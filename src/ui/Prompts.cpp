@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 
@@ -78,6 +79,30 @@ QStringList runFileDialog(QWidget* parent, const Prompts::FileDialog& setup, QFi
     return box.selectedFiles();
 }
 
+class DialogProgress : public Prompts::Progress {
+public:
+    DialogProgress(QWidget* parent, const QString& label, int steps, bool cancellable)
+        : m_dialog(label, cancellable ? QStringLiteral("&Cancel") : QString(), 0, steps, parent),
+          m_cancellable(cancellable) {
+        m_dialog.setWindowTitle(QStringLiteral("Quillet"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        // The first value starts the clock by which the dialog decides to appear.
+        m_dialog.setValue(0);
+    }
+
+    bool advance(int done) override {
+        m_dialog.setValue(done);
+        return !(m_cancellable && m_dialog.wasCanceled());
+    }
+
+private:
+    QProgressDialog m_dialog;
+    bool m_cancellable;
+};
+
 Prompts::HelpViewer helpViewer = nullptr;
 
 class QtPrompts : public Prompts {
@@ -107,6 +132,10 @@ public:
     }
 
     int showModal(QDialog* dialog) override { return dialog->exec(); }
+
+    std::unique_ptr<Progress> progress(QWidget* parent, const QString& label, int steps, bool cancellable) override {
+        return std::make_unique<DialogProgress>(parent, label, steps, cancellable);
+    }
 
     void showHelp(QWidget* parent, const QString& helpFile) override {
         if (helpViewer) helpViewer(parent, helpFile);

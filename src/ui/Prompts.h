@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QDialog;
 class QWidget;
 
@@ -24,6 +26,14 @@ public:
         QString initialPath;   // a folder, or a file name to propose
     };
 
+    // A long piece of work shown in a progress dialog.
+    class Progress {
+    public:
+        virtual ~Progress() = default;
+        // Shows that `done` of the steps are done; false once the user has asked to stop.
+        virtual bool advance(int done) = 0;
+    };
+
     virtual ~Prompts() = default;
 
     virtual Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
@@ -38,6 +48,11 @@ public:
     virtual QString saveFile(QWidget* parent, const FileDialog& dialog) = 0;
     // Shows one of our own dialogs modally and returns its result code.
     virtual int showModal(QDialog* dialog) = 0;
+    // Starts showing work of `steps` steps in a window-modal dialog captioned "Quillet",
+    // with a Cancel button when `cancellable`. The dialog appears only once the work looks
+    // like lasting more than about half a second, and goes when the Progress is destroyed.
+    virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& label, int steps,
+                                               bool cancellable) = 0;
     // The real implementation opens the help viewer installed with setHelpViewer.
     virtual void showHelp(QWidget* parent, const QString& helpFile) = 0;
     virtual bool controlKeyDown() = 0;

@@ -350,6 +350,40 @@ TEST_F(Splitting, FilesEndAtTheRecordCountTheFormatAllows) {
     EXPECT_EQ(recordOffset(readFile(paths->at(1)), 0), 78u + 8u * 32767u);
 }
 
+// The progress is told after each file is made and after each is written. Stopped while
+// the files are made, the cut writes nothing; stopped after n files are written, it keeps
+// those, whole, writes no other and leaves no temporary file.
+TEST_F(Splitting, StoppedSplitKeepsTheFilesWrittenSoFar) {
+    const std::string source = proseText(5 * 4096, 21);  // one record per file at 5K
+    writeFile(sourcePath(), toBytes(source));
+    baseName = "Part";
+    const size_t total = 2 * source.size();
+    std::vector<size_t> allSteps;
+    for (size_t n = 1; n <= 5; ++n) allSteps.push_back(n * 4096);           // made
+    for (size_t n = 1; n <= 5; ++n) allSteps.push_back(source.size() + n * 4096);  // written
+    for (size_t stopAt : {1u, 5u, 6u, 8u, 10u}) {
+        SCOPED_TRACE(stopAt);
+        fs::remove_all(outDir());
+        fs::create_directories(outDir());
+        std::vector<size_t> told;
+        auto paths = pdb::splitTextFile(sourcePath(), outDir(), baseName, 5 * 1024, [&](size_t done, size_t all) {
+            EXPECT_EQ(all, total);
+            told.push_back(done);
+            return told.size() < stopAt;
+        });
+        ASSERT_TRUE(succeeded(paths));
+        EXPECT_EQ(told, std::vector<size_t>(allSteps.begin(), allSteps.begin() + long(stopAt)));
+        const size_t kept = stopAt > 5 ? stopAt - 5 : 0;
+        ASSERT_EQ(paths->size(), kept);
+        checkFiles(*paths, source.substr(0, kept * 4096), 5 * 1024);
+        std::vector<std::string> names = outEntries();
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expectedNames;
+        for (size_t n = 0; n < kept; ++n) expectedNames.push_back(pdb::seriesFileName(baseName, int(n)));
+        EXPECT_EQ(names, expectedNames) << "a later part or a temporary file on disk";
+    }
+}
+
 // ---------------------------------------------------------------- a split that fails
 
 // Parts of the series "X", each kept with its bytes before the split.

@@ -143,3 +143,30 @@ int ScriptedPrompts::showModal(QDialog* dialog) {
 void ScriptedPrompts::showHelp(QWidget*, const QString& helpFile) {
     take(Shown{Help, helpFile});
 }
+
+namespace {
+
+class ScriptedProgress : public Prompts::Progress {
+public:
+    ScriptedProgress(ScriptedPrompts::ProgressShown& record, int cancelAfter)
+        : m_record(record), m_cancelAfter(cancelAfter) {}
+
+    bool advance(int done) override {
+        m_record.values.push_back(done);
+        return m_cancelAfter == 0 || int(m_record.values.size()) < m_cancelAfter;
+    }
+
+private:
+    ScriptedPrompts::ProgressShown& m_record;
+    int m_cancelAfter;
+};
+
+} // namespace
+
+std::unique_ptr<Prompts::Progress> ScriptedPrompts::progress(QWidget*, const QString& label, int steps,
+                                                             bool cancellable) {
+    m_progresses.push_back({label, steps, cancellable, {}});
+    int cancelAfter = 0;
+    if (cancellable) std::swap(cancelAfter, m_cancelAfter);
+    return std::make_unique<ScriptedProgress>(m_progresses.back(), cancelAfter);
+}

@@ -11,6 +11,8 @@
 //     ... run the command ...
 //     EXPECT_EQ(prompts.shown().size(), 2);
 //
+// Progress dialogs are not queued: each is recorded with the values it was advanced to,
+// and cancelProgressAfter() makes the next cancellable one answer "stop".
 // An interaction of another kind than the next queued one, or whose text fails the check,
 // is a test failure and is answered with Cancel (or nothing); steps still queued when the
 // ScriptedPrompts is destroyed are failures too.
@@ -66,6 +68,14 @@ public:
         QString defaultText;     // Input
     };
 
+    // A progress the code under test started, and the values it was advanced to.
+    struct ProgressShown {
+        QString label;
+        int steps = 0;
+        bool cancellable = false;
+        std::vector<int> values;
+    };
+
     ~ScriptedPrompts() override;
 
     // Queues an interaction; refine it through the returned step.
@@ -73,6 +83,10 @@ public:
     const std::vector<Shown>& shown() const { return m_shown; }
     std::size_t pending() const { return m_steps.size(); }
     void setControlKeyDown(bool down) { m_controlKeyDown = down; }
+    // The next cancellable progress answers false from its `advances`-th advance on, as
+    // when the user presses Cancel after that many steps.
+    void cancelProgressAfter(int advances) { m_cancelAfter = advances; }
+    const std::deque<ProgressShown>& progresses() const { return m_progresses; }
 
     Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
                    Buttons buttons) override;
@@ -82,6 +96,7 @@ public:
     QString saveFile(QWidget* parent, const FileDialog& dialog) override;
     int showModal(QDialog* dialog) override;
     void showHelp(QWidget* parent, const QString& helpFile) override;
+    std::unique_ptr<Progress> progress(QWidget* parent, const QString& label, int steps, bool cancellable) override;
     bool controlKeyDown() override { return m_controlKeyDown; }
 
     static const char* kindName(Kind kind);
@@ -95,6 +110,8 @@ private:
     std::vector<Shown> m_shown;
     Step m_current{Message}; // the step being answered
     bool m_controlKeyDown = false;
+    std::deque<ProgressShown> m_progresses;
+    int m_cancelAfter = 0;  // 0: no cancel queued
 };
 
 // Installs a Prompts for the lifetime of the guard and then puts the previous one back.

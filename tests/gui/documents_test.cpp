@@ -487,6 +487,38 @@ TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
     }
 }
 
+// Cancel in the progress dialog after the first document: that document stays and is
+// listed and shown; no later part and no temporary file is on disk.
+TEST_F(DocumentsTest, LoadFileCancelledAfterTheFirstDocumentKeepsAndListsIt) {
+    QByteArray text;
+    for (int line = 0; text.size() < 3 * 4096; ++line) text += "Line " + QByteArray::number(line) + " of the tale.\r\n";
+    text.truncate(3 * 4096);  // three parts at "5K"
+    QFile source(file("three.txt"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(text);
+    source.close();
+    const QString dir = file("parts/");
+    QDir().mkpath(dir);
+
+    prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("three.txt"), dir, "Tale", "5K"));
+    prompts.cancelProgressAfter(4);  // three parts made, the first written
+    w->mnuFileLoad_Click();
+
+    ASSERT_FALSE(prompts.progresses().empty());
+    const ScriptedPrompts::ProgressShown& load = prompts.progresses().front();
+    EXPECT_TRUE(load.cancellable);
+    EXPECT_TRUE(load.label.contains("three.txt")) << load.label.toStdString();
+    EXPECT_EQ(load.values, (std::vector<int>{166, 333, 500, 666})) << "steps of making and writing the parts";
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"Tale A.pdb"});
+    ASSERT_EQ(w->grdFiles->Rows(), 2);
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Tale A");
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 2), dir + "Tale A.pdb");
+    EXPECT_EQ(w->txtDoc->ansiText(), text.left(4096).toStdString());
+    EXPECT_EQ(prompts.progresses().back().label, "Reading Tale A.pdb...");
+    EXPECT_FALSE(prompts.progresses().back().cancellable);
+    EXPECT_EQ(prompts.progresses().back().values.back(), prompts.progresses().back().steps);
+}
+
 TEST_F(DocumentsTest, LoadFileWithAMissingTextReportsAndLosesNothing) {
     open({write("a", {"Alpha", "alpha", {}, {}})});
     type(" typed");

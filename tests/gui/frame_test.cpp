@@ -9,6 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "document.h"
+#include "ui/main/ToolbarIcons.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/LeadingNumber.h"
@@ -204,6 +205,28 @@ TEST_F(FrameTest, HelpAndAboutOpen) {
     w->mnuHelpAbout->trigger();
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(prompts.shown()[1].text, "About - Quillet");
+}
+
+// Every button's picture exists at 16 and 24 pixels, each also drawn at double density,
+// and is the one the toolbar shows.
+TEST_F(FrameTest, ToolbarPicturesComeAtSixteenAndTwentyFourPixelsAndDoubleDensity) {
+    auto w = start();
+    for (const char* key : {"new", "open", "save", "bookmark", "link", "cut", "copy", "paste", "find", "help"}) {
+        SCOPED_TRACE(key);
+        const QIcon icon = toolbarIcon(key);
+        const QList<QSize> sizes = icon.availableSizes();
+        for (int size : {16, 24, 32, 48}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+        for (int size : {16, 24}) {
+            const QImage sharp = icon.pixmap(QSize(size, size), 2.0).toImage();
+            EXPECT_EQ(sharp.size(), QSize(2 * size, 2 * size));
+            int drawn = 0;
+            for (int y = 0; y < sharp.height(); ++y)
+                for (int x = 0; x < sharp.width(); ++x) drawn += qAlpha(sharp.pixel(x, y)) > 128;
+            EXPECT_GT(drawn, size * size / 8) << "an empty picture at " << size;
+        }
+        EXPECT_EQ(w->toolbarButton(key)->icon().availableSizes(), sizes);
+    }
+    EXPECT_TRUE(toolbarIcon("nothing").isNull());
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <functional>
 #include <map>
@@ -262,66 +266,136 @@ QDir buildDirectory() {
     return dir;
 }
 
-// The help file cut into pages at its named anchors: each page's text and link targets.
+// One page of the installed help: its text, link targets, picture names and anchors.
 struct HelpPage {
     QString text;
     std::set<QString> links;
+    std::set<QString> images;
+    std::set<QString> anchors;
 };
 
-struct HelpPages {
-    QString first;
-    std::map<QString, HelpPage> byName;
-};
-
-HelpPages helpPages(const QString& html) {
+HelpPage readHelpPage(const QString& path) {
+    QFile page(path);
+    EXPECT_TRUE(page.open(QIODevice::ReadOnly)) << path.toStdString();
     QTextDocument document;
-    document.setHtml(html);
-    HelpPages pages;
-    QString page;
+    document.setHtml(QString::fromUtf8(page.readAll()));
+    HelpPage read;
     forEachFragment(document, [&](const QTextFragment& fragment) {
-        const QStringList names = fragment.charFormat().anchorNames();
-        if (!names.isEmpty()) page = names.first();
-        if (pages.first.isEmpty()) pages.first = page;
-        pages.byName[page].text += fragment.text() + ' ';
-        const QString href = fragment.charFormat().anchorHref();
-        if (!href.isEmpty()) pages.byName[page].links.insert(href);
+        const QTextCharFormat format = fragment.charFormat();
+        read.text += fragment.text() + ' ';
+        if (!format.anchorHref().isEmpty()) read.links.insert(format.anchorHref());
+        for (const QString& name : format.anchorNames()) read.anchors.insert(name);
+        if (format.isImageFormat()) read.images.insert(format.toImageFormat().name());
     });
+    return read;
+}
+
+// The contents page "quillet.hlp" beside the program, and every page reached from it by
+// its links, by absolute path.
+std::map<QString, HelpPage> helpReachedFromTheContents() {
+    const QString contents = buildDirectory().absoluteFilePath("quillet.hlp");
+    std::map<QString, HelpPage> pages;
+    std::vector<QString> toRead{contents};
+    while (!toRead.empty()) {
+        const QString path = toRead.back();
+        toRead.pop_back();
+        if (pages.count(path)) continue;
+        pages[path] = readHelpPage(path);
+        for (const QString& link : pages[path].links) {
+            const QUrl target = QUrl::fromLocalFile(path).resolved(QUrl(link));
+            if (target.isLocalFile() && QFileInfo(target.toLocalFile()).isFile())
+                toRead.push_back(QFileInfo(target.toLocalFile()).absoluteFilePath());
+        }
+    }
     return pages;
 }
 
-TEST(HelpFileTest, IsInstalledBesideTheProgramWithAContentsPageLinkingAPageForEachMenu) {
-    QFile installed(buildDirectory().filePath("quillet.hlp"));
-    ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << installed.fileName().toStdString();
-    const HelpPages help = helpPages(QString::fromUtf8(installed.readAll()));
-    const std::map<QString, HelpPage>& pages = help.byName;
-    ASSERT_EQ(pages.count("contents"), 1u);
-    EXPECT_EQ(help.first, "contents") << "the contents page comes first";
+TEST(HelpFileTest, EveryPageAndPictureIsReachableFromTheContentsWithNoBrokenLink) {
+    const std::map<QString, HelpPage> pages = helpReachedFromTheContents();
+    const QDir helpFolder(buildDirectory().filePath("help"));
+    std::set<QString> picturesShown;
+    for (const auto& [path, page] : pages) {
+        SCOPED_TRACE(path.toStdString());
+        for (const QString& link : page.links) {
+            const QUrl target = QUrl::fromLocalFile(path).resolved(QUrl(link));
+            const QString file = QFileInfo(target.toLocalFile()).absoluteFilePath();
+            if (!target.isLocalFile() || !pages.count(file)) {
+                ADD_FAILURE() << "broken link, or one out of the help: " << link.toStdString();
+                continue;
+            }
+            if (target.hasFragment())
+                EXPECT_TRUE(pages.at(file).anchors.count(target.fragment())) << "broken link " << link.toStdString();
+        }
+        for (const QString& image : page.images) {
+            const QString file = QFileInfo(QUrl::fromLocalFile(path).resolved(QUrl(image)).toLocalFile()).absoluteFilePath();
+            const QImage picture(file);
+            EXPECT_FALSE(picture.isNull()) << "broken picture " << image.toStdString();
+            EXPECT_GE(picture.width(), 100) << image.toStdString();
+            picturesShown.insert(file);
+        }
+    }
+    for (const QFileInfo& file : helpFolder.entryInfoList({"*.html"}, QDir::Files))
+        EXPECT_TRUE(pages.count(file.absoluteFilePath())) << "not reached from the contents: " << file.fileName().toStdString();
+    for (const QFileInfo& file : helpFolder.entryInfoList({"*.png"}, QDir::Files))
+        EXPECT_TRUE(picturesShown.count(file.absoluteFilePath())) << "never shown: " << file.fileName().toStdString();
+}
 
+TEST(HelpFileTest, TheContentsLeadToAPageForEachMenuTheToolbarBookmarksLinksAndLoadFile) {
+    const std::map<QString, HelpPage> pages = helpReachedFromTheContents();
+    const QString contentsPath = buildDirectory().absoluteFilePath("quillet.hlp");
+    ASSERT_EQ(pages.count(contentsPath), 1u);
+    const HelpPage& contents = pages.at(contentsPath);
     struct Page {
-        const char* anchor;
+        const char* file;
         QStringList mentions;  // the entries of its menu, or the topics it covers
     };
     const Page expected[] = {
-        {"window", {"Bookmarks", "Links", "Documents", "Splitter bars", "Renaming in place"}},
-        {"file", {"New", "Open...", "Close", "Load File...", "Save", "Save As...", "Recent files", "Exit"}},
-        {"loadfile", {"Text File", "Directory", "Name", "Maximum Size"}},
-        {"edit", {"Find...", "Find Next...", "Replace...", "Cut", "Copy", "Paste", "Undo",
-                  "Remove Line Feed From Selection"}},
-        {"bookmark", {"New...", "Make Selection Bookmark", "Set to Cursor Position", "Delete"}},
-        {"link", {"New...", "Update...", "Delete"}},
-        {"help", {"Contents", "About"}},
+        {"help/window.html", {"Bookmarks", "Links", "Documents", "Splitter bars", "Renaming in place"}},
+        {"help/toolbar.html", {"New Quillet file", "Open file(s)", "Save file", "Add new bookmark at cursor",
+                               "Add new link using highlighted text", "Cut selected text to clipboard",
+                               "Copy selected text to clipboard", "Paste text from clipboard",
+                               "Find string within document", "Help"}},
+        {"help/file.html", {"New", "Open...", "Close", "Load File...", "Save", "Save As...", "Recent files", "Exit"}},
+        {"help/loadfile.html", {"Text File", "Directory", "Name", "Maximum Size", "5K", "90K", "Cancel"}},
+        {"help/edit.html", {"Find...", "Find Next...", "Replace...", "Cut", "Copy", "Paste", "Undo",
+                            "Remove Line Feed From Selection"}},
+        {"help/bookmark.html", {"New...", "Make Selection Bookmark", "Set to Cursor Position", "Delete"}},
+        {"help/link.html", {"New...", "Update...", "Delete", "Following a link"}},
+        {"help/handheld.html", {"Quillet Link", "target position", "target document's name"}},
+        {"help/help.html", {"Contents", "About"}},
     };
-    const HelpPage& contents = pages.at("contents");
     for (const Page& page : expected) {
-        SCOPED_TRACE(page.anchor);
-        EXPECT_EQ(contents.links.count(QString("#") + page.anchor), 1u) << "linked from the contents";
-        ASSERT_EQ(pages.count(page.anchor), 1u);
+        SCOPED_TRACE(page.file);
+        EXPECT_EQ(contents.links.count(page.file), 1u) << "linked from the contents";
+        const QString path = buildDirectory().absoluteFilePath(page.file);
+        ASSERT_EQ(pages.count(path), 1u);
+        EXPECT_EQ(pages.at(path).links.count("../quillet.hlp"), 1u) << "no way back to the contents";
         for (const QString& mention : page.mentions)
-            EXPECT_TRUE(pages.at(page.anchor).text.contains(mention)) << mention.toStdString();
+            EXPECT_TRUE(pages.at(path).text.contains(mention)) << mention.toStdString();
     }
-    for (const auto& [name, page] : pages)
-        for (const QString& link : page.links)
-            EXPECT_EQ(pages.count(link.mid(1)), 1u) << "broken link " << link.toStdString() << " on " << name.toStdString();
+}
+
+// The installed help in the help window: its pictures load, and a page's link back to the
+// contents shows the contents page, not its HTML source.
+TEST_F(HelpTest, ShowsTheInstalledPagesWithTheirPictures) {
+    const QString contents = buildDirectory().absoluteFilePath("quillet.hlp");
+    showHelpContents(&main, contents);
+    QTextBrowser* browser = helpBrowser();
+    ASSERT_NE(browser, nullptr);
+    QCoreApplication::processEvents();
+    auto picture = [browser](const char* name) {
+        return QImage::fromData(browser->loadResource(QTextDocument::ImageResource, QUrl(name)).toByteArray());
+    };
+    EXPECT_GE(picture("help/window.png").width(), 100);
+
+    clickLink(*browser, "help/loadfile.html");
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(buildDirectory().absoluteFilePath("help/loadfile.html")));
+    EXPECT_TRUE(browser->toPlainText().contains("Maximum Size"));
+    EXPECT_GE(picture("loadfile.png").width(), 100);
+
+    clickLink(*browser, "../quillet.hlp");
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(contents));
+    EXPECT_TRUE(browser->toPlainText().startsWith("Quillet Help")) << browser->toPlainText().left(80).toStdString();
 }
 
 }  // namespace

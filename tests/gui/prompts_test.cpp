@@ -3,6 +3,8 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include <gtest/gtest-spi.h>
 
@@ -94,6 +96,31 @@ TEST(PromptsHelp, TheRealPromptsOpenTheViewerTheProgramHandsDown) {
     ASSERT_EQ(opened.size(), 1u) << "nothing opens once the viewer is taken back";
     EXPECT_EQ(opened[0].first, &owner);
     EXPECT_EQ(opened[0].second, "/x/quillet.hlp");
+}
+
+// The real progress: a window-modal dialog captioned "Quillet" that waits half a second
+// before it shows, with a Cancel button only for work that may stop, and gone with it.
+TEST(PromptsProgress, TheRealProgressIsAWindowModalDialogThatMayBeCancelled) {
+    QWidget owner;
+    for (const bool cancellable : {true, false}) {
+        SCOPED_TRACE(cancellable);
+        std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(&owner, "Working...", 10, cancellable);
+        auto* dialog = owner.findChild<QProgressDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Quillet");
+        EXPECT_EQ(dialog->labelText(), "Working...");
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog->minimumDuration(), 500);
+        EXPECT_EQ(dialog->maximum(), 10);
+        EXPECT_EQ(dialog->findChild<QPushButton*>() != nullptr, cancellable);
+        EXPECT_TRUE(progress->advance(3));
+        EXPECT_FALSE(dialog->isVisible()) << "quick work shows no dialog";
+        EXPECT_EQ(dialog->value(), 3);
+        dialog->cancel();
+        EXPECT_EQ(progress->advance(4), !cancellable);
+        progress.reset();
+        EXPECT_EQ(owner.findChild<QProgressDialog*>(), nullptr);
+    }
 }
 
 TEST_F(PromptsScript, ProgramMessagesAreTitledQuillet) {

@@ -87,7 +87,7 @@ void append(Bytes& file, const uint8_t* bytes, size_t size) { file.insert(file.e
 
 }  // namespace
 
-Result<ReadDocument> readDocument(const std::string& path) {
+Result<ReadDocument> readDocument(const std::string& path, const ReadProgress& progress) {
     Result<Bytes> file = readPdbFile(path);
     if (!file) return file.error();
     Result<PdbLayout> layout = walkPdb(*file, path);
@@ -101,6 +101,7 @@ Result<ReadDocument> readDocument(const std::string& path) {
     for (int k = 1; k <= layout->textRecords; ++k) {
         Status s = appendText(*file, layout->records[size_t(k)], k, *decode, path, doc.text);
         if (!s) return s.error();
+        if (progress) progress(k, layout->textRecords);
     }
     Status marks = readMarks(*file, *layout, path, doc);
     if (!marks) return marks.error();

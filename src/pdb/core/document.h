@@ -2,6 +2,7 @@
 // A PalmDOC document as plain data, and reading and writing it whole.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,13 @@ struct ReadDocument {
     PdbLayout layout;
 };
 
+// Told after each text record is decoded: the records decoded so far and in all.
+using ReadProgress = std::function<void(int doneRecords, int textRecords)>;
+
 // Reads a document file: the text of records 1 to N decoded by the compression version
 // of record 0 (1 stored, 2 to 4 compressed; others fail), then the bookmark and link
 // records. A link is kept only when offset + length lies within the text.
-Result<ReadDocument> readDocument(const std::string& path);
+Result<ReadDocument> readDocument(const std::string& path, const ReadProgress& progress = {});
 
 // Writes `doc` as one complete file at `path`, replacing any file there only once the
 // new one is wholly written: header, record list, 101 zero bytes, record 0, the text in

@@ -269,7 +269,7 @@ Error undoAll(const std::vector<Target>& targets, Error error, bool several) {
 
 }  // namespace
 
-Status replaceFiles(const std::vector<FileWrite>& writes) {
+Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& progress) {
     const bool several = writes.size() > 1;
     std::vector<Target> targets;
     targets.reserve(writes.size());
@@ -279,12 +279,18 @@ Status replaceFiles(const std::vector<FileWrite>& writes) {
         targets.push_back(std::move(*t));
     }
     if (auto same = refuseSameFile(targets)) return undoAll(targets, *same, several);
-    for (Target& t : targets) {
-        if (t.way == Way::InPlace) continue;
-        if (Status staged = stage(t); !staged) return undoAll(targets, staged.error(), several);
+    size_t kept = targets.size();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        Target& t = targets[i];
+        if (t.way != Way::InPlace)
+            if (Status staged = stage(t); !staged) return undoAll(targets, staged.error(), several);
+        if (progress && !progress(i + 1)) {
+            kept = i + 1;
+            break;
+        }
     }
-    for (Target& t : targets) {
-        if (Status placed = place(t); !placed) return undoAll(targets, placed.error(), several);
+    for (size_t i = 0; i < kept; ++i) {
+        if (Status placed = place(targets[i]); !placed) return undoAll(targets, placed.error(), several);
     }
     return success();
 }

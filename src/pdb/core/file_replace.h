@@ -2,6 +2,7 @@
 // Replacing whole files: a new content is complete on disk before the old one is
 // touched, links are written through, and several files are written as one.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,15 +37,18 @@ struct FileWrite {
 //    folder that does not exist (errPathNotFound), a new file in a folder that cannot be
 //    written, a file to be written in place whose content cannot be read, and two paths
 //    that name one file (errBadFileName) are refused.
-// 2. Every new content that is renamed into place is written beside its target; a
-//    failure there (a full disk: errDiskFull) removes them all.
+// 2. Every new content that is renamed into place is written beside its target, in the
+//    order given; a failure there (a full disk: errDiskFull) removes them all. After
+//    each file `progress`, when given, is told how many files are ready; when it
+//    answers false, only those files go on to step 3 and the others are not written.
 // 3. The contents are put in place in the order given; a failure there removes the
 //    files this call created and writes the old content back into the files it had
 //    replaced (kept in memory from step 1). What cannot be put back is named in the
 //    description (for one file: "The file is damaged: ...") and listed in
 //    Error::changedFiles.
 // The error's source is the path, as given, of the file that failed.
-Status replaceFiles(const std::vector<FileWrite>& writes);
+using WriteProgress = std::function<bool(size_t filesReady)>;
+Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& progress = {});
 
 // replaceFiles() for one file.
 Status replaceFile(const std::string& path, const Bytes& content);

@@ -94,14 +94,19 @@ std::string seriesName(const std::string& baseName, int n) {
 
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
                                                const std::string& baseName, int32_t maxSize,
-                                               TextEncoding encoding, size_t* replacedChars) {
+                                               TextEncoding encoding, size_t* replacedChars,
+                                               const SplitProgress& progress) {
     if (const std::string problem = baseNameProblem(baseName); !problem.empty())
         return Error{errBadFileName, problem, baseName};
     if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", textPath};
     const Result<Windows1252Text> source = readTextFile(textPath, encoding);
     if (!source) return source.error();
 
+    if (replacedChars) *replacedChars = source->replaced;
+
+    const size_t totalSteps = 2 * source->text.size();
     std::vector<FileWrite> files;
+    std::vector<size_t> cutAt;  // the source bytes consumed up to the end of each file
     size_t consumed = 0;
     for (int n = 0; consumed < source->text.size(); ++n) {
         SeriesFile f = cutNextFile(source->text, consumed, maxSize);
@@ -109,12 +114,18 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
         // The names are Windows-1252; the file name is written in UTF-8.
         const std::string path = (std::filesystem::path(directory) / ansi::toUtf8(seriesFileName(baseName, n))).string();
         files.push_back({path, std::move(f.bytes)});
+        cutAt.push_back(consumed);
+        if (progress && !progress(consumed, totalSteps)) return std::vector<std::string>();
     }
-    Status written = replaceFiles(files);
+    size_t kept = files.size();
+    Status written = replaceFiles(files, [&](size_t ready) {
+        if (!progress || progress(source->text.size() + cutAt[ready - 1], totalSteps)) return true;
+        kept = ready;
+        return false;
+    });
     if (!written) return written.error();
-    if (replacedChars) *replacedChars = source->replaced;
     std::vector<std::string> paths;
-    for (const FileWrite& f : files) paths.push_back(f.path);
+    for (size_t i = 0; i < kept; ++i) paths.push_back(files[i].path);
     return paths;
 }
 

@@ -114,12 +114,14 @@ QIcon toolbarIcon(const QString& key) {
     QIcon icon;
     const auto* draw = painterFor(key);
     if (!draw) return icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(16 * scale, 16 * scale);
+    // Each size drawn at its own resolution: 16 and 24 pixels, and both at twice the
+    // density for high-density screens.
+    for (int size : {16, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(scale, scale);
+        p.scale(size / 16.0, size / 16.0);
         p.setPen(QPen(kInk, 1));
         (*draw)(p);
         p.end();

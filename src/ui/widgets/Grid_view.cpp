@@ -4,8 +4,13 @@
 #include "ui/widgets/twips.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
 
 int Grid::ColWidth(int col) const {
     if (isColumnHidden(col)) return 0;
@@ -62,10 +67,21 @@ bool Grid::hasMarker(int row) const {
 QPixmap Grid::markerPicture() {
     constexpr int kWidth = 5;
     constexpr int kHeight = 9;
-    QPixmap picture(kWidth, kHeight);
+    // Drawn for the sharpest screen, so that a high-density screen gets a smooth triangle
+    // rather than the 5 by 9 steps enlarged.
+    const int scale = std::max(1, int(std::ceil(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0)));
+    QPixmap picture(kWidth * scale, kHeight * scale);
+    picture.setDevicePixelRatio(scale);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    for (int x = 0; x < kWidth; ++x) painter.fillRect(x, x, 1, kHeight - 2 * x, Qt::blue);
+    if (scale == 1) {
+        for (int x = 0; x < kWidth; ++x) painter.fillRect(x, x, 1, kHeight - 2 * x, Qt::blue);
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::blue);
+        painter.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(kWidth, kHeight / 2.0), QPointF(0, kHeight)}));
+    }
     return picture;
 }
 
