@@ -33,12 +33,21 @@ struct Document {
 struct ReadDocument {
     Document document;
     PdbLayout layout;
+    size_t textLength = 0;      // the bytes the text records decode to
+};
+
+// How readDocument() takes the text records.
+enum class TextReading {
+    Decode,     // into Document::text
+    Measure,    // each record checked and sized as decoding would; Document::text stays empty
 };
 
 // Reads a document file: the text of records 1 to N decoded by the compression version
 // of record 0 (1 stored, 2 to 4 compressed; others fail), then the bookmark and link
 // records. A link is kept only when offset + length lies within the text.
-Result<ReadDocument> readDocument(const std::string& path);
+Result<ReadDocument> readDocument(const std::string& path, TextReading reading = TextReading::Decode);
+// The same from the bytes of the file at `path`, already read whole.
+Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, TextReading reading);
 
 // Writes `doc` as one complete file at `path`, replacing any file there only once the
 // new one is wholly written: header, record list, 101 zero bytes, record 0, the text in
