@@ -14,9 +14,11 @@ constexpr size_t kMaxDistance = 2047;
 constexpr size_t kMinMatch = 3;
 constexpr size_t kMaxMatch = 10;
 constexpr size_t kMaxEscapedRun = 8;
-// Earlier positions tried per match search: enough for prose to find its longest
-// matches, a bound for texts of very few distinct characters.
+// Earlier positions compared per chain, and visited per chain: enough to find the
+// longest matches of prose and, with the chains of six bytes, of texts of few distinct
+// characters; a bound for texts made to defeat the search.
 constexpr size_t kMaxChainTries = 96;
+constexpr size_t kMaxChainSteps = 1024;
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte positions are counted from the low end of a load");
 // Bytes past the input that the match search may load; they never count in a match.
 constexpr size_t kLoadSlack = 16;
@@ -64,12 +66,41 @@ struct Step {
     uint8_t length = 1;  // input bytes covered
 };
 
+// Chains of earlier positions with the same hash of their first bytes, nearest first.
+struct Chains {
+    std::vector<uint32_t> head;     // last position + 1 of each hash, 0 for none
+    std::vector<uint32_t> prev;     // position + 1 of the previous one of the same hash
+
+    void reset(size_t n) {
+        head.assign(size_t(1) << kHashBits, 0);
+        prev.resize(n);
+    }
+    void insert(size_t i, unsigned hash) {
+        prev[i] = head[hash];
+        head[hash] = uint32_t(i + 1);
+    }
+    // Improves `best` to the longest match at `in + i` among the positions of the chain
+    // of `hash` within the window, as far as the bounds allow. Only a position that agrees
+    // with `in + i` at the byte past `best` can make a longer match.
+    void search(const uint8_t* in, size_t i, unsigned hash, size_t limit, Match& best) const {
+        size_t tries = kMaxChainTries, steps = kMaxChainSteps;
+        for (uint32_t link = head[hash]; link != 0 && best.length < limit && tries > 0 && steps-- > 0;
+             link = prev[link - 1]) {
+            const size_t j = link - 1;
+            if (i - j > kMaxDistance) break;
+            if (in[j + best.length] != in[i + best.length]) continue;
+            --tries;
+            const size_t len = commonLength(in + j, in + i, limit);
+            if (len > best.length && len >= kMinMatch) best = {uint8_t(len), uint16_t(i - j)};
+        }
+    }
+};
+
 // The buffers of one compress() call, kept per thread so that compressing a record
 // allocates nothing once a thread has compressed its first one.
 struct Workspace {
     std::vector<uint8_t> text;      // the input, then kLoadSlack zeros
-    std::vector<uint32_t> head;     // last position + 1 of each hash, 0 for none
-    std::vector<uint32_t> prev;     // position + 1 of the previous one of the same hash
+    Chains short3, long6;           // by the first 3 and the first 6 bytes
     std::vector<Match> matches;
     std::vector<uint32_t> cost;
     std::vector<Step> plan;
@@ -78,23 +109,29 @@ struct Workspace {
         text.resize(n + kLoadSlack);
         std::memcpy(text.data(), in, n);
         std::memset(text.data() + n, 0, kLoadSlack);
-        head.assign(size_t(1) << kHashBits, 0);
-        prev.resize(n);
+        short3.reset(n);
+        long6.reset(n);
         matches.assign(n, Match{});
         cost.resize(n + 1);
         plan.resize(n);
     }
 };
 
+constexpr size_t kLongKey = 6;
+
 unsigned hash3(const uint8_t* p) {
     const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     return (v * 2654435761u) >> (32 - kHashBits);
 }
+unsigned hash6(const uint8_t* p) {
+    return unsigned(((load64(p) << 16) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+}
 
-// The longest back-reference at every position, found through chains of earlier
-// positions with the same hash of three bytes. A match at i - 1 of length L and
-// distance d leaves one of L - 1 at i, so the search there starts from it and tries only
-// earlier positions that could make a longer one.
+// The longest back-reference at every position. Every match of kLongKey bytes or more
+// is on the chain of its first kLongKey bytes, which is short even in texts of few
+// distinct characters; only when none is found there is the longer chain of the first
+// three bytes searched. A match at i - 1 of length L and distance d leaves one of L - 1
+// at i, so the search there starts from it.
 void findMatches(Workspace& w, size_t n) {
     const uint8_t* in = w.text.data();
     Match carried;
@@ -105,20 +142,16 @@ void findMatches(Workspace& w, size_t n) {
             const size_t d = carried.distance;
             best = {uint8_t(commonLength(in + i - d, in + i, limit)), uint16_t(d)};
         }
-        const unsigned h = hash3(in + i);
-        size_t tries = kMaxChainTries;
-        for (uint32_t link = w.head[h]; link != 0 && best.length < limit && tries-- > 0; link = w.prev[link - 1]) {
-            const size_t j = link - 1;
-            if (i - j > kMaxDistance) break;
-            // Only a match longer than the best one found can matter.
-            if (in[j + best.length] != in[i + best.length]) continue;
-            const size_t len = commonLength(in + j, in + i, limit);
-            if (len > best.length && len >= kMinMatch) best = {uint8_t(len), uint16_t(i - j)};
+        const unsigned h3 = hash3(in + i);
+        if (limit >= kLongKey) {
+            const unsigned h6 = hash6(in + i);
+            w.long6.search(in, i, h6, limit, best);
+            w.long6.insert(i, h6);
         }
+        if (best.length < kLongKey) w.short3.search(in, i, h3, limit, best);
+        w.short3.insert(i, h3);
         if (best.length >= kMinMatch) w.matches[i] = best;
         carried = w.matches[i];
-        w.prev[i] = w.head[h];
-        w.head[h] = uint32_t(i + 1);
     }
 }
 
