@@ -14,11 +14,10 @@ constexpr size_t kMaxDistance = 2047;
 constexpr size_t kMinMatch = 3;
 constexpr size_t kMaxMatch = 10;
 constexpr size_t kMaxEscapedRun = 8;
-// Earlier positions compared per chain, and visited per chain: enough to find the
-// longest matches of prose and, with the chains of six bytes, of texts of few distinct
-// characters; a bound for texts made to defeat the search.
-constexpr size_t kMaxChainTries = 96;
-constexpr size_t kMaxChainSteps = 1024;
+// Earlier positions visited per chain: enough to find the longest matches of prose and,
+// with the chains of six bytes, of texts of few distinct characters; a bound for texts
+// made to defeat the search.
+constexpr size_t kMaxChainSteps = 512;
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte positions are counted from the low end of a load");
 // Bytes past the input that the match search may load; they never count in a match.
 constexpr size_t kLoadSlack = 16;
@@ -67,32 +66,35 @@ struct Step {
 };
 
 // Chains of earlier positions with the same hash of their first bytes, nearest first.
+// Links are numbered from a base that each input moves past the links of the one
+// before, so that the table needs no clearing between inputs: a link below the base is
+// stale and ends a chain as the end of the window does.
 struct Chains {
-    std::vector<uint32_t> head;     // last position + 1 of each hash, 0 for none
-    std::vector<uint32_t> prev;     // position + 1 of the previous one of the same hash
+    std::vector<uint32_t> head;     // the last link of each hash
+    std::vector<uint32_t> prev;     // by position: the link before it of the same hash
 
-    void reset(size_t n) {
-        head.assign(size_t(1) << kHashBits, 0);
-        prev.resize(n);
-    }
-    void insert(size_t i, unsigned hash) {
+    void insert(uint32_t base, size_t i, unsigned hash) {
         prev[i] = head[hash];
-        head[hash] = uint32_t(i + 1);
+        head[hash] = base + uint32_t(i);
     }
     // Improves `best` to the longest match at `in + i` among the positions of the chain
-    // of `hash` within the window, as far as the bounds allow. Only a position that agrees
-    // with `in + i` at the byte past `best` can make a longer match.
-    void search(const uint8_t* in, size_t i, unsigned hash, size_t limit, Match& best) const {
-        size_t tries = kMaxChainTries, steps = kMaxChainSteps;
-        for (uint32_t link = head[hash]; link != 0 && best.length < limit && tries > 0 && steps-- > 0;
-             link = prev[link - 1]) {
-            const size_t j = link - 1;
-            if (i - j > kMaxDistance) break;
+    // of `hash` within the window, from its nearest on. Only a position that agrees with
+    // `in + i` at the byte past `best` can make a longer match. False when the walk
+    // stopped at its bound before the end of the chain.
+    bool search(const uint8_t* in, uint32_t base, size_t i, unsigned hash, size_t limit, Match& best) const {
+        const uint32_t lowest = base + uint32_t(i > kMaxDistance ? i - kMaxDistance : 0);
+        size_t steps = kMaxChainSteps;
+        for (uint32_t link = head[hash]; link >= lowest; link = prev[link - base]) {
+            if (steps-- == 0) return false;
+            const size_t j = link - base;
             if (in[j + best.length] != in[i + best.length]) continue;
-            --tries;
             const size_t len = commonLength(in + j, in + i, limit);
-            if (len > best.length && len >= kMinMatch) best = {uint8_t(len), uint16_t(i - j)};
+            if (len > best.length && len >= kMinMatch) {
+                best = {uint8_t(len), uint16_t(i - j)};
+                if (len == limit) break;
+            }
         }
+        return true;
     }
 };
 
@@ -101,6 +103,7 @@ struct Chains {
 struct Workspace {
     std::vector<uint8_t> text;      // the input, then kLoadSlack zeros
     Chains short3, long6;           // by the first 3 and the first 6 bytes
+    uint32_t base = 1;              // the link of position 0; links below it are stale
     std::vector<Match> matches;
     std::vector<uint32_t> cost;
     std::vector<Step> plan;
@@ -109,12 +112,17 @@ struct Workspace {
         text.resize(n + kLoadSlack);
         std::memcpy(text.data(), in, n);
         std::memset(text.data() + n, 0, kLoadSlack);
-        short3.reset(n);
-        long6.reset(n);
-        matches.assign(n, Match{});
+        if (short3.head.empty() || base > UINT32_MAX - n - 1) {
+            for (Chains* c : {&short3, &long6}) c->head.assign(size_t(1) << kHashBits, 0);
+            base = 1;
+        }
+        for (Chains* c : {&short3, &long6}) c->prev.resize(n);
+        matches.resize(n);
         cost.resize(n + 1);
         plan.resize(n);
     }
+    // Makes the links of the input just compressed stale.
+    void finish(size_t n) { base += uint32_t(n); }
 };
 
 constexpr size_t kLongKey = 6;
@@ -127,31 +135,42 @@ unsigned hash6(const uint8_t* p) {
     return unsigned(((load64(p) << 16) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
 }
 
-// The longest back-reference at every position. Every match of kLongKey bytes or more
-// is on the chain of its first kLongKey bytes, which is short even in texts of few
-// distinct characters; only when none is found there is the longer chain of the first
-// three bytes searched. A match at i - 1 of length L and distance d leaves one of L - 1
-// at i, so the search there starts from it.
+// The longest back-reference at every position. The chain of the first three bytes
+// holds every match; when it is too long to walk whole, as in texts of few distinct
+// characters, the chain of the first kLongKey bytes, much shorter there, holds every
+// longer one. That chain is built from the first time it is needed, so that texts that
+// never need it do not pay for it. A match at i - 1 of length L and distance d leaves
+// one of L - 1 at i, so the search there starts from it.
 void findMatches(Workspace& w, size_t n) {
     const uint8_t* in = w.text.data();
+    const size_t longKeys = n >= kLongKey ? n - kLongKey + 1 : 0;   // positions with kLongKey bytes
+    size_t longChained = 0;     // positions on the chains of kLongKey bytes
     Match carried;
-    for (size_t i = 0; i + kMinMatch <= n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const size_t limit = std::min(kMaxMatch, n - i);
         Match best;
-        if (carried.length > kMinMatch) {
-            const size_t d = carried.distance;
-            best = {uint8_t(commonLength(in + i - d, in + i, limit)), uint16_t(d)};
+        if (limit >= kMinMatch) {
+            if (carried.length > kMinMatch) {
+                const size_t d = carried.distance;
+                best = {uint8_t(commonLength(in + i - d, in + i, limit)), uint16_t(d)};
+            }
+            const unsigned h3 = hash3(in + i);
+            const bool whole = best.length == limit || w.short3.search(in, w.base, i, h3, limit, best);
+            w.short3.insert(w.base, i, h3);
+            if (!whole || longChained > 0) {
+                for (; longChained < std::min(i, longKeys); ++longChained)
+                    w.long6.insert(w.base, longChained, hash6(in + longChained));
+                if (i < longKeys) {
+                    const unsigned h6 = hash6(in + i);
+                    if (!whole && best.length < limit) w.long6.search(in, w.base, i, h6, limit, best);
+                    w.long6.insert(w.base, i, h6);
+                    longChained = i + 1;
+                }
+            }
+            if (best.length < kMinMatch) best = Match{};
         }
-        const unsigned h3 = hash3(in + i);
-        if (limit >= kLongKey) {
-            const unsigned h6 = hash6(in + i);
-            w.long6.search(in, i, h6, limit, best);
-            w.long6.insert(i, h6);
-        }
-        if (best.length < kLongKey) w.short3.search(in, i, h3, limit, best);
-        w.short3.insert(i, h3);
-        if (best.length >= kMinMatch) w.matches[i] = best;
-        carried = w.matches[i];
+        w.matches[i] = best;
+        carried = best;
     }
 }
 
@@ -310,6 +329,7 @@ int compress(const uint8_t* in, size_t inLen, uint8_t* out, size_t outCapacity) 
     Workspace& w = t_workspace;
     w.prepare(in, inLen);
     findMatches(w, inLen);
+    w.finish(inLen);
     planEncoding(w, inLen);
     size_t o = 0;
     for (size_t i = 0; i < inLen;) {
