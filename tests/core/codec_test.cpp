@@ -426,11 +426,12 @@ TEST(Codec, DecoderRejectsBadRecordsWithoutWritingPastItsBuffer) {
             EXPECT_EQ(d.result, c.expected);
             EXPECT_TRUE(d.canaryIntact) << "wrote past its capacity";
         }
+        EXPECT_EQ(pdb::uncompressedLength(c.record.data(), c.record.size(), c.capacity), c.expected) << c.name;
     }
 }
 
 // Random records of every kind of code: the decoder ends with a length or a failure
-// value and never writes past its capacity.
+// value and never writes past its capacity, and sizing the record alone gives the same.
 TEST(Codec, DecoderSurvivesRandomRecords) {
     for (uint32_t seed = 1; seed <= 2000; ++seed) {
         std::mt19937 rng(seed);
@@ -440,6 +441,7 @@ TEST(Codec, DecoderSurvivesRandomRecords) {
         size_t capacity = 1 + rng() % 400;
         Decoded d = decodeInto(record, capacity);
         ASSERT_TRUE(d.canaryIntact) << "seed " << seed;
+        ASSERT_EQ(pdb::uncompressedLength(record.data(), record.size(), capacity), d.result) << "seed " << seed;
         ASSERT_TRUE(d.result == pdb::kDecodeCorrupt || d.result == pdb::kDecodeOutputFull ||
                     (d.result >= -1 && d.result < int(capacity)))
             << "seed " << seed << " gave " << d.result;
