@@ -2,6 +2,7 @@
 // A PalmDOC document as plain data, and reading and writing it whole.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ enum class TextReading {
 Result<ReadDocument> readDocument(const std::string& path, TextReading reading = TextReading::Decode);
 // The same from the bytes of the file at `path`, already read whole.
 Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, TextReading reading);
+
+// Decodes the text of `read`, read from `file` at `path`, and hands it to `write` in
+// order, in pieces of about 64 KB, without holding the whole text: for a reader that
+// passes the text on. Fails with errDiskFull when `write` returns false, and as
+// readDocument() fails on a text record that fails.
+Status writeText(const Bytes& file, const std::string& path, const ReadDocument& read,
+                 const std::function<bool(const uint8_t*, size_t)>& write);
 
 // Writes `doc` as one complete file at `path`, replacing any file there only once the
 // new one is wholly written: header, record list, 101 zero bytes, record 0, the text in
