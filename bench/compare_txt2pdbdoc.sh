@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Times whole commands side by side on one text, quillet-tool against txt2pdbdoc:
-# writing (fromtext / txt2pdbdoc -b) and reading (totext / txt2pdbdoc -d, to a file and to
-# standard output), with hyperfine.
-# Then checks that both read the text back byte for byte and prints the sizes of both files.
+# writing (fromtext / txt2pdbdoc -b), reading (totext / txt2pdbdoc -d, to a file and to
+# standard output), and quillet-tool info and check, which need no text, against totext
+# to standard output, with hyperfine.
+# Then checks that both read the text back byte for byte and prints the sizes of both
+# files, and the ratio of each pair of mean wall times.
 #
 # Usage: bench/compare_txt2pdbdoc.sh [BUILD_DIR [TEXT]]
 #   BUILD_DIR  the build holding quillet-tool (default build-bench)
-#   TEXT       default: the codec benchmark's text, BUILD_DIR/bench/jargon.txt
+#   TEXT       default: the codec benchmark's text, BUILD_DIR/bench/prose.txt
 #   RUNS=N     timed runs per command (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
-text=$(realpath "${2:-$build/bench/jargon.txt}")
+text=$(realpath "${2:-$build/bench/prose.txt}")
 tool=$(realpath "$build/quillet-tool")
 runs=${RUNS:-10}
 
@@ -42,12 +44,16 @@ text_record_bytes() {
 echo "text: $text, $(stat -c %s "$text") bytes; $runs runs per command"
 hyperfine -N --warmup 2 --runs "$runs" --export-csv "$work/write.csv" \
     -n "quillet-tool fromtext" "$(q "$tool") fromtext $(q "$text") -o $(q "$work/quillet.pdb")" \
-    -n "txt2pdbdoc -b" "txt2pdbdoc -b jargon $(q "$text") $(q "$work/txt2pdbdoc.pdb")"
+    -n "txt2pdbdoc -b" "txt2pdbdoc -b prose $(q "$text") $(q "$work/txt2pdbdoc.pdb")"
 hyperfine -N --warmup 2 --runs "$runs" --export-csv "$work/read.csv" \
     -n "quillet-tool totext" "$(q "$tool") totext $(q "$work/quillet.pdb") -o $(q "$work/quillet.txt")" \
     -n "txt2pdbdoc -d" "txt2pdbdoc -d $(q "$work/txt2pdbdoc.pdb") $(q "$work/txt2pdbdoc.txt")" \
     -n "quillet-tool totext (stdout)" "$(q "$tool") totext $(q "$work/quillet.pdb")" \
     -n "txt2pdbdoc -d (stdout)" "txt2pdbdoc -d $(q "$work/txt2pdbdoc.pdb")"
+hyperfine -N --warmup 2 --runs "$runs" --export-csv "$work/inspect.csv" \
+    -n "quillet-tool totext (stdout)" "$(q "$tool") totext $(q "$work/quillet.pdb")" \
+    -n "quillet-tool info" "$(q "$tool") info $(q "$work/quillet.pdb")" \
+    -n "quillet-tool check" "$(q "$tool") check $(q "$work/quillet.pdb")"
 
 for name in quillet txt2pdbdoc; do
     cmp "$text" "$work/$name.txt" || { echo "$0: $name did not read back the text" >&2; exit 1; }
@@ -65,6 +71,21 @@ times_table "$work/write.csv"
 echo
 echo "### Reading"
 times_table "$work/read.csv"
+echo
+echo "### Info and check"
+times_table "$work/inspect.csv"
+echo
+# Mean wall time of the first command of a pair over the second's, from one CSV.
+mean() { awk -F, -v n="$2" '$1 == n { print $2 }' "$1"; }
+ratio() { awk -v a="$(mean "$1" "$2")" -v b="$(mean "$1" "$3")" -v t="$4" 'BEGIN { printf "| %s | %.1f |\n", t, b / a }'; }
+echo "### Speed-ups (mean wall time of the second over the first)"
+echo "| pair | times as fast |"
+echo "|:---|---:|"
+ratio "$work/write.csv" "quillet-tool fromtext" "txt2pdbdoc -b" "fromtext against txt2pdbdoc -b"
+ratio "$work/read.csv" "quillet-tool totext" "txt2pdbdoc -d" "totext against txt2pdbdoc -d, to a file"
+ratio "$work/read.csv" "quillet-tool totext (stdout)" "txt2pdbdoc -d (stdout)" "totext against txt2pdbdoc -d, to standard output"
+ratio "$work/inspect.csv" "quillet-tool info" "quillet-tool totext (stdout)" "info against totext to standard output"
+ratio "$work/inspect.csv" "quillet-tool check" "quillet-tool totext (stdout)" "check against totext to standard output"
 echo
 echo "### Sizes (ratio = text record bytes / text bytes)"
 echo "| writer | file bytes | text record bytes | ratio |"

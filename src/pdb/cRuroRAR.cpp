@@ -88,7 +88,7 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdB
     std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(
         m_parent, QStringLiteral("Reading %1...").arg(QFileInfo(FileName).fileName()), kReadSteps, false);
     const pdb::Result<pdb::ReadDocument> read =
-        pdb::readDocument(localPath(FileName), [&progress](int done, int records) {
+        pdb::readDocument(localPath(FileName), pdb::TextReading::Decode, [&progress](int done, int records) {
             progress->advance(int(qint64(done) * kDecodedStep / records));
         });
     if (!read) {

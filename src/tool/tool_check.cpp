@@ -71,13 +71,13 @@ void checkTrailingRecords(const pdb::Bytes& file, const pdb::ReadDocument& read,
         else if (!keptByReader)
             problems.add("link record " + std::to_string(k) + " (offset " + std::to_string(offset) + ", length " +
                          std::to_string(length) + ") does not lie within the text (" +
-                         std::to_string(read.document.text.size()) + " bytes)");
+                         std::to_string(read.textLength) + " bytes)");
     }
 }
 
 void checkDocument(const pdb::Bytes& file, const pdb::ReadDocument& read, Problems& problems) {
     const pdb::PdbLayout& layout = read.layout;
-    const size_t textLength = read.document.text.size();
+    const size_t textLength = read.textLength;
     const size_t listEnd = pdb::kPdbHeaderSize + layout.records.size() * pdb::kRecordEntrySize;
     if (size_t(layout.records[0].offset) < listEnd)
         problems.add("record 0 starts at " + std::to_string(layout.records[0].offset) +
@@ -120,7 +120,7 @@ int runCheck(const CheckOptions& options) {
             checkNameField(*file, problems);
             if (layout->header.type != "TEXt")
                 problems.add("type is " + quoted(layout->header.type) + ", not \"TEXt\"");
-            const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(path);
+            const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(*file, path, pdb::TextReading::Measure);
             if (read)
                 checkDocument(*file, *read, problems);
             else

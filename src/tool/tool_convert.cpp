@@ -37,15 +37,28 @@ int checkPositions(const FromTextOptions& options, size_t textLength) {
 }  // namespace
 
 int runToText(const ToTextOptions& options) {
-    const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(options.file);
-    if (!read)
-        return reportFailure(options.file, read.error());
-    const std::string& text = read->document.text;
     if (!options.output.empty()) {
+        const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(options.file);
+        if (!read)
+            return reportFailure(options.file, read.error());
+        const std::string& text = read->document.text;
         const pdb::Status written = pdb::replaceFile(options.output, pdb::Bytes(text.begin(), text.end()));
         return written ? kExitOk : reportFailure(options.output, written.error());
     }
-    std::cout.write(text.data(), std::streamsize(text.size()));
+    // The whole document is checked first, so that a file that fails writes nothing; the
+    // text then goes out piece by piece.
+    const pdb::Result<pdb::Bytes> file = pdb::readPdbFile(options.file);
+    if (!file)
+        return reportFailure(options.file, file.error());
+    const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(*file, options.file, pdb::TextReading::Measure);
+    if (!read)
+        return reportFailure(options.file, read.error());
+    const pdb::Status written = pdb::writeText(*file, options.file, *read, [](const uint8_t* bytes, size_t size) {
+        std::cout.write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
+        return bool(std::cout);
+    });
+    if (!written && written.error().number != pdb::errDiskFull)
+        return reportFailure(options.file, written.error());
     return finishOutput(kExitOk);
 }
 

@@ -31,7 +31,7 @@ Json infoJson(const std::string& file, const pdb::ReadDocument& read) {
             {"creator", toUtf8(layout.header.creator)},
             {"records", layout.header.recordCount},
             {"compression", layout.compression},
-            {"textLength", read.document.text.size()},
+            {"textLength", read.textLength},
             {"textRecords", layout.textRecords},
             {"bookmarks", std::move(bookmarks)},
             {"links", std::move(links)}};
@@ -46,7 +46,7 @@ void printInfo(const std::string& file, const pdb::ReadDocument& read) {
               << "creator: " << printable(layout.header.creator) << '\n'
               << "records: " << layout.header.recordCount << '\n'
               << "compression: " << layout.compression << '\n'
-              << "text length: " << read.document.text.size() << '\n'
+              << "text length: " << read.textLength << '\n'
               << "text records: " << layout.textRecords << '\n'
               << "bookmarks: " << read.document.bookmarks.size() << '\n';
     for (const pdb::Bookmark& b : read.document.bookmarks)
@@ -64,7 +64,7 @@ int runInfo(const InfoOptions& options) {
     Json all = Json::array();
     bool first = true;
     for (const std::string& file : options.files) {
-        const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(file);
+        const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(file, pdb::TextReading::Measure);
         if (!read) {
             status = reportFailure(file, read.error());
             continue;

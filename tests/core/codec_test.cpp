@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "palmdoc_optimum.h"
 #include "recbuild.h"
 #include "test_support.h"
+#include "text_records.h"
 
 namespace {
 
@@ -205,12 +207,18 @@ TEST(Codec, EveryInputOfUpToTwoBytesRoundTrips) {
     }
 }
 
+// Every byte value in each place of a three-byte input, next to bytes at every code
+// boundary.
 TEST(Codec, ThreeByteInputsAtEveryCodeBoundaryRoundTrip) {
     const uint8_t edges[] = {0x00, 0x01, 0x08, 0x09, 0x20, 0x3F, 0x40, 'a', 0x7F, 0x80, 0xBF, 0xC0, 0xFF};
-    for (uint8_t a : edges)
+    for (int v = 0; v < 256; ++v) {
+        const uint8_t a = uint8_t(v);
+        ASSERT_TRUE(roundTrips({a, a, a})) << v;
         for (uint8_t b : edges)
             for (uint8_t c : edges)
-                ASSERT_TRUE(roundTrips({a, b, c})) << int(a) << ", " << int(b) << ", " << int(c);
+                ASSERT_TRUE(roundTrips({a, b, c}) && roundTrips({b, a, c}) && roundTrips({b, c, a}))
+                    << v << " with " << int(b) << ", " << int(c);
+    }
 }
 
 TEST(Codec, AllByteValuesRoundTrip) {
@@ -245,6 +253,90 @@ TEST(Codec, CompressRefusesAnOutputTooSmall) {
     Compressed c = compressInto(toBytes("plain words"), 4);
     EXPECT_EQ(c.result, -1);
     EXPECT_TRUE(c.canaryIntact);
+}
+
+// ---------------------------------------------------------------- against the shortest encoding
+
+Bytes randomFrom(const Bytes& alphabet, size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (uint8_t& c : b)
+        c = alphabet[rng() % alphabet.size()];
+    return b;
+}
+
+Bytes runsOf(const Bytes& alphabet, size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (b.size() < n)
+        b.insert(b.end(), 1 + rng() % 60, alphabet[rng() % alphabet.size()]);
+    b.resize(n);
+    return b;
+}
+
+Bytes byteRange(int first, int end) {
+    Bytes b;
+    for (int v = first; v < end; ++v)
+        b.push_back(uint8_t(v));
+    return b;
+}
+
+Bytes randomInput(uint32_t seed);
+
+struct OptimumCase {
+    const char* name;
+    Bytes input;
+};
+
+// The compressor searches a bounded number of earlier positions; on every kind of text
+// its output stays within 0.2 % of the shortest encoding there is, and is never
+// shorter, which would mean a code the exhaustive search does not allow.
+TEST(Codec, CompressesWithinATenthOfAPercentOfTheShortestEncoding) {
+    const size_t n = pdb::kTextChunkSize;
+    const OptimumCase cases[] = {
+        {"prose 1", toBytes(proseText(n, 1))},
+        {"prose 2", toBytes(proseText(n, 2))},
+        {"prose, short", toBytes(proseText(300, 3))},
+        {"random bytes", toBytes(randomText(n, 4))},
+        {"two letters", randomFrom(toBytes("ab"), n, 5)},
+        {"three letters and a blank", randomFrom(toBytes("ab c"), n, 6)},
+        {"one letter", Bytes(n, 'a')},
+        {"long runs", runsOf(toBytes(" a.\n"), n, 7)},
+        {"long runs of high bytes and NULs", runsOf({0x00, 0x80, 0xFF, 0x05, 'x'}, n, 8)},
+        {"all byte values", byteRange(0, 256)},
+        {"all byte values, repeated", repeat(byteRange(0, 256), 16)},
+        {"all byte values with line ends", toBytes(allBytesText(n))},
+        {"high bytes", randomFrom(byteRange(0x80, 0x100), n, 9)},
+        {"few high bytes", randomFrom({0x80, 0x93, 0xE9}, n, 10)},
+        {"NULs and letters", randomFrom({0x00, 0x00, 'a', 'b'}, n, 11)},
+        {"NULs", Bytes(n, 0)},
+        {"copies at every distance", randomInput(15)},
+    };
+    for (const OptimumCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t optimum = reference::shortestEncodingSize(c.input.data(), c.input.size());
+        const Compressed z = compressInto(c.input, pdb::compressBound(c.input.size()));
+        ASSERT_GE(z.result, 0);
+        EXPECT_GE(size_t(z.result), optimum);
+        EXPECT_LE(double(z.result), double(optimum) * 1.002) << "optimum " << optimum;
+        EXPECT_TRUE(roundTrips(c.input));
+    }
+}
+
+// The records of a text come out the same however many threads compress them.
+TEST(Codec, CompressedTextHoldsEachChunkAsCompressAlone) {
+    const std::string text = proseText(40 * pdb::kTextChunkSize, 3) + randomText(9000, 4) +
+                             allBytesText(30 * pdb::kTextChunkSize + 77);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const pdb::CompressedText records(bytes, text.size());
+    ASSERT_EQ(records.count(), (text.size() + pdb::kTextChunkSize - 1) / pdb::kTextChunkSize);
+    for (size_t k = 0; k < records.count(); ++k) {
+        const size_t start = k * pdb::kTextChunkSize;
+        const Bytes chunk(bytes + start, bytes + std::min(text.size(), start + pdb::kTextChunkSize));
+        const Compressed alone = compressInto(chunk, pdb::compressBound(chunk.size()));
+        ASSERT_EQ(Bytes(records.record(k), records.record(k) + records.recordSize(k)), alone.bytes) << "record " << k;
+    }
+    EXPECT_EQ(pdb::CompressedText(bytes, 0).count(), 0u);
 }
 
 // ---------------------------------------------------------------- seeded random round trips
@@ -334,11 +426,12 @@ TEST(Codec, DecoderRejectsBadRecordsWithoutWritingPastItsBuffer) {
             EXPECT_EQ(d.result, c.expected);
             EXPECT_TRUE(d.canaryIntact) << "wrote past its capacity";
         }
+        EXPECT_EQ(pdb::uncompressedLength(c.record.data(), c.record.size(), c.capacity), c.expected) << c.name;
     }
 }
 
 // Random records of every kind of code: the decoder ends with a length or a failure
-// value and never writes past its capacity.
+// value and never writes past its capacity, and sizing the record alone gives the same.
 TEST(Codec, DecoderSurvivesRandomRecords) {
     for (uint32_t seed = 1; seed <= 2000; ++seed) {
         std::mt19937 rng(seed);
@@ -348,6 +441,7 @@ TEST(Codec, DecoderSurvivesRandomRecords) {
         size_t capacity = 1 + rng() % 400;
         Decoded d = decodeInto(record, capacity);
         ASSERT_TRUE(d.canaryIntact) << "seed " << seed;
+        ASSERT_EQ(pdb::uncompressedLength(record.data(), record.size(), capacity), d.result) << "seed " << seed;
         ASSERT_TRUE(d.result == pdb::kDecodeCorrupt || d.result == pdb::kDecodeOutputFull ||
                     (d.result >= -1 && d.result < int(capacity)))
             << "seed " << seed << " gave " << d.result;

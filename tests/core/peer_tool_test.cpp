@@ -21,9 +21,10 @@ protected:
 };
 
 // txt2pdbdoc cannot decode an empty last record, so lengths that are multiples of 4096
-// are left out here; the layout tests cover them.
+// are left out here; the layout tests cover them. The longest text is compressed on
+// several threads.
 TEST_F(PeerTool, DecodesOurFilesToTheExactText) {
-    for (size_t length : {1, 100, 4097, 10000}) {
+    for (size_t length : {1, 100, 4097, 10000, 150000}) {
         SCOPED_TRACE(length);
         for (const std::string& text : {allBytesText(length), proseText(length, uint32_t(length))}) {
             pdb::Document doc;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "file_replace.h"
 #include "recbuild.h"
+#include "text_records.h"
 
 namespace pdb {
 namespace {
@@ -28,30 +30,64 @@ Result<Decoder> decoderFor(int compression, const std::string& source) {
     }
 }
 
-Status appendText(const Bytes& file, const cRecordDescriptor& record, int index, Decoder decode,
-                  const std::string& source, std::string& text) {
-    const uint8_t* bytes = file.data() + record.offset;
+// The most bytes a text record can decode to: a 2-byte back-reference stands for up to 10.
+size_t decodedBound(const cRecordDescriptor& record, Decoder decode) {
     const size_t length = size_t(record.length);
-    if (!decode) {
-        text.append(reinterpret_cast<const char*>(bytes), length);
-        return success();
-    }
-    uint8_t out[kRecordBufferSize];
-    const int r = decode(bytes, length, out, sizeof out);
+    return decode ? std::min(kRecordBufferSize, 5 * length) : length;
+}
+
+Error corruptRecord(int index, int result, const std::string& source) {
     const std::string name = "Text record " + std::to_string(index);
-    if (r == kDecodeCorrupt)
+    if (result == kDecodeCorrupt)
         return Error{errCorruptRecord,
                      name + " is corrupt: a code is cut short or refers back before the start of the record.", source};
-    if (r == kDecodeOutputFull)
-        return Error{errCorruptRecord,
-                     name + " is corrupt: it decompresses to more than " + std::to_string(kRecordBufferSize) + " bytes.",
-                     source};
-    text.append(reinterpret_cast<const char*>(out), size_t(r + 1));
+    return Error{errCorruptRecord,
+                 name + " is corrupt: it decompresses to more than " + std::to_string(kRecordBufferSize) + " bytes.",
+                 source};
+}
+
+// Records 1 to N decoded one after the other straight into the text, or, when measuring,
+// each one checked and sized as decoding would.
+Status readText(const Bytes& file, const PdbLayout& layout, Decoder decode, TextReading reading,
+                const ReadProgress& progress, const std::string& source, ReadDocument& read) {
+    const bool keepText = reading == TextReading::Decode;
+    std::string& text = read.document.text;
+    size_t length = 0;
+    if (keepText) {
+        size_t bound = 0;
+        for (int k = 1; k <= layout.textRecords; ++k) bound += decodedBound(layout.records[size_t(k)], decode);
+        text.reserve(std::min<size_t>(bound, layout.textLength) + kRecordBufferSize);
+    }
+    for (int k = 1; k <= layout.textRecords; ++k) {
+        const cRecordDescriptor& record = layout.records[size_t(k)];
+        const uint8_t* bytes = file.data() + record.offset;
+        const size_t recordLength = size_t(record.length);
+        if (!decode) {
+            if (keepText) text.append(reinterpret_cast<const char*>(bytes), recordLength);
+            length += recordLength;
+            if (progress) progress(k, layout.textRecords);
+            continue;
+        }
+        int r;
+        if (keepText) {
+            // The text stays longer than what is decoded, so that only the new room is cleared.
+            if (text.size() < length + kRecordBufferSize) text.resize(length + kRecordBufferSize);
+            r = decode(bytes, recordLength, reinterpret_cast<uint8_t*>(&text[length]), kRecordBufferSize);
+        } else {
+            r = uncompressedLength(bytes, recordLength, kRecordBufferSize);
+        }
+        if (r < -1) return corruptRecord(k, r, source);
+        length += size_t(r + 1);
+        if (progress) progress(k, layout.textRecords);
+    }
+    if (keepText) text.resize(length);
+    read.textLength = length;
     return success();
 }
 
 // Bookmarks and links from the records after the text.
-Status readMarks(const Bytes& file, const PdbLayout& layout, const std::string& source, Document& doc) {
+Status readMarks(const Bytes& file, const PdbLayout& layout, const std::string& source, size_t textLength,
+                 Document& doc) {
     for (size_t j = size_t(layout.textRecords) + 1; j < layout.records.size(); ++j) {
         const Bytes rec = recordBytes(file, layout.records[j].offset, kLinkRecordSize);
         const std::string where = "Record " + std::to_string(j);
@@ -65,7 +101,7 @@ Status readMarks(const Bytes& file, const PdbLayout& layout, const std::string& 
             for (const auto* v : {&offset, &length, &target})
                 if (!*v) return v->error();
             // A link must lie within the text, reaching at most its last character.
-            if (int64_t(*offset) + *length > int64_t(doc.text.size())) continue;
+            if (int64_t(*offset) + *length > int64_t(textLength)) continue;
             doc.links.push_back({*offset, *length, *target, palmString(rec.data() + 28, kNameFieldSize)});
         } else {
             const Result<int32_t> position = value(16);
@@ -87,10 +123,15 @@ void append(Bytes& file, const uint8_t* bytes, size_t size) { file.insert(file.e
 
 }  // namespace
 
-Result<ReadDocument> readDocument(const std::string& path, const ReadProgress& progress) {
+Result<ReadDocument> readDocument(const std::string& path, TextReading reading, const ReadProgress& progress) {
     Result<Bytes> file = readPdbFile(path);
     if (!file) return file.error();
-    Result<PdbLayout> layout = walkPdb(*file, path);
+    return readDocument(*file, path, reading, progress);
+}
+
+Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, TextReading reading,
+                                  const ReadProgress& progress) {
+    Result<PdbLayout> layout = walkPdb(file, path);
     if (!layout) return layout.error();
     Result<Decoder> decode = decoderFor(layout->compression, path);
     if (!decode) return decode.error();
@@ -98,14 +139,40 @@ Result<ReadDocument> readDocument(const std::string& path, const ReadProgress& p
     ReadDocument result{{}, *layout};
     Document& doc = result.document;
     doc.name = layout->header.name;
-    for (int k = 1; k <= layout->textRecords; ++k) {
-        Status s = appendText(*file, layout->records[size_t(k)], k, *decode, path, doc.text);
-        if (!s) return s.error();
-        if (progress) progress(k, layout->textRecords);
-    }
-    Status marks = readMarks(*file, *layout, path, doc);
+    Status text = readText(file, *layout, *decode, reading, progress, path, result);
+    if (!text) return text.error();
+    Status marks = readMarks(file, *layout, path, result.textLength, doc);
     if (!marks) return marks.error();
     return result;
+}
+
+Status writeText(const Bytes& file, const std::string& source, const ReadDocument& read,
+                 const std::function<bool(const uint8_t*, size_t)>& write) {
+    const Error writeFault{errDiskFull, "The text cannot be written.", source};
+    Result<Decoder> decode = decoderFor(read.layout.compression, source);
+    if (!decode) return decode.error();
+    constexpr size_t kPieceSize = 1 << 16;
+    std::vector<uint8_t> piece(kPieceSize + kRecordBufferSize);
+    size_t used = 0;
+    const auto flush = [&] {
+        const bool written = used == 0 || write(piece.data(), used);
+        used = 0;
+        return written;
+    };
+    for (int k = 1; k <= read.layout.textRecords; ++k) {
+        const cRecordDescriptor& record = read.layout.records[size_t(k)];
+        const uint8_t* bytes = file.data() + record.offset;
+        if (!*decode) {
+            if (!flush() || !write(bytes, size_t(record.length))) return writeFault;
+            continue;
+        }
+        const int r = (*decode)(bytes, size_t(record.length), piece.data() + used, kRecordBufferSize);
+        if (r < -1) return corruptRecord(k, r, source);
+        used += size_t(r + 1);
+        if (used >= kPieceSize && !flush()) return writeFault;
+    }
+    if (!flush()) return writeFault;
+    return success();
 }
 
 Result<Bytes> buildDocumentFile(const Document& doc) {
@@ -134,14 +201,11 @@ Result<Bytes> buildDocumentFile(const Document& doc) {
     offsets.push_back(int32_t(file.size()));
     append(file, record0, sizeof record0);
 
-    uint8_t compressed[kRecordBufferSize];
+    // A text whose length is a multiple of kTextChunkSize ends with an empty record.
+    const CompressedText compressed(reinterpret_cast<const uint8_t*>(doc.text.data()), doc.text.size());
     for (size_t k = 0; k < textRecords; ++k) {
-        const size_t start = k * kTextChunkSize;
-        const size_t length = std::min(kTextChunkSize, doc.text.size() - start);
-        const int r = compress(reinterpret_cast<const uint8_t*>(doc.text.data()) + start, length, compressed,
-                               sizeof compressed);
         offsets.push_back(int32_t(file.size()));
-        append(file, compressed, size_t(r));
+        if (k < compressed.count()) append(file, compressed.record(k), compressed.recordSize(k));
     }
     for (const Bookmark& b : doc.bookmarks) {
         uint8_t rec[kBookmarkRecordSize];

@@ -34,6 +34,13 @@ struct Document {
 struct ReadDocument {
     Document document;
     PdbLayout layout;
+    size_t textLength = 0;      // the bytes the text records decode to
+};
+
+// How readDocument() takes the text records.
+enum class TextReading {
+    Decode,     // into Document::text
+    Measure,    // each record checked and sized as decoding would; Document::text stays empty
 };
 
 // Told after each text record is decoded: the records decoded so far and in all.
@@ -42,7 +49,18 @@ using ReadProgress = std::function<void(int doneRecords, int textRecords)>;
 // Reads a document file: the text of records 1 to N decoded by the compression version
 // of record 0 (1 stored, 2 to 4 compressed; others fail), then the bookmark and link
 // records. A link is kept only when offset + length lies within the text.
-Result<ReadDocument> readDocument(const std::string& path, const ReadProgress& progress = {});
+Result<ReadDocument> readDocument(const std::string& path, TextReading reading = TextReading::Decode,
+                                  const ReadProgress& progress = {});
+// The same from the bytes of the file at `path`, already read whole.
+Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, TextReading reading,
+                                  const ReadProgress& progress = {});
+
+// Decodes the text of `read`, read from `file` at `path`, and hands it to `write` in
+// order, in pieces of about 64 KB, without holding the whole text: for a reader that
+// passes the text on. Fails with errDiskFull when `write` returns false, and as
+// readDocument() fails on a text record that fails.
+Status writeText(const Bytes& file, const std::string& path, const ReadDocument& read,
+                 const std::function<bool(const uint8_t*, size_t)>& write);
 
 // Writes `doc` as one complete file at `path`, replacing any file there only once the
 // new one is wholly written: header, record list, 101 zero bytes, record 0, the text in

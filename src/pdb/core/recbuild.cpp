@@ -14,100 +14,296 @@ constexpr size_t kMaxDistance = 2047;
 constexpr size_t kMinMatch = 3;
 constexpr size_t kMaxMatch = 10;
 constexpr size_t kMaxEscapedRun = 8;
-// Earlier positions tried per match search: enough for prose to find its longest
-// matches, a bound for texts of very few distinct characters.
-constexpr size_t kMaxChainTries = 64;
+// Earlier positions visited per chain: enough to find the longest matches of prose and,
+// with the chains of six bytes, of texts of few distinct characters; a bound for texts
+// made to defeat the search.
+constexpr size_t kMaxChainSteps = 512;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte positions are counted from the low end of a load");
+// Bytes past the input that the match search may load; they never count in a match.
+constexpr size_t kLoadSlack = 16;
+constexpr unsigned kHashBits = 13;
 
 // Bytes that stand for themselves in the encoded stream. NUL decodes as itself too, but
 // is escaped for readers that stop at it.
 bool isPlain(uint8_t b) { return b >= 0x09 && b < 0x80; }
 bool pairsWithBlank(uint8_t b) { return b >= 0x40 && b < 0x80; }
 
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+uint16_t load16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The number of equal bytes at `a` and `b`, at most `limit` (at most kMaxMatch), eight
+// bytes compared at once. Both may be read up to kLoadSlack bytes past `limit`.
+size_t commonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
+    static_assert(kMaxMatch <= 10, "two loads cover a match");
+    size_t len;
+    if (const uint64_t x = load64(a) ^ load64(b))
+        len = size_t(__builtin_ctzll(x)) / 8;
+    else if (const unsigned y = unsigned(load16(a + 8) ^ load16(b + 8)))
+        len = 8 + size_t(__builtin_ctz(y)) / 8;
+    else
+        len = 10;
+    return std::min(len, limit);
+}
+
 struct Match {
-    uint16_t length = 0;  // 0, or kMinMatch to kMaxMatch
+    uint8_t length = 0;  // 0, or kMinMatch to kMaxMatch
     uint16_t distance = 0;
 };
-
-// The longest back-reference at every position, found through chains of earlier
-// positions with the same three leading bytes.
-std::vector<Match> findMatches(const uint8_t* in, size_t n) {
-    std::vector<Match> best(n);
-    if (n < kMinMatch) return best;
-    constexpr size_t kHashSize = 1 << 12;
-    std::vector<int32_t> head(kHashSize, -1), prev(n, -1);
-    auto hashAt = [in](size_t i) { return ((in[i] << 8) ^ (in[i + 1] << 4) ^ in[i + 2]) & (kHashSize - 1); };
-    for (size_t i = 0; i + kMinMatch <= n; ++i) {
-        const size_t h = hashAt(i);
-        const size_t limit = std::min(kMaxMatch, n - i);
-        size_t tries = kMaxChainTries;
-        for (int32_t j = head[h]; j >= 0 && i - size_t(j) <= kMaxDistance && tries-- > 0; j = prev[j]) {
-            size_t len = 0;
-            while (len < limit && in[j + len] == in[i + len]) ++len;
-            if (len >= kMinMatch && len > best[i].length) {
-                best[i] = {uint16_t(len), uint16_t(i - j)};
-                if (len == limit) break;
-            }
-        }
-        prev[i] = head[h];
-        head[h] = int32_t(i);
-    }
-    return best;
-}
 
 enum class Token : uint8_t { Literal, BlankPair, Match, EscapedRun };
 
 struct Step {
     Token token = Token::Literal;
-    uint16_t length = 1;  // input bytes covered
+    uint8_t length = 1;  // input bytes covered
 };
 
-// Shortest encoding by dynamic programming from the end of the input.
-std::vector<Step> planEncoding(const uint8_t* in, size_t n, const std::vector<Match>& matches) {
-    std::vector<size_t> cost(n + 1, 0);
-    std::vector<Step> plan(n);
-    for (size_t i = n; i-- > 0;) {
-        size_t bestCost = SIZE_MAX;
-        auto consider = [&](Token token, size_t covered, size_t bytes) {
-            const size_t c = bytes + cost[i + covered];
-            if (c < bestCost) {
-                bestCost = c;
-                plan[i] = {token, uint16_t(covered)};
-            }
-        };
-        if (isPlain(in[i])) consider(Token::Literal, 1, 1);
-        if (in[i] == ' ' && i + 1 < n && pairsWithBlank(in[i + 1])) consider(Token::BlankPair, 2, 1);
-        for (size_t len = kMinMatch; len <= matches[i].length; ++len) consider(Token::Match, len, 2);
-        for (size_t k = 1; k <= kMaxEscapedRun && i + k <= n; ++k) consider(Token::EscapedRun, k, 1 + k);
-        cost[i] = bestCost;
+// Chains of earlier positions with the same hash of their first bytes, nearest first.
+// Links are numbered from a base that each input moves past the links of the one
+// before, so that the table needs no clearing between inputs: a link below the base is
+// stale and ends a chain as the end of the window does.
+struct Chains {
+    std::vector<uint32_t> head;     // the last link of each hash
+    std::vector<uint32_t> prev;     // by position: the link before it of the same hash
+
+    void insert(uint32_t base, size_t i, unsigned hash) {
+        prev[i] = head[hash];
+        head[hash] = base + uint32_t(i);
     }
-    return plan;
+    // Improves `best` to the longest match at `in + i` among the positions of the chain
+    // of `hash` within the window, from its nearest on. Only a position that agrees with
+    // `in + i` at the byte past `best` can make a longer match. False when the walk
+    // stopped at its bound before the end of the chain.
+    bool search(const uint8_t* in, uint32_t base, size_t i, unsigned hash, size_t limit, Match& best) const {
+        const uint32_t lowest = base + uint32_t(i > kMaxDistance ? i - kMaxDistance : 0);
+        size_t steps = kMaxChainSteps;
+        for (uint32_t link = head[hash]; link >= lowest; link = prev[link - base]) {
+            if (steps-- == 0) return false;
+            const size_t j = link - base;
+            if (in[j + best.length] != in[i + best.length]) continue;
+            const size_t len = commonLength(in + j, in + i, limit);
+            if (len > best.length && len >= kMinMatch) {
+                best = {uint8_t(len), uint16_t(i - j)};
+                if (len == limit) break;
+            }
+        }
+        return true;
+    }
+};
+
+// The buffers of one compress() call, kept per thread so that compressing a record
+// allocates nothing once a thread has compressed its first one.
+struct Workspace {
+    std::vector<uint8_t> text;      // the input, then kLoadSlack zeros
+    Chains short3, long6;           // by the first 3 and the first 6 bytes
+    uint32_t base = 1;              // the link of position 0; links below it are stale
+    std::vector<Match> matches;
+    std::vector<uint32_t> cost;
+    std::vector<Step> plan;
+
+    void prepare(const uint8_t* in, size_t n) {
+        text.resize(n + kLoadSlack);
+        std::memcpy(text.data(), in, n);
+        std::memset(text.data() + n, 0, kLoadSlack);
+        if (short3.head.empty() || base > UINT32_MAX - n - 1) {
+            for (Chains* c : {&short3, &long6}) c->head.assign(size_t(1) << kHashBits, 0);
+            base = 1;
+        }
+        for (Chains* c : {&short3, &long6}) c->prev.resize(n);
+        matches.resize(n);
+        cost.resize(n + 1);
+        plan.resize(n);
+    }
+    // Makes the links of the input just compressed stale.
+    void finish(size_t n) { base += uint32_t(n); }
+};
+
+constexpr size_t kLongKey = 6;
+
+unsigned hash3(const uint8_t* p) {
+    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    return (v * 2654435761u) >> (32 - kHashBits);
+}
+unsigned hash6(const uint8_t* p) {
+    return unsigned(((load64(p) << 16) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
 }
 
-// The PalmDOC decoder shared by every compressed version.
+// The longest back-reference at every position. The chain of the first three bytes
+// holds every match; when it is too long to walk whole, as in texts of few distinct
+// characters, the chain of the first kLongKey bytes, much shorter there, holds every
+// longer one. That chain is built from the first time it is needed, so that texts that
+// never need it do not pay for it. A match at i - 1 of length L and distance d leaves
+// one of L - 1 at i, so the search there starts from it.
+void findMatches(Workspace& w, size_t n) {
+    const uint8_t* in = w.text.data();
+    const size_t longKeys = n >= kLongKey ? n - kLongKey + 1 : 0;   // positions with kLongKey bytes
+    size_t longChained = 0;     // positions on the chains of kLongKey bytes
+    Match carried;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t limit = std::min(kMaxMatch, n - i);
+        Match best;
+        if (limit >= kMinMatch) {
+            if (carried.length > kMinMatch) {
+                const size_t d = carried.distance;
+                best = {uint8_t(commonLength(in + i - d, in + i, limit)), uint16_t(d)};
+            }
+            const unsigned h3 = hash3(in + i);
+            const bool whole = best.length == limit || w.short3.search(in, w.base, i, h3, limit, best);
+            w.short3.insert(w.base, i, h3);
+            if (!whole || longChained > 0) {
+                for (; longChained < std::min(i, longKeys); ++longChained)
+                    w.long6.insert(w.base, longChained, hash6(in + longChained));
+                if (i < longKeys) {
+                    const unsigned h6 = hash6(in + i);
+                    if (!whole && best.length < limit) w.long6.search(in, w.base, i, h6, limit, best);
+                    w.long6.insert(w.base, i, h6);
+                    longChained = i + 1;
+                }
+            }
+            if (best.length < kMinMatch) best = Match{};
+        }
+        w.matches[i] = best;
+        carried = best;
+    }
+}
+
+// Shortest encoding by dynamic programming from the end of the input. An escaped run
+// that starts at a plain byte costs as much as that byte as a literal followed by the
+// rest of the run, so runs are tried only from bytes that need escaping.
+void planEncoding(Workspace& w, size_t n) {
+    const uint8_t* in = w.text.data();
+    uint32_t* cost = w.cost.data();
+    cost[n] = 0;
+    for (size_t i = n; i-- > 0;) {
+        uint32_t bestCost;
+        Step step;
+        const uint8_t b = in[i];
+        if (isPlain(b)) {
+            bestCost = 1 + cost[i + 1];
+            step = {Token::Literal, 1};
+            if (b == ' ' && i + 1 < n && pairsWithBlank(in[i + 1]) && 1 + cost[i + 2] < bestCost) {
+                bestCost = 1 + cost[i + 2];
+                step = {Token::BlankPair, 2};
+            }
+        } else {
+            bestCost = UINT32_MAX;
+            const size_t longest = std::min(kMaxEscapedRun, n - i);
+            for (size_t k = 1; k <= longest; ++k) {
+                const uint32_t c = uint32_t(1 + k) + cost[i + k];
+                if (c < bestCost) {
+                    bestCost = c;
+                    step = {Token::EscapedRun, uint8_t(k)};
+                }
+            }
+        }
+        const size_t longestMatch = w.matches[i].length;
+        for (size_t len = kMinMatch; len <= longestMatch; ++len) {
+            const uint32_t c = 2 + cost[i + len];
+            if (c < bestCost) {
+                bestCost = c;
+                step = {Token::Match, uint8_t(len)};
+            }
+        }
+        cost[i] = bestCost;
+        w.plan[i] = step;
+    }
+}
+
+thread_local Workspace t_workspace;
+
+// The PalmDOC decoder shared by every compressed version, and, with kWrite false, the
+// same walk over the codes that only counts the bytes they stand for. While at least
+// kFastInput bytes of the record and kFastOutput bytes of room are left no code can run
+// past either, so only back-references need a check there; the bytes written past a
+// code in that stretch lie within the room and are overwritten by the codes that follow.
+constexpr size_t kFastInput = 9;     // the longest code: an escape and 8 bytes
+constexpr size_t kFastOutput = 16;   // the widest store: two 8-byte copies
+
+template <bool kWrite>
 int decodePalmDoc(const uint8_t* rec, size_t recLen, uint8_t* out, size_t outCapacity) {
     size_t i = 0, o = 0;
+    if (recLen >= kFastInput && outCapacity >= kFastOutput) {
+        const size_t inEnd = recLen - kFastInput, outEnd = outCapacity - kFastOutput;
+        while (i <= inEnd && o <= outEnd) {
+            const uint8_t c = rec[i];
+            if (c >= 0x09 && c < 0x80) {  // literals, eight at a time while they last
+                if (kWrite) std::memcpy(out + o, rec + i, 8);
+                const uint64_t v = load64(rec + i);
+                constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+                // Bytes below 0x09 or from 0x80 end the run of literals.
+                const uint64_t stop = ((v - 9 * kOnes) | v) & kHigh;
+                const size_t run = stop ? size_t(__builtin_ctzll(stop)) / 8 : 8;
+                i += run;
+                o += run;
+            } else if (c >= 0xC0) {  // blank and a character
+                if (kWrite) {
+                    out[o] = ' ';
+                    out[o + 1] = c ^ 0x80;
+                }
+                ++i;
+                o += 2;
+            } else if (c >= 0x80) {  // back-reference: 2 bits code, 11 bits distance, 3 bits length - 3
+                const unsigned code = ((unsigned(c) << 8) | rec[i + 1]) & 0x3FFF;
+                const size_t distance = code >> 3, length = (code & 7) + kMinMatch;
+                if (distance == 0 || distance > o) return kDecodeCorrupt;
+                if (kWrite) {
+                    uint8_t* to = out + o;
+                    const uint8_t* from = to - distance;
+                    if (distance >= 8) {
+                        std::memcpy(to, from, 8);
+                        std::memcpy(to + 8, from + 8, 8);
+                    } else {
+                        for (size_t k = 0; k < length; ++k) to[k] = from[k];
+                    }
+                }
+                i += 2;
+                o += length;
+            } else if (c == 0) {  // NUL, written plain by other writers
+                if (kWrite) out[o] = 0;
+                ++i;
+                ++o;
+            } else {  // escaped run of c bytes
+                if (kWrite) std::memcpy(out + o, rec + i + 1, 8);
+                i += 1 + c;
+                o += c;
+            }
+        }
+    }
     while (i < recLen) {
         const uint8_t c = rec[i++];
         if (c >= 0x01 && c <= 0x08) {  // escaped run of c bytes
             if (c > recLen - i) return kDecodeCorrupt;
             if (c > outCapacity - o) return kDecodeOutputFull;
-            std::memcpy(out + o, rec + i, c);
+            if (kWrite) std::memcpy(out + o, rec + i, c);
             i += c;
             o += c;
         } else if (c < 0x80) {  // literal
             if (o == outCapacity) return kDecodeOutputFull;
-            out[o++] = c;
+            if (kWrite) out[o] = c;
+            ++o;
         } else if (c >= 0xC0) {  // blank and a character
             if (outCapacity - o < 2) return kDecodeOutputFull;
-            out[o++] = ' ';
-            out[o++] = c ^ 0x80;
-        } else {  // back-reference: 2 bits code, 11 bits distance, 3 bits length - 3
+            if (kWrite) {
+                out[o] = ' ';
+                out[o + 1] = c ^ 0x80;
+            }
+            o += 2;
+        } else {  // back-reference
             if (i == recLen) return kDecodeCorrupt;
             const unsigned code = ((unsigned(c) << 8) | rec[i++]) & 0x3FFF;
             const size_t distance = code >> 3, length = (code & 7) + kMinMatch;
             if (distance == 0 || distance > o) return kDecodeCorrupt;
             if (length > outCapacity - o) return kDecodeOutputFull;
-            for (size_t k = 0; k < length; ++k, ++o) out[o] = out[o - distance];
+            if (kWrite)
+                for (size_t k = 0; k < length; ++k) out[o + k] = out[o + k - distance];
+            o += length;
         }
     }
     return int(o) - 1;
@@ -130,23 +326,26 @@ void putField(uint8_t* field, const uint8_t* text, size_t maxChars) {
 }  // namespace
 
 int compress(const uint8_t* in, size_t inLen, uint8_t* out, size_t outCapacity) {
-    const std::vector<Match> matches = findMatches(in, inLen);
-    const std::vector<Step> plan = planEncoding(in, inLen, matches);
+    Workspace& w = t_workspace;
+    w.prepare(in, inLen);
+    findMatches(w, inLen);
+    w.finish(inLen);
+    planEncoding(w, inLen);
     size_t o = 0;
     for (size_t i = 0; i < inLen;) {
-        const Step step = plan[i];
+        const Step step = w.plan[i];
         const size_t bytes = step.token == Token::Match ? 2 : step.token == Token::EscapedRun ? 1 + step.length : 1;
         if (bytes > outCapacity - o) return -1;
         switch (step.token) {
         case Token::Literal: out[o++] = in[i]; break;
         case Token::BlankPair: out[o++] = in[i + 1] ^ 0x80; break;
         case Token::EscapedRun:
-            out[o++] = uint8_t(step.length);
+            out[o++] = step.length;
             std::memcpy(out + o, in + i, step.length);
             o += step.length;
             break;
         case Token::Match: {
-            const unsigned code = 0x8000 | unsigned(matches[i].distance) << 3 | unsigned(step.length - kMinMatch);
+            const unsigned code = 0x8000 | unsigned(w.matches[i].distance) << 3 | unsigned(step.length - kMinMatch);
             out[o++] = uint8_t(code >> 8);
             out[o++] = uint8_t(code);
             break;
@@ -158,13 +357,16 @@ int compress(const uint8_t* in, size_t inLen, uint8_t* out, size_t outCapacity) 
 }
 
 int uncompressV2(const uint8_t* rec, size_t recLen, uint8_t* out, size_t outCapacity) {
-    return decodePalmDoc(rec, recLen, out, outCapacity);
+    return decodePalmDoc<true>(rec, recLen, out, outCapacity);
 }
 int uncompressV3(const uint8_t* rec, size_t recLen, uint8_t* out, size_t outCapacity) {
-    return decodePalmDoc(rec, recLen, out, outCapacity);
+    return decodePalmDoc<true>(rec, recLen, out, outCapacity);
 }
 int uncompressV4(const uint8_t* rec, size_t recLen, uint8_t* out, size_t outCapacity) {
-    return decodePalmDoc(rec, recLen, out, outCapacity);
+    return decodePalmDoc<true>(rec, recLen, out, outCapacity);
+}
+int uncompressedLength(const uint8_t* rec, size_t recLen, size_t outCapacity) {
+    return decodePalmDoc<false>(rec, recLen, nullptr, outCapacity);
 }
 
 int newpdbheader(const uint8_t* name, int recordCount, uint8_t* out) {

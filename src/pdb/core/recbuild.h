@@ -20,12 +20,14 @@ constexpr int kPalmDocCompression = 2;
 // Worst case of compress(): every byte escaped, one escape code per 8 bytes.
 constexpr size_t compressBound(size_t inputLength) { return inputLength + (inputLength + 7) / 8; }
 
-// Compresses `in[0, inLen)` with the PalmDOC scheme (version 2) into `out`, choosing
-// the shortest encoding: literal bytes, escaped runs of 1 to 8 bytes (for 0x00-0x08 and
-// 0x80-0xFF), blank + character pairs, and back-references of 3 to 10 bytes at distances
-// 1 to 2047 within the same input. Reads `inLen` bytes, writes at most
-// compressBound(inLen) bytes. Returns the number of bytes written (0 for an empty
-// input), or -1 when `outCapacity` is smaller than the encoding needs.
+// Compresses `in[0, inLen)` with the PalmDOC scheme (version 2) into `out`: literal
+// bytes, escaped runs of 1 to 8 bytes (for 0x00-0x08 and 0x80-0xFF), blank + character
+// pairs, and back-references of 3 to 10 bytes at distances 1 to 2047 within the same
+// input. The encoding is the shortest one over the longest back-reference found at each
+// position by a bounded search (on prose within a few hundredths of a percent of the
+// shortest encoding there is). Reads `inLen` bytes, writes at most compressBound(inLen)
+// bytes. Returns the number of bytes written (0 for an empty input), or -1 when
+// `outCapacity` is smaller than the encoding needs. Safe to call from several threads.
 int compress(const uint8_t* in, size_t inLen, uint8_t* out, size_t outCapacity);
 
 // Decoder results other than a length.
@@ -33,7 +35,7 @@ constexpr int kDecodeCorrupt = -2;      // a truncated code or a back-reference 
 constexpr int kDecodeOutputFull = -3;   // the text would not fit `outCapacity`
 
 // Decompress one text record of `recLen` bytes into `out`. Every read, write and
-// back-reference is checked. Returns the number of decompressed bytes minus one
+// back-reference is checked; bytes of `out` past the decoded text may be overwritten. Returns the number of decompressed bytes minus one
 // (-1 for a record that holds no text), kDecodeCorrupt or kDecodeOutputFull; on failure
 // `out` holds what was decoded so far.
 // Version 2: the PalmDOC scheme. Versions 3 and 4 are no published formats; this
@@ -41,6 +43,8 @@ constexpr int kDecodeOutputFull = -3;   // the text would not fit `outCapacity`
 int uncompressV2(const uint8_t* rec, size_t recLen, uint8_t* out, size_t outCapacity);
 int uncompressV3(const uint8_t* rec, size_t recLen, uint8_t* out, size_t outCapacity);
 int uncompressV4(const uint8_t* rec, size_t recLen, uint8_t* out, size_t outCapacity);
+// What those decoders return for the record, found without writing the text.
+int uncompressedLength(const uint8_t* rec, size_t recLen, size_t outCapacity);
 
 // Sizes of the builders' buffers.
 constexpr size_t kNameFieldSize = 32;          // database name, link target name

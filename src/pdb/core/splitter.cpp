@@ -8,6 +8,7 @@
 #include "file_access.h"
 #include "file_replace.h"
 #include "recbuild.h"
+#include "text_records.h"
 
 namespace pdb {
 namespace {
@@ -34,23 +35,19 @@ size_t reservedEntries(int32_t maxSize) {
     return size_t(std::clamp<int64_t>(int64_t(maxSize) / 1024 + 2, 2, kMaxRecordCount));
 }
 
-SeriesFile cutNextFile(const std::string& source, size_t& consumed, int32_t maxSize) {
+SeriesFile cutNextFile(const CompressedText& text, size_t sourceLength, size_t& record, int32_t maxSize) {
     const size_t reserved = reservedEntries(maxSize);
     SeriesFile f;
     f.bytes.assign(kPdbHeaderSize + reserved * kRecordEntrySize + kDocHeaderSize, 0);
     f.offsets.push_back(int32_t(f.bytes.size() - kDocHeaderSize));
-    uint8_t compressed[kRecordBufferSize];
     // At least one record per file, so that every file makes progress; never more than
     // the reserved list holds.
-    while (consumed < source.size() && f.offsets.size() < reserved &&
+    while (record < text.count() && f.offsets.size() < reserved &&
            (f.offsets.size() == 1 || int64_t(f.bytes.size()) <= int64_t(maxSize) - kRoomForLastRecord)) {
-        const size_t k = std::min(kTextChunkSize, source.size() - consumed);
-        const int r = compress(reinterpret_cast<const uint8_t*>(source.data()) + consumed, k, compressed,
-                               sizeof compressed);
-        consumed += k;
-        f.textLength += uint32_t(k);
+        f.textLength += uint32_t(std::min(kTextChunkSize, sourceLength - record * kTextChunkSize));
         f.offsets.push_back(int32_t(f.bytes.size()));
-        f.bytes.insert(f.bytes.end(), compressed, compressed + r);
+        f.bytes.insert(f.bytes.end(), text.record(record), text.record(record) + text.recordSize(record));
+        ++record;
     }
     return f;
 }
@@ -104,22 +101,25 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
 
     if (replacedChars) *replacedChars = source->replaced;
 
-    const size_t totalSteps = 2 * source->text.size();
+    const std::string& bytes = source->text;
+    const CompressedText text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const size_t totalSteps = 2 * bytes.size();
     std::vector<FileWrite> files;
     std::vector<size_t> cutAt;  // the source bytes consumed up to the end of each file
-    size_t consumed = 0;
-    for (int n = 0; consumed < source->text.size(); ++n) {
-        SeriesFile f = cutNextFile(source->text, consumed, maxSize);
+    size_t record = 0;
+    for (int n = 0; record < text.count(); ++n) {
+        SeriesFile f = cutNextFile(text, bytes.size(), record, maxSize);
         fillHeaders(f, seriesName(baseName, n));
         // The names are Windows-1252; the file name is written in UTF-8.
         const std::string path = (std::filesystem::path(directory) / ansi::toUtf8(seriesFileName(baseName, n))).string();
         files.push_back({path, std::move(f.bytes)});
+        const size_t consumed = std::min(record * kTextChunkSize, bytes.size());
         cutAt.push_back(consumed);
         if (progress && !progress(consumed, totalSteps)) return std::vector<std::string>();
     }
     size_t kept = files.size();
     Status written = replaceFiles(files, [&](size_t ready) {
-        if (!progress || progress(source->text.size() + cutAt[ready - 1], totalSteps)) return true;
+        if (!progress || progress(bytes.size() + cutAt[ready - 1], totalSteps)) return true;
         kept = ready;
         return false;
     });
