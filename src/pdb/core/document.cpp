@@ -50,17 +50,22 @@ Status appendText(const Bytes& file, const cRecordDescriptor& record, int index,
     return success();
 }
 
-// Bookmarks and links from the records after the text.
-Status readMarks(const Bytes& file, const PdbLayout& layout, const std::string& source, Document& doc) {
-    for (size_t j = size_t(layout.textRecords) + 1; j < layout.records.size(); ++j) {
-        const Bytes rec = recordBytes(file, layout.records[j].offset, kLinkRecordSize);
-        const std::string where = "Record " + std::to_string(j);
+// Bookmarks and links from the records after the text; the records cut short go to
+// `warnings`.
+Status readMarks(const Bytes& file, const PdbLayout& layout, const std::string& source, Document& doc,
+                 std::vector<ReadWarning>& warnings) {
+    for (const MarkRecord& record : markRecords(file, layout)) {
+        const MarkKind kind = markKind(record);
+        if (kind.cut) warnings.push_back(*kind.cut);
+        if (kind.dropped()) continue;
+        const Bytes& rec = record.start;
+        const std::string where = "Record " + std::to_string(record.index);
         auto value = [&](size_t at) -> Result<int32_t> {
             Result<int32_t> v = palmLong(rec.data() + at);
             if (!v) return Error{v.error().number, where + ": " + v.error().description, source};
             return v;
         };
-        if (isLinkRecord(rec)) {
+        if (kind.link) {
             const Result<int32_t> offset = value(16), length = value(20), target = value(24);
             for (const auto* v : {&offset, &length, &target})
                 if (!*v) return v->error();
@@ -102,7 +107,7 @@ Result<ReadDocument> readDocument(const std::string& path) {
         Status s = appendText(*file, layout->records[size_t(k)], k, *decode, path, doc.text);
         if (!s) return s.error();
     }
-    Status marks = readMarks(*file, *layout, path, doc);
+    Status marks = readMarks(*file, *layout, path, doc, result.warnings);
     if (!marks) return marks.error();
     return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "error.h"
+#include "mark_records.h"
 #include "pdb_walk.h"
 
 namespace pdb {
@@ -33,11 +34,15 @@ struct Document {
 struct ReadDocument {
     Document document;
     PdbLayout layout;
+    // The bookmark and link records that were cut short, in record order; each was left
+    // out of the document or kept as markKind() says. Empty for a sound file.
+    std::vector<ReadWarning> warnings{};
 };
 
 // Reads a document file: the text of records 1 to N decoded by the compression version
 // of record 0 (1 stored, 2 to 4 compressed; others fail), then the bookmark and link
-// records. A link is kept only when offset + length lies within the text.
+// records. A link is kept only when offset + length lies within the text. A bookmark or
+// link record cut short is no failure: it is left out (or kept) with a warning.
 Result<ReadDocument> readDocument(const std::string& path);
 
 // Writes `doc` as one complete file at `path`, replacing any file there only once the
