@@ -38,13 +38,15 @@ int runToText(const ToTextOptions& options) {
     const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(options.file);
     if (!read)
         return reportFailure(options.file, read.error());
+    // The text is whole even when bookmark or link records were cut short.
+    const int status = reportWarnings(options.file, read->warnings);
     const std::string& text = read->document.text;
     if (!options.output.empty()) {
         const pdb::Status written = pdb::replaceFile(options.output, pdb::Bytes(text.begin(), text.end()));
-        return written ? kExitOk : reportFailure(options.output, written.error());
+        return written ? status : reportFailure(options.output, written.error());
     }
     std::cout.write(text.data(), std::streamsize(text.size()));
-    return finishOutput(kExitOk);
+    return finishOutput(status);
 }
 
 int runFromText(const FromTextOptions& options) {
@@ -58,6 +60,8 @@ int runFromText(const FromTextOptions& options) {
     doc.name = options.name.empty()
                    ? pdb::ansi::fromUtf8(std::filesystem::path(options.input).stem().string())
                    : options.name;
+    if (const std::string problem = pdb::documentNameProblem(doc.name); !problem.empty())
+        return reportUsage(problem);
     doc.bookmarks = options.bookmarks;
     doc.links = options.links;
     const pdb::Status written = pdb::writeDocument(options.output, doc);

@@ -45,6 +45,12 @@ int reportFailure(const std::string& file, const pdb::Error& error) {
     return reportFailure(file, error.description);
 }
 
+int reportWarnings(const std::string& file, const std::vector<pdb::ReadWarning>& warnings) {
+    for (const pdb::ReadWarning& warning : warnings)
+        std::cerr << "quillet-tool: " << file << ": warning: " << warning.description << '\n';
+    return warnings.empty() ? kExitOk : kExitFileFailed;
+}
+
 int reportUsage(const std::string& message) {
     std::cerr << "quillet-tool: " << message << '\n';
     return kExitUsage;

@@ -79,7 +79,7 @@ MarkKind markKind(const MarkRecord& record) {
     const std::string bytes = std::to_string(record.length) + " of its " + std::to_string(size) + " bytes";
     if (size_t(record.length) < kCaptionFieldSize) {
         cut.description = name + " is cut short, " + std::to_string(record.length) +
-                          " bytes, too few to hold a bookmark or a link; left out";
+                          (record.length == 1 ? " byte" : " bytes") + ", too few to hold a bookmark or a link; left out";
     } else if (kind.link && targetNameEndsInside(record)) {
         cut.dropped = false;
         cut.description = name + " (a link) is cut short, " + bytes +
