@@ -82,12 +82,17 @@ pdb::Link parseLink(const std::string& arg) {
 
 using Command = std::function<int()>;
 
+const char* const kCutRecordsFooter =
+    "Exit status 1 also when bookmark or link records of a file are cut short: each is named in a warning on "
+    "standard error, and the output is written without the records left out, as check reports them.";
+
 void addInfo(CLI::App& app, Command& command) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* sub = app.add_subcommand("info", "Name, type, creator, records, compression, text length, bookmarks "
                                                "and links of each file (text length: the decoded text)");
     sub->add_option("FILE", options->files, "Palm document files")->required();
     sub->add_flag("--json", options->json, "One JSON object per file, an array for several files");
+    sub->footer(kCutRecordsFooter);
     sub->callback([options, &command] { command = [options] { return runInfo(*options); }; });
 }
 
@@ -96,6 +101,7 @@ void addToText(CLI::App& app, Command& command) {
     CLI::App* sub = app.add_subcommand("totext", "The stored text, byte for byte");
     sub->add_option("FILE", options->file, "Palm document file")->required();
     sub->add_option("-o,--output", options->output, "Output file (default: standard output)");
+    sub->footer(kCutRecordsFooter);
     sub->callback([options, &command] { command = [options] { return runToText(*options); }; });
 }
 

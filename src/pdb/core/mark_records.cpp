@@ -77,7 +77,7 @@ MarkKind markKind(const MarkRecord& record) {
     cut.record = record.index;
     const std::string name = "record " + std::to_string(record.index);
     const std::string bytes = std::to_string(record.length) + " of its " + std::to_string(size) + " bytes";
-    if (size_t(record.length) < kCaptionFieldSize) {
+    if (!kind.link && size_t(record.length) < kCaptionFieldSize) {
         cut.description = name + " is cut short, " + std::to_string(record.length) +
                           (record.length == 1 ? " byte" : " bytes") + ", too few to hold a bookmark or a link; left out";
     } else if (kind.link && targetNameEndsInside(record)) {
