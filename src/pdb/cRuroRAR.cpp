@@ -100,15 +100,15 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdB
 }
 
 void cRuroRAR::reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings) {
-    QStringList lines;
-    for (const pdb::ReadWarning& w : warnings) lines << QStringLiteral("- ") + QString::fromStdString(w.description);
-    const QString list = lines.join(QStringLiteral("\r\n"));
+    QStringList cut;
+    for (const pdb::ReadWarning& w : warnings) cut << QString::fromStdString(w.description);
+    const QString list = QStringLiteral("- ") + cut.join(QStringLiteral("\r\n- "));
     tellUser(m_parent,
-             QStringLiteral("The file \"%1\" ends before its bookmark and link records do:\r\n\r\n%2\r\n\r\n"
+             QStringLiteral("Bookmark or link records of the file \"%1\" are cut short:\r\n\r\n%2\r\n\r\n"
                             "The document is shown without the records left out; saving it writes it without them.")
                  .arg(QDir::toNativeSeparators(FileName), list),
              Prompts::Icon::Exclamation);
-    m_error.GlobError(QStringLiteral("Records cut short, read with warnings: ") + lines.join(QStringLiteral("; ")),
+    m_error.GlobError(QStringLiteral("Records cut short, read with warnings: ") + cut.join(QStringLiteral("; ")),
                       std::nullopt, QStringLiteral("cRuroRAR.DocumentRead"), FileName, std::nullopt, false, true);
 }
 

@@ -83,7 +83,7 @@ TEST_F(TruncationTest, ReaderCheckAndWindowAgreeOnEveryCut) {
         if (!read.ok())
             prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentRead");
         else if (flagged)
-            prompts.expect(ScriptedPrompts::Message).containing("ends before its bookmark and link records");
+            prompts.expect(ScriptedPrompts::Message).containing("Bookmark or link records of the file");
         const size_t before = prompts.shown().size();
         w->mnuFileOpen_Click();
         EXPECT_EQ(prompts.shown().size(), before + 1 + (flagged ? 1 : 0)) << "one message for each flagged file";

@@ -14,14 +14,13 @@
 namespace pdb {
 namespace {
 
-constexpr size_t kTargetFieldOffset = 28;
-
 // A link that the reader keeps (a cut one only when its target name is whole) whose
 // target, stripped of blanks, is `oldName` without regard to case.
 bool targets(const MarkRecord& record, const std::string& oldName) {
     const MarkKind kind = markKind(record);
     if (!kind.link || kind.dropped()) return false;
-    const std::string target = ansi::trimBlanks(palmString(record.start.data() + kTargetFieldOffset, kNameFieldSize));
+    const std::string target =
+        ansi::trimBlanks(palmString(record.start.data() + kLinkTargetFieldOffset, kNameFieldSize));
     return ansi::equalsIgnoreCase(target, oldName);
 }
 
@@ -40,7 +39,7 @@ Result<Bytes> renamedContent(const std::string& path, const std::string& oldName
     Bytes& bytes = *file;
     for (const MarkRecord& record : markRecords(bytes, *layout)) {
         if (!targets(record, oldName)) continue;
-        const size_t start = size_t(layout->records[record.index].offset) + kTargetFieldOffset;
+        const size_t start = size_t(layout->records[record.index].offset) + kLinkTargetFieldOffset;
         const size_t end = std::min(bytes.size(), start + kNameFieldSize);
         if (start < end) std::copy_n(field.begin(), end - start, bytes.begin() + int64_t(start));
     }

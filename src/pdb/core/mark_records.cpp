@@ -7,8 +7,6 @@
 namespace pdb {
 namespace {
 
-constexpr size_t kTargetFieldOffset = 28;
-
 // The first `size` bytes at `offset`, zeros past the end of the file.
 Result<Bytes> readPadded(const FileReader& file, int64_t offset, size_t size) {
     Result<Bytes> bytes = file.readAt(offset, size);
@@ -30,8 +28,8 @@ Result<Bytes> readHead(const FileReader& file) {
 
 // A link's target name ends inside the record when its NUL lies within the bytes present.
 bool targetNameEndsInside(const MarkRecord& record) {
-    if (size_t(record.length) <= kTargetFieldOffset) return false;
-    const auto from = record.start.begin() + int64_t(kTargetFieldOffset);
+    if (size_t(record.length) <= kLinkTargetFieldOffset) return false;
+    const auto from = record.start.begin() + int64_t(kLinkTargetFieldOffset);
     return std::find(from, record.start.begin() + record.length, 0) != record.start.begin() + record.length;
 }
 
@@ -79,7 +77,8 @@ MarkKind markKind(const MarkRecord& record) {
     const std::string bytes = std::to_string(record.length) + " of its " + std::to_string(size) + " bytes";
     if (!kind.link && size_t(record.length) < kCaptionFieldSize) {
         cut.description = name + " is cut short, " + std::to_string(record.length) +
-                          (record.length == 1 ? " byte" : " bytes") + ", too few to hold a bookmark or a link; left out";
+                          (record.length == 1 ? " byte" : " bytes") +
+                          ", too few to hold a bookmark or a link; left out";
     } else if (kind.link && targetNameEndsInside(record)) {
         cut.dropped = false;
         cut.description = name + " (a link) is cut short, " + bytes +

@@ -14,6 +14,9 @@
 
 namespace pdb {
 
+// Where a link record's target name field begins.
+constexpr size_t kLinkTargetFieldOffset = 28;
+
 // One record after the text.
 struct MarkRecord {
     size_t index = 0;   // in the record list
