@@ -1,5 +1,6 @@
 #include "pdb/cRuroRAR.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -113,7 +114,22 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdB
     fitCaptionColumn(grdBM);
     fitCaptionColumn(grdLink);
     progress->advance(kReadSteps);
+    progress.reset();
+    if (!read->warnings.empty()) reportCutRecords(FileName, read->warnings);
     return true;
+}
+
+void cRuroRAR::reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings) {
+    QStringList cut;
+    for (const pdb::ReadWarning& w : warnings) cut << QString::fromStdString(w.description);
+    const QString list = QStringLiteral("- ") + cut.join(QStringLiteral("\r\n- "));
+    tellUser(m_parent,
+             QStringLiteral("Bookmark or link records of the file \"%1\" are cut short:\r\n\r\n%2\r\n\r\n"
+                            "The document is shown without the records left out; saving it writes it without them.")
+                 .arg(QDir::toNativeSeparators(FileName), list),
+             Prompts::Icon::Exclamation);
+    m_error.GlobError(QStringLiteral("Records cut short, read with warnings: ") + cut.join(QStringLiteral("; ")),
+                      std::nullopt, QStringLiteral("cRuroRAR.DocumentRead"), FileName, std::nullopt, false, true);
 }
 
 bool cRuroRAR::DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM,
@@ -204,11 +220,17 @@ bool cRuroRAR::DocumentBM(const QString& FileName, QListWidget* lst) {
     return true;
 }
 
-bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName) {
+bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName,
+                                   QStringList* Changed) {
     std::vector<std::string> paths;
     for (int r = 1; r < grd->Rows(); ++r) paths.push_back(localPath(grd->TextMatrix(r, 2)));
     const pdb::Status renamed =
         pdb::renameLinkTargets(paths, ansitext::fromQString(CurrName), ansitext::fromQString(NewName));
+    if (Changed) {
+        Changed->clear();
+        if (!renamed)
+            for (const std::string& path : renamed.error().changedFiles) *Changed << QFile::decodeName(path.c_str());
+    }
     if (!renamed) report(renamed.error(), "DocumentChgLinkName");
     return bool(renamed);
 }

@@ -10,12 +10,14 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "errors/cGlobError.h"
 #include "text_encoding.h"
 
 namespace pdb {
 struct Error;
+struct ReadWarning;
 }
 class Grid;
 class QListWidget;
@@ -31,6 +33,8 @@ public:
 
     // Reads a document file into the editor (links coloured blue) and the two grids,
     // showing a progress dialog when that takes long.
+    // Bookmark and link records cut short are left out (or kept, see pdb::markKind) and
+    // named in one message to the user and one Error.log line; the read still succeeds.
     bool DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdBM, Grid* grdLink);
     // Writes the editor's text and the grids' rows as the document file `FileName`.
     bool DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM, Grid* grdHL);
@@ -52,8 +56,11 @@ public:
     // Lists the bookmarks of a document file, without its links, with their positions as
     // item data.
     bool DocumentBM(const QString& FileName, QListWidget* lst);
-    // Points the links in the files of every listed document from `CurrName` to `NewName`.
-    bool DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName);
+    // Points the links in the files of every listed document from `CurrName` to `NewName`,
+    // in all files or in none. `Changed`, when given, receives the files that a failure
+    // left changed because they could not be put back; it is emptied otherwise.
+    bool DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName,
+                             QStringList* Changed = nullptr);
 
     static bool FileExists(const QString& path);
     // The longest document name a file holds: its name field less the closing NUL.
@@ -72,6 +79,7 @@ public:
 
 private:
     void report(const pdb::Error& error, const char* operation);
+    void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
 
     QWidget* m_parent;
     cGlobError m_error;

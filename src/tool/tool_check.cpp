@@ -4,6 +4,7 @@
 #include "ansi.h"
 #include "document.h"
 #include "file_access.h"
+#include "mark_records.h"
 #include "pdb_walk.h"
 #include "recbuild.h"
 #include "tool_commands.h"
@@ -42,34 +43,29 @@ void checkNameField(const pdb::Bytes& file, Problems& problems) {
                      " bytes without a terminating NUL");
 }
 
-// The records after the text: each long enough for its kind, and every link record one
-// that the reader keeps (it drops links that do not lie within the text) and that links
-// at least one byte, as every writer here requires. The reader
+// The records after the text: those cut short, as the reader warns of them, and every
+// other link record one that the reader keeps (it drops links that do not lie within the
+// text) and that links at least one byte, as every writer here requires. The reader
 // keeps links in file order, so the kept ones are matched in turn.
 void checkTrailingRecords(const pdb::Bytes& file, const pdb::ReadDocument& read, Problems& problems) {
-    const pdb::PdbLayout& layout = read.layout;
+    for (const pdb::ReadWarning& warning : read.warnings)
+        problems.add(warning.description);
     const std::vector<pdb::Link>& kept = read.document.links;
     size_t next = 0;
-    for (size_t k = size_t(layout.textRecords) + 1; k < layout.records.size(); ++k) {
-        const pdb::cRecordDescriptor& record = layout.records[k];
-        const pdb::Bytes bytes = pdb::recordBytes(file, record.offset, pdb::kLinkRecordSize);
-        const bool link = pdb::isLinkRecord(bytes);
-        const size_t size = link ? pdb::kLinkRecordSize : pdb::kBookmarkRecordSize;
-        if (size_t(record.length) < size)
-            problems.add("record " + std::to_string(k) + " is shorter than a " + (link ? "link" : "bookmark") +
-                         " record (" + std::to_string(record.length) + " of " + std::to_string(size) + " bytes)");
-        if (!link)
+    for (const pdb::MarkRecord& record : pdb::markRecords(file, read.layout)) {
+        const pdb::MarkKind kind = pdb::markKind(record);
+        if (!kind.link || kind.dropped())
             continue;
-        const int32_t offset = int32_t(pdb::readU32(&bytes[16]));
-        const int32_t length = int32_t(pdb::readU32(&bytes[20]));
+        const std::string k = std::to_string(record.index);
+        const int32_t offset = int32_t(pdb::readU32(&record.start[16]));
+        const int32_t length = int32_t(pdb::readU32(&record.start[20]));
         const bool keptByReader = next < kept.size() && kept[next].offset == offset && kept[next].length == length;
         if (keptByReader)
             ++next;
         if (length == 0)
-            problems.add("link record " + std::to_string(k) + " (offset " + std::to_string(offset) +
-                         ") has length 0");
+            problems.add("link record " + k + " (offset " + std::to_string(offset) + ") has length 0");
         else if (!keptByReader)
-            problems.add("link record " + std::to_string(k) + " (offset " + std::to_string(offset) + ", length " +
+            problems.add("link record " + k + " (offset " + std::to_string(offset) + ", length " +
                          std::to_string(length) + ") does not lie within the text (" +
                          std::to_string(read.textLength) + " bytes)");
     }
@@ -105,12 +101,17 @@ void checkDocument(const pdb::Bytes& file, const pdb::ReadDocument& read, Proble
 int runCheck(const CheckOptions& options) {
     int status = kExitOk;
     for (const std::string& path : options.files) {
-        const pdb::Result<pdb::Bytes> file = pdb::readWholeFile(path);
+        Problems problems(path);
+        const pdb::Result<pdb::Bytes> file = pdb::readPdbFile(path);
         if (!file) {
-            status = reportFailure(path, file.error());
+            // A file longer than its records can make is a fault of its structure.
+            if (file.error().number == pdb::errOverflow)
+                problems.add(file.error().description);
+            else
+                reportFailure(path, file.error());
+            status = kExitFileFailed;
             continue;
         }
-        Problems problems(path);
         // The walk and the reader stop at the first fault; the finer checks need a file
         // that reads.
         const pdb::Result<pdb::PdbLayout> layout = pdb::walkPdb(*file, path);

@@ -44,6 +44,16 @@ std::string ansiField(const std::string& utf8, size_t maxLength, const std::stri
     return ansi;
 }
 
+// A document name, refused as ansiField() refuses a text and when it holds a control
+// character, as the split refuses it.
+std::string documentNameField(const std::string& utf8, size_t maxLength, const std::string& option,
+                              const std::string& what) {
+    std::string ansi = ansiField(utf8, maxLength, option, what);
+    if (const std::string problem = pdb::documentNameProblem(ansi); !problem.empty())
+        throw CLI::ValidationError(option, problem);
+    return ansi;
+}
+
 // CAPTION@POS; the caption may hold '@' itself, the last one separates the position.
 pdb::Bookmark parseBookmark(const std::string& arg) {
     const size_t at = arg.rfind('@');
@@ -70,7 +80,7 @@ pdb::Link parseLink(const std::string& arg) {
     link.offset = parseCount(numbers[0], "--link", "offset");
     link.length = parseCount(numbers[1], "--link", "length");
     link.targetPosition = parseCount(numbers[2], "--link", "target position");
-    link.targetDocument = ansiField(arg.substr(start), pdb::kNameFieldSize, "--link", "target name");
+    link.targetDocument = documentNameField(arg.substr(start), pdb::kNameFieldSize, "--link", "target name");
     return link;
 }
 
@@ -101,12 +111,17 @@ void addEncodingOption(CLI::App* sub, const std::shared_ptr<Options>& options) {
 
 using Command = std::function<int()>;
 
+const char* const kCutRecordsFooter =
+    "Exit status 1 also when bookmark or link records of a file are cut short: each is named in a warning on "
+    "standard error, and the output is written without the records left out, as check reports them.";
+
 void addInfo(CLI::App& app, Command& command) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* sub = app.add_subcommand("info", "Name, type, creator, records, compression, text length, bookmarks "
                                                "and links of each file (text length: the decoded text)");
     sub->add_option("FILE", options->files, "Palm document files")->required();
     sub->add_flag("--json", options->json, "One JSON object per file, an array for several files");
+    sub->footer(kCutRecordsFooter);
     sub->callback([options, &command] { command = [options] { return runInfo(*options); }; });
 }
 
@@ -115,6 +130,7 @@ void addToText(CLI::App& app, Command& command) {
     CLI::App* sub = app.add_subcommand("totext", "The stored text, byte for byte");
     sub->add_option("FILE", options->file, "Palm document file")->required();
     sub->add_option("-o,--output", options->output, "Output file (default: standard output)");
+    sub->footer(kCutRecordsFooter);
     sub->callback([options, &command] { command = [options] { return runToText(*options); }; });
 }
 
@@ -126,7 +142,7 @@ void addFromText(CLI::App& app, Command& command) {
     addEncodingOption(sub, options);
     sub->add_option_function<std::string>(
            "--name", [options](const std::string& name) {
-               options->name = ansiField(name, kMaxDocumentName, "--name", "name");
+               options->name = documentNameField(name, kMaxDocumentName, "--name", "name");
            },
            "Database name (default: the input's base name without extension, cut to 31 characters)");
     sub->add_option_function<std::vector<std::string>>(
@@ -187,6 +203,10 @@ void addCheck(CLI::App& app, Command& command) {
 
 int runCommandLine(int argc, char** argv) {
     CLI::App app{"Reads, writes, cuts and checks PalmDOC e-books", "quillet-tool"};
+    app.footer("Exit status: 0 when all went well; 1 when a file could not be read or written, when check found "
+               "a problem, or when info or totext read a file whose bookmark or link records are cut short (a "
+               "warning on standard error names each one; the listing or the text is still written, without "
+               "the records left out); 2 for a usage error.");
     app.require_subcommand(1);
     Command command;
     addInfo(app, command);

@@ -11,7 +11,9 @@
 namespace tool {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFileFailed = 1;  // a file could not be read or written, or failed its check
+// A file could not be read or written, failed its check, or was read with warnings: the
+// bookmark and link records cut short that check reports.
+constexpr int kExitFileFailed = 1;
 constexpr int kExitUsage = 2;
 
 struct InfoOptions {
@@ -19,13 +21,15 @@ struct InfoOptions {
     bool json = false;
 };
 // The layout, name, bookmarks and links of each file; goes on past a file that fails.
+// Records cut short are warned of on standard error and left out of the listing.
 int runInfo(const InfoOptions& options);
 
 struct ToTextOptions {
     std::string file;
     std::string output;     // empty: standard output
 };
-// The stored text, byte for byte.
+// The stored text, byte for byte; records cut short after the text are warned of on
+// standard error, and the text is written all the same.
 int runToText(const ToTextOptions& options);
 
 struct FromTextOptions {

@@ -41,9 +41,11 @@ int runToText(const ToTextOptions& options) {
         const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(options.file);
         if (!read)
             return reportFailure(options.file, read.error());
+        // The text is whole even when bookmark or link records were cut short.
+        const int status = reportWarnings(options.file, read->warnings);
         const std::string& text = read->document.text;
         const pdb::Status written = pdb::replaceFile(options.output, pdb::Bytes(text.begin(), text.end()));
-        return written ? kExitOk : reportFailure(options.output, written.error());
+        return written ? status : reportFailure(options.output, written.error());
     }
     // The whole document is checked first, so that a file that fails writes nothing; the
     // text then goes out piece by piece.
@@ -53,13 +55,14 @@ int runToText(const ToTextOptions& options) {
     const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(*file, options.file, pdb::TextReading::Measure);
     if (!read)
         return reportFailure(options.file, read.error());
+    const int status = reportWarnings(options.file, read->warnings);
     const pdb::Status written = pdb::writeText(*file, options.file, *read, [](const uint8_t* bytes, size_t size) {
         std::cout.write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
         return bool(std::cout);
     });
     if (!written && written.error().number != pdb::errDiskFull)
         return reportFailure(options.file, written.error());
-    return finishOutput(kExitOk);
+    return finishOutput(status);
 }
 
 int runFromText(const FromTextOptions& options) {
@@ -73,6 +76,8 @@ int runFromText(const FromTextOptions& options) {
     doc.name = options.name.empty()
                    ? pdb::ansi::fromUtf8(std::filesystem::path(options.input).stem().string())
                    : options.name;
+    if (const std::string problem = pdb::documentNameProblem(doc.name); !problem.empty())
+        return reportUsage(problem);
     doc.bookmarks = options.bookmarks;
     doc.links = options.links;
     const pdb::Status written = pdb::writeDocument(options.output, doc);

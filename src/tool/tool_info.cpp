@@ -69,6 +69,8 @@ int runInfo(const InfoOptions& options) {
             status = reportFailure(file, read.error());
             continue;
         }
+        if (reportWarnings(file, read->warnings) != kExitOk)
+            status = kExitFileFailed;
         if (options.json) {
             all.push_back(infoJson(file, *read));
         } else {

@@ -51,6 +51,12 @@ void reportReplacedCharacters(const std::string& file, size_t replaced) {
         std::cerr << "quillet-tool: " << file << ": warning: " << pdb::replacedCharactersMessage(replaced) << '\n';
 }
 
+int reportWarnings(const std::string& file, const std::vector<pdb::ReadWarning>& warnings) {
+    for (const pdb::ReadWarning& warning : warnings)
+        std::cerr << "quillet-tool: " << file << ": warning: " << warning.description << '\n';
+    return warnings.empty() ? kExitOk : kExitFileFailed;
+}
+
 int reportUsage(const std::string& message) {
     std::cerr << "quillet-tool: " << message << '\n';
     return kExitUsage;

@@ -2,8 +2,10 @@
 // Messages of quillet-tool on standard error, and the end of its standard output.
 
 #include <string>
+#include <vector>
 
 #include "error.h"
+#include "mark_records.h"
 
 namespace tool {
 
@@ -22,6 +24,10 @@ int reportFailure(const std::string& file, const pdb::Error& error);
 // Writes "quillet-tool: FILE: warning: " and how many characters were replaced by '?' to
 // standard error; nothing when `replaced` is 0.
 void reportReplacedCharacters(const std::string& file, size_t replaced);
+
+// Writes "quillet-tool: FILE: warning: description" to standard error for each warning
+// of a read; kExitFileFailed when there is any, kExitOk otherwise.
+int reportWarnings(const std::string& file, const std::vector<pdb::ReadWarning>& warnings);
 
 // Writes "quillet-tool: message" to standard error; returns kExitUsage.
 int reportUsage(const std::string& message);

@@ -96,6 +96,20 @@ TEST(Catalogue, DocumentWithoutBookmarksListsNone) {
     EXPECT_TRUE(bookmarks->empty());
 }
 
+// The list offers what the reader would show: a last bookmark cut short is left out.
+TEST(Catalogue, BookmarkCutShortByTheEndOfTheFileIsLeftOut) {
+    RawPdb pdb = RawPdb::withText(proseText(5000, 1));
+    pdb.otherRecords = {bookmarkRecord("Whole", 50), bookmarkRecord("Cut", 0x01020304)};
+    Bytes file = pdb.build();
+    file.resize(file.size() - 2);
+    TempDir dir;
+    writeFile(dir.file("doc.pdb"), file);
+    auto bookmarks = pdb::documentBookmarks(dir.file("doc.pdb"));
+    ASSERT_TRUE(succeeded(bookmarks));
+    EXPECT_EQ(asPairs(*bookmarks), (std::vector<std::pair<std::string, int32_t>>{{"Whole", 50}}));
+    EXPECT_EQ(asPairs(pdb::readDocument(dir.file("doc.pdb"))->document.bookmarks), asPairs(*bookmarks));
+}
+
 TEST(Catalogue, BookmarksOfAMissingOrBrokenFileFail) {
     TempDir dir;
     EXPECT_TRUE(failsWith(pdb::documentBookmarks(dir.file("missing.pdb")), pdb::errFileNotFound));

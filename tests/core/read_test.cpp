@@ -1,6 +1,7 @@
 // Reading documents: files of other writers, link and bookmark records, and files that
 // are broken in every way the walk can meet.
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
@@ -175,26 +176,104 @@ TEST(Read, KeepsRecordsInFileOrderAndBookmarksPastTheEnd) {
               (std::vector<std::tuple<int32_t, int32_t, int32_t, std::string>>{{200, 5, 1, "Zeta"}, {3, 4, 2, "Alpha"}}));
 }
 
-// The last record is read past the end of the file as zeros.
-TEST(Read, ShortLastRecordReadsAsZerosPastTheEnd) {
+// A record shorter than its kind is read past its end as zeros only where that loses
+// nothing: a link whose target name ends inside the record. Every other one is left out.
+// Each comes with a warning; the records before it read as they are.
+TEST(Read, RecordsCutShortAreLeftOutWithAWarning) {
+    struct Case {
+        const char* what;
+        Bytes record;
+        size_t keep;            // bytes of the record left in the file
+        size_t bookmarks, links;
+        bool dropped;
+    } cases[] = {
+        {"bookmark without its position's last bytes", bookmarkRecord("Cut", 0x01020304), 18, 0, 0, true},
+        {"bookmark without its position", bookmarkRecord("Cut", 7), 16, 0, 0, true},
+        {"bookmark inside its caption", bookmarkRecord("Caption", 7), 5, 0, 0, true},
+        {"record of no bytes", bookmarkRecord("Gone", 7), 0, 0, 0, true},
+        {"link without its numbers", linkRecord(5, 6, 7, "Gone"), 16, 0, 0, true},
+        {"link without its target position", linkRecord(5, 6, 7, "Gone"), 26, 0, 0, true},
+        {"link without its target name", linkRecord(5, 6, 7, "Gone"), 28, 0, 0, true},
+        {"link inside its target name", linkRecord(5, 6, 7, "Gone"), 30, 0, 0, true},
+        {"link just before the name's NUL", linkRecord(5, 6, 7, "Gone"), 32, 0, 0, true},
+        {"link after the name's NUL", linkRecord(5, 6, 7, "Gone"), 33, 0, 1, false},
+        {"link one byte short", linkRecord(5, 6, 7, "Gone"), 59, 0, 1, false},
+        {"link with a full-width name one byte short", linkRecord(5, 6, 7, std::string(32, 'N')), 59, 0, 0, true},
+    };
+    const std::string text = proseText(300, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawPdb pdb = RawPdb::withText(text);
+        pdb.otherRecords = {bookmarkRecord("Whole", 3), c.record};
+        Bytes file = pdb.build();
+        file.resize(file.size() - c.record.size() + c.keep);
+        ReadFile f(file);
+        auto read = f.read();
+        ASSERT_TRUE(succeeded(read));
+        EXPECT_EQ(read->document.text, text);
+        const size_t cutIndex = 1 + pdb.textRecords.size() + 1;
+        ASSERT_EQ(read->warnings.size(), 1u);
+        EXPECT_EQ(read->warnings[0].record, cutIndex);
+        EXPECT_EQ(read->warnings[0].dropped, c.dropped);
+        EXPECT_NE(read->warnings[0].description.find("record " + std::to_string(cutIndex) + " "), std::string::npos)
+            << read->warnings[0].description;
+        EXPECT_EQ(read->document.bookmarks.size(), 1 + c.bookmarks);
+        EXPECT_EQ(read->document.bookmarks[0].caption, "Whole");
+        ASSERT_EQ(read->document.links.size(), c.links);
+        if (c.links) {
+            EXPECT_EQ(asTuples(read->document.links)[0], std::make_tuple(5, 6, 7, std::string("Gone")));
+        }
+    }
+}
+
+// A record followed too closely by the next one is as short as one cut by the end of the
+// file: its value would come from the next record's bytes.
+TEST(Read, RecordShorterThanItsKindInsideTheFileIsLeftOut) {
     RawPdb pdb = RawPdb::withText(proseText(300, 8));
-    Bytes shortLink = linkRecord(5, 6, 7, "Gone");
-    shortLink.resize(28);
-    Bytes shortBookmark = bookmarkRecord("Cut", 0x01020304);
-    shortBookmark.resize(18);
-
-    pdb.otherRecords = {shortLink};
-    ReadFile link(pdb.build());
-    auto read = link.read();
+    Bytes shortBookmark = bookmarkRecord("Short", 9);
+    shortBookmark.resize(12);
+    pdb.otherRecords = {shortBookmark, linkRecord(1, 2, 3, "Next")};
+    ReadFile f(pdb.build());
+    auto read = f.read();
     ASSERT_TRUE(succeeded(read));
-    EXPECT_EQ(asTuples(read->document.links),
-              (std::vector<std::tuple<int32_t, int32_t, int32_t, std::string>>{{5, 6, 7, ""}}));
+    EXPECT_TRUE(read->document.bookmarks.empty());
+    EXPECT_EQ(read->document.links.size(), 1u);
+    ASSERT_EQ(read->warnings.size(), 1u);
+    EXPECT_TRUE(read->warnings[0].dropped);
+}
 
-    pdb.otherRecords = {shortBookmark};
-    ReadFile bookmark(pdb.build());
-    read = bookmark.read();
-    ASSERT_TRUE(succeeded(read));
-    EXPECT_EQ(asPairs(read->document.bookmarks), (std::vector<std::pair<std::string, int32_t>>{{"Cut", 0x01020000}}));
+// A document of the writer with three bookmarks and two links, cut at every length: a cut
+// before the last record's start fails; any other cut reads with a warning for each
+// record cut short, and every mark it keeps is one of the document's own.
+TEST(Read, TruncationSweepNeverMakesAMarkOfMissingBytes) {
+    const pdb::Document doc{"Sweep", proseText(500, 4),
+                            {{"One", 10}, {"Two", 200}, {"Three", 499}},
+                            {{0, 5, 1, "Elsewhere"}, {300, 20, 2, "Sweep"}}};
+    const Bytes whole = *pdb::buildDocumentFile(doc);
+    const size_t lastStart = recordOffset(whole, recordCount(whole) - 1);
+    TempDir dir;
+    const std::string path = dir.file("cut.pdb");
+    for (size_t size = 0; size <= whole.size(); ++size) {
+        SCOPED_TRACE(size);
+        writeFile(path, Bytes(whole.begin(), whole.begin() + long(size)));
+        auto read = pdb::readDocument(path);
+        if (size < lastStart) {
+            ASSERT_FALSE(read.ok());
+            continue;
+        }
+        ASSERT_TRUE(succeeded(read));
+        EXPECT_EQ(read->document.text, doc.text);
+        EXPECT_EQ(read->warnings.empty(), size == whole.size());
+        const auto bookmarks = asPairs(doc.bookmarks);
+        for (const auto& b : asPairs(read->document.bookmarks))
+            EXPECT_NE(std::find(bookmarks.begin(), bookmarks.end(), b), bookmarks.end()) << b.first;
+        const auto links = asTuples(doc.links);
+        for (const auto& l : asTuples(read->document.links))
+            EXPECT_NE(std::find(links.begin(), links.end(), l), links.end()) << std::get<3>(l);
+        const size_t dropped = size_t(std::count_if(read->warnings.begin(), read->warnings.end(),
+                                                    [](const pdb::ReadWarning& w) { return w.dropped; }));
+        EXPECT_EQ(read->document.bookmarks.size() + read->document.links.size() + dropped, 5u);
+    }
 }
 
 // ---------------------------------------------------------------- paths that name no file

@@ -151,39 +151,60 @@ TEST(Rename, ProcessesEveryPathAndPassesEmptyOnesOver) {
     EXPECT_TRUE(readFile(dir.file("b.pdb")) == renamed);
 }
 
-// Files before the failing one keep their changes; files after it are not touched.
-TEST(Rename, StopsAtTheFirstFileThatFails) {
+// A file that cannot be read or written leaves every file as it was, the files before it
+// included, and the failure names it.
+TEST(Rename, AFailingFileLeavesEveryFileAsItWas) {
     const LinkFile f = fileWithTarget(field("Old", 32));
-    const Bytes renamed = withField(f.bytes, f.targetFieldAt, pdb::linkTargetField("New"));
     Bytes broken = f.bytes;
     broken.resize(90);
 
+    enum class Second { Missing, Cut, ReadOnly };
     struct Case {
         const char* what;
-        bool create;
+        Second second;
         int expected;
     } cases[] = {
-        {"missing file", false, pdb::errFileNotFound},
-        {"cut file", true, pdb::errPastEnd},
+        {"missing file", Second::Missing, pdb::errFileNotFound},
+        {"cut file", Second::Cut, pdb::errPastEnd},
+        {"read-only file", Second::ReadOnly, pdb::errPermission},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         writeFile(dir.file("a.pdb"), f.bytes);
         writeFile(dir.file("c.pdb"), f.bytes);
-        if (c.create) {
-            writeFile(dir.file("b.pdb"), broken);
+        if (c.second == Second::Cut) writeFile(dir.file("b.pdb"), broken);
+        if (c.second == Second::ReadOnly) {
+            writeFile(dir.file("b.pdb"), f.bytes);
+            fs::permissions(dir.file("b.pdb"), fs::perms::owner_read);
         }
         auto result = pdb::renameLinkTargets({dir.file("a.pdb"), dir.file("b.pdb"), dir.file("c.pdb")}, "Old", "New");
-        EXPECT_TRUE(failsWith(result, c.expected));
-        EXPECT_TRUE(readFile(dir.file("a.pdb")) == renamed);
-        EXPECT_TRUE(readFile(dir.file("c.pdb")) == f.bytes) << "a later file was processed";
-        if (c.create) {
-            EXPECT_TRUE(readFile(dir.file("b.pdb")) == broken);
+        ASSERT_TRUE(failsWith(result, c.expected));
+        EXPECT_EQ(result.error().source, dir.file("b.pdb"));
+        EXPECT_NE(result.error().description.find("No file was written."), std::string::npos)
+            << result.error().description;
+        EXPECT_TRUE(result.error().changedFiles.empty());
+        EXPECT_TRUE(readFile(dir.file("a.pdb")) == f.bytes) << "an earlier file was changed";
+        EXPECT_TRUE(readFile(dir.file("c.pdb")) == f.bytes) << "a later file was changed";
+        if (c.second == Second::Missing) {
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.pdb", "c.pdb"})) << "a missing file was created";
         } else {
-            EXPECT_FALSE(fs::exists(dir.file("b.pdb"))) << "a missing file was created";
+            EXPECT_TRUE(readFile(dir.file("b.pdb")) == (c.second == Second::Cut ? broken : f.bytes));
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.pdb", "b.pdb", "c.pdb"}));
         }
     }
+}
+
+// A file listed twice, by one path or through a symbolic link, is renamed once.
+TEST(Rename, AFileListedTwiceIsWrittenOnce) {
+    TempDir dir;
+    const LinkFile f = fileWithTarget(field("Old", 32));
+    writeFile(dir.file("a.pdb"), f.bytes);
+    fs::create_symlink(dir.file("a.pdb"), dir.file("link.pdb"));
+    ASSERT_TRUE(succeeded(
+        pdb::renameLinkTargets({dir.file("a.pdb"), dir.file("a.pdb"), dir.file("link.pdb")}, "Old", "New")));
+    EXPECT_TRUE(readFile(dir.file("a.pdb")) == withField(f.bytes, f.targetFieldAt, pdb::linkTargetField("New")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.pdb")));
 }
 
 // A file without a matching link is only read: a read-only one is no failure, and no

@@ -202,6 +202,35 @@ TEST_F(DocumentsTest, RenamingRewritesLinksInOtherOpenDocuments) {
     EXPECT_EQ(prompts.shown().size(), shown);
 }
 
+// A document whose links cannot all be renamed renames none of them: the failure names
+// the read-only file, goes to Error.log, and the document itself is still saved.
+TEST_F(DocumentsTest, RenamingLinksIsAllOrNoneAndAFailureIsReported) {
+    const QString a = write("a", {"Alpha", "alpha text", {}, {{0, 5, 0, "Gamma"}}});
+    const QString b = write("b", {"Beta", "beta text", {}, {{0, 4, 0, "Gamma"}}});
+    const QString c = write("c", {"Gamma", "gamma text", {}, {}});
+    QFile::setPermissions(b, QFile::ReadOwner | QFile::ReadGroup);
+    const pdb::Document aBefore = readBack(a), bBefore = readBack(b);
+    open({a, b, c});
+    clickRow(3, 1);
+    ASSERT_EQ(w->CurrFile, c);
+    w->txtEditDoc->setText("Omega");
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentChgLinkName");
+    saveFromMenu(0);
+    const ScriptedPrompts::Shown& report = prompts.shown().back();
+    EXPECT_EQ(report.title, "Error Handler");
+    EXPECT_NE(report.text.indexOf(b), -1) << report.text.toStdString();
+    EXPECT_EQ(readBack(a).links[0].targetDocument, "Gamma") << "a file before the failing one was changed";
+    EXPECT_EQ(readBack(b).links[0].targetDocument, "Gamma");
+    EXPECT_EQ(readBack(c).name, "Omega");
+    QFile log(file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString line = QString::fromLocal8Bit(log.readAll());
+    EXPECT_NE(line.indexOf("cRuroRAR.DocumentChgLinkName"), -1) << line.toStdString();
+    EXPECT_NE(line.indexOf(b), -1) << line.toStdString();
+    EXPECT_NE(line.indexOf("No file was written."), -1) << line.toStdString();
+}
+
 TEST_F(DocumentsTest, CancellingSaveAsLeavesOtherDocumentsAlone) {
     const QString a = write("a", {"Alpha", "alpha", {}, {}});
     const QString b = write("b", {"Beta", "beta", {}, {{0, 4, 0, "Alpha"}}});

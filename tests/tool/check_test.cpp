@@ -48,22 +48,31 @@ protected:
     std::string good;
 };
 
+// What info and totext make of the damaged file.
+enum class Read {
+    Fails,          // one line on standard error, nothing on standard output
+    Reads,          // the file reads as if sound
+    Warns,          // the file reads, a warning line on standard error, exit status 1
+};
+
 struct Damage {
     const char* what;
     std::function<std::string(std::string)> apply;
     const char* problem;    // part of the line that names it
-    bool readable;          // the reader still reads the file
+    Read read;
 };
 
 TEST_F(Damaged, ReadersFailAndCheckNamesTheProblem) {
     const Damage cases[] = {
-        {"empty", [](std::string) { return std::string(); }, "ends too early", false},
-        {"cut inside the header", [](std::string f) { return f.substr(0, 50); }, "ends too early", false},
-        {"cut inside the record list", [](std::string f) { return f.substr(0, 78 + 8 * 3); }, "ends too early", false},
+        {"empty", [](std::string) { return std::string(); }, "ends too early", Read::Fails},
+        {"cut inside the header", [](std::string f) { return f.substr(0, 50); }, "ends too early", Read::Fails},
+        {"cut inside the record list", [](std::string f) { return f.substr(0, 78 + 8 * 3); }, "ends too early",
+         Read::Fails},
         {"cut inside the text", [](std::string f) { return f.substr(0, recordAt(f, 2) + 10); }, "ends too early",
-         false},
-        {"garbage", [](std::string) { return garbage(5000); }, "", false},
-        {"negative record count", [](std::string f) { return f.replace(76, 1, "\x80"); }, "record count", false},
+         Read::Fails},
+        {"garbage", [](std::string) { return garbage(5000); }, "", Read::Fails},
+        {"negative record count", [](std::string f) { return f.replace(76, 1, "\x80"); }, "record count",
+         Read::Fails},
         {"records out of order",
          [](std::string f) {
              const uint32_t second = recordAt(f, 2);
@@ -71,40 +80,47 @@ TEST_F(Damaged, ReadersFailAndCheckNamesTheProblem) {
              put32(f, 78 + 8 * 3, second);
              return f;
          },
-         "starts after", false},
+         "starts after", Read::Fails},
         {"back-reference before the start of a record",
          [](std::string f) {
              f[recordAt(f, 1)] = char(0x80);
              f[recordAt(f, 1) + 1] = char(0x08);
              return f;
          },
-         "corrupt", false},
+         "corrupt", Read::Fails},
         {"unknown compression", [](std::string f) { f[recordAt(f, 0) + 1] = 7; return f; }, "compression version 7",
-         false},
+         Read::Fails},
         {"more text records than records",
-         [](std::string f) { f[recordAt(f, 0) + 9] = 32; return f; }, "counts 32 text records", false},
-        {"type", [](std::string f) { return f.replace(60, 4, "BOOK"); }, "type is \"BOOK\", not \"TEXt\"", true},
+         [](std::string f) { f[recordAt(f, 0) + 9] = 32; return f; }, "counts 32 text records", Read::Fails},
+        {"type", [](std::string f) { return f.replace(60, 4, "BOOK"); }, "type is \"BOOK\", not \"TEXt\"", Read::Reads},
         {"stored text length",
          [](std::string f) { put32(f, recordAt(f, 0) + 4, 12345); return f; },
-         "gives the text length as 12345, the text records hold 9000 bytes", true},
+         "gives the text length as 12345, the text records hold 9000 bytes", Read::Reads},
         {"bookmark past the end",
          [](std::string f) { put32(f, recordAt(f, 5) + 16, 9001); return f; },
-         "bookmark \"Two\" at 9001 lies past the end of the text", true},
+         "bookmark \"Two\" at 9001 lies past the end of the text", Read::Reads},
         {"link past the end",
          [](std::string f) { put32(f, recordAt(f, 6) + 20, 8971); return f; },
-         "(offset 30, length 8971) does not lie within the text", true},
+         "(offset 30, length 8971) does not lie within the text", Read::Reads},
         {"short link record", [](std::string f) { return f.substr(0, f.size() - 30); },
-         "record 6 is shorter than a link record (30 of 60 bytes)", true},
+         "record 6 (a link) is cut short, 30 of its 60 bytes; left out", Read::Warns},
+        {"short bookmark record before a link",
+         [](std::string f) {
+             const size_t link = recordAt(f, 6);
+             put32(f, 78 + 8 * 6, uint32_t(link - 2));
+             return f.erase(link - 2, 2);
+         },
+         "record 5 (a bookmark) is cut short, 18 of its 20 bytes; left out", Read::Warns},
         {"empty link", [](std::string f) { put32(f, recordAt(f, 6) + 20, 0); return f; },
-         "link record 6 (offset 30) has length 0", true},
+         "link record 6 (offset 30) has length 0", Read::Reads},
         {"name without its NUL", [](std::string f) { return f.replace(0, 32, std::string(32, 'N')); },
-         "the database name fills its 32 bytes without a terminating NUL", true},
+         "the database name fills its 32 bytes without a terminating NUL", Read::Reads},
         {"line feed in the name", [](std::string f) { f[1] = '\n'; return f; },
-         "name \"i\\n\" holds a control character", true},
+         "name \"i\\n\" holds a control character", Read::Reads},
         {"DEL in a caption", [](std::string f) { f[recordAt(f, 4) + 1] = 0x7F; return f; },
-         "bookmark caption \"O\\x7Fe\" holds a control character", true},
+         "bookmark caption \"O\\x7Fe\" holds a control character", Read::Reads},
         {"tab in a link target name", [](std::string f) { f[recordAt(f, 6) + 30] = '\t'; return f; },
-         "link target name \"Ot\\ter\" holds a control character", true},
+         "link target name \"Ot\\ter\" holds a control character", Read::Reads},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,8 +128,14 @@ TEST_F(Damaged, ReadersFailAndCheckNamesTheProblem) {
 
         for (const char* command : {"info", "totext"}) {
             const ProcessResult read = ws.tool({command, "bad.pdb"});
-            if (c.readable) {
+            if (c.read == Read::Reads) {
                 EXPECT_EQ(read.status, 0) << command << ": " << read.err;
+                continue;
+            }
+            if (c.read == Read::Warns) {
+                EXPECT_EQ(read.status, 1) << command;
+                EXPECT_NE(read.out, "") << command;
+                EXPECT_EQ(read.err, std::string("quillet-tool: bad.pdb: warning: ") + c.problem + "\n") << command;
                 continue;
             }
             EXPECT_EQ(read.status, 1) << command;

@@ -65,10 +65,16 @@ TEST(FromText, NameDefaultsToTheInputsBaseName) {
 TEST(Info, EscapesControlCharactersInNames) {
     Workspace ws;
     ws.write("in.txt", "text");
-    ASSERT_EQ(ws.tool({"fromtext", "in.txt", "-o", "out.pdb", "--name", "a\nname: forged\\\x01",
-                       "--bookmark", "x\r\x7Fy@0", "--link", "0,1,0,T\tz"})
+    // fromtext refuses control characters in names; they are put into the file afterwards.
+    const std::string name = "a\nname: forged\\\x01", target = "T\tz";
+    ASSERT_EQ(ws.tool({"fromtext", "in.txt", "-o", "out.pdb", "--name", std::string(name.size(), 'N'),
+                       "--bookmark", "x\r\x7Fy@0", "--link", "0,1,0," + std::string(target.size(), 'T')})
                   .status,
               0);
+    std::string file = ws.read("out.pdb");
+    file.replace(0, name.size(), name);
+    file.replace(file.rfind(std::string(target.size(), 'T')), target.size(), target);
+    ws.write("out.pdb", file);
     const ProcessResult info = ws.tool({"info", "out.pdb"});
     ASSERT_EQ(info.status, 0) << info.err;
     const std::vector<std::string> expected = {
@@ -288,6 +294,61 @@ TEST(SplitFailure, ReadOnlyThirdPartLeavesTheOthersUntouched) {
     for (const char* part : {"out/Base A.pdb", "out/Base B.pdb", "out/Base C.pdb"})
         EXPECT_EQ(ws.read(part), std::string("old ") + part);
     EXPECT_EQ(ws.files(), (std::vector<std::string>{"out", "source.txt"}));
+}
+
+// A document name with a control character is refused as the split refuses it, in the
+// name of the document and in the name a link targets.
+TEST(FromTextUsage, ControlCharactersInDocumentNamesAreRefused) {
+    Workspace ws;
+    ws.write("in.txt", "ten bytes.");
+    const ProcessResult split = ws.tool({"split", "in.txt", "--dir", ".", "--name", "a\x01b"});
+    ASSERT_EQ(split.status, 2);
+    const std::string message = "The document name holds a control character";
+    EXPECT_NE(split.err.find(message), std::string::npos) << split.err;
+    for (const std::string bad : {"a\nb", "a\x01", "tab\there", "del\x7F"}) {
+        SCOPED_TRACE(testName(bad));
+        for (const std::vector<std::string>& option :
+             {std::vector<std::string>{"--name", bad}, {"--link", "0,1,0," + bad}}) {
+            std::vector<std::string> args = {"fromtext", "in.txt", "-o", "out.pdb"};
+            args.insert(args.end(), option.begin(), option.end());
+            const ProcessResult r = ws.tool(args);
+            EXPECT_EQ(r.status, 2) << option[0];
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+            EXPECT_EQ(ws.files(), std::vector<std::string>{"in.txt"});
+        }
+    }
+}
+
+// A document cut inside its last records: info and totext say what they left out on
+// standard error and exit with 1, as check does, and still give the listing and the text.
+TEST(CutRecords, InfoAndToTextWarnAndExitAsCheckDoes) {
+    Workspace ws;
+    ws.write("in.txt", "Some text to mark.");
+    ASSERT_EQ(ws.tool({"fromtext", "in.txt", "-o", "whole.pdb", "--bookmark", "Start@0", "--link", "5,4,0,Other"})
+                  .status,
+              0);
+    const std::string whole = ws.read("whole.pdb");
+    for (const size_t cut : {size_t(1), size_t(30), size_t(44)}) {
+        SCOPED_TRACE(cut);
+        ws.write("cut.pdb", whole.substr(0, whole.size() - cut));
+        const std::string warning = "quillet-tool: cut.pdb: warning: record 3 (a link) is cut short";
+        const ProcessResult check = ws.tool({"check", "cut.pdb"});
+        EXPECT_EQ(check.status, 1);
+
+        const ProcessResult info = ws.tool({"info", "--json", "cut.pdb"});
+        EXPECT_EQ(info.status, 1);
+        EXPECT_EQ(info.err.rfind(warning, 0), 0u) << info.err;
+        EXPECT_EQ(lines(info.err).size(), 1u) << info.err;
+        const json j = json::parse(info.out);
+        EXPECT_EQ(j["bookmarks"].size(), 1u);
+        EXPECT_EQ(j["links"].size(), cut == 1 ? 1u : 0u) << "a link is kept only when its target name is whole";
+
+        const ProcessResult text = ws.tool({"totext", "cut.pdb"});
+        EXPECT_EQ(text.status, 1);
+        EXPECT_EQ(text.out, "Some text to mark.");
+        EXPECT_EQ(text.err.rfind(warning, 0), 0u) << text.err;
+    }
 }
 
 TEST(Usage, ErrorsExitWithTwoAndWriteNothing) {

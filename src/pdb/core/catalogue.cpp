@@ -18,19 +18,17 @@ Result<std::optional<std::string>> documentName(const std::string& path) {
 }
 
 Result<std::vector<Bookmark>> documentBookmarks(const std::string& path) {
-    Result<Bytes> file = readPdbFile(path);
-    if (!file) return file.error();
-    Result<PdbLayout> layout = walkPdb(*file, path);
-    if (!layout) return layout.error();
+    Result<MarkRecords> marks = readMarkRecords(path);
+    if (!marks) return marks.error();
     std::vector<Bookmark> bookmarks;
-    for (size_t j = size_t(layout->textRecords) + 1; j < layout->records.size(); ++j) {
-        const Bytes rec = recordBytes(*file, layout->records[j].offset, kBookmarkRecordSize);
-        if (isLinkRecord(rec)) continue;
-        const Result<int32_t> position = palmLong(rec.data() + 16);
+    for (const MarkRecord& record : marks->records) {
+        const MarkKind kind = markKind(record);
+        if (kind.link || kind.dropped()) continue;
+        const Result<int32_t> position = palmLong(record.start.data() + 16);
         if (!position)
-            return Error{position.error().number, "Record " + std::to_string(j) + ": " + position.error().description,
-                         path};
-        bookmarks.push_back({palmString(rec.data(), kCaptionFieldSize), *position});
+            return Error{position.error().number,
+                         "Record " + std::to_string(record.index) + ": " + position.error().description, path};
+        bookmarks.push_back({palmString(record.start.data(), kCaptionFieldSize), *position});
     }
     return bookmarks;
 }

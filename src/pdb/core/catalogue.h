@@ -15,7 +15,8 @@ namespace pdb {
 // Fails only when an existing file cannot be read.
 Result<std::optional<std::string>> documentName(const std::string& path);
 
-// The bookmarks of a document file in file order, without its links.
+// The bookmarks of a document file in file order, without its links and without
+// bookmark records cut short, read from the header and the records after the text alone.
 Result<std::vector<Bookmark>> documentBookmarks(const std::string& path);
 
 }  // namespace pdb

@@ -85,18 +85,22 @@ Status readText(const Bytes& file, const PdbLayout& layout, Decoder decode, Text
     return success();
 }
 
-// Bookmarks and links from the records after the text.
+// Bookmarks and links from the records after the text; the records cut short go to
+// `warnings`.
 Status readMarks(const Bytes& file, const PdbLayout& layout, const std::string& source, size_t textLength,
-                 Document& doc) {
-    for (size_t j = size_t(layout.textRecords) + 1; j < layout.records.size(); ++j) {
-        const Bytes rec = recordBytes(file, layout.records[j].offset, kLinkRecordSize);
-        const std::string where = "Record " + std::to_string(j);
+                 Document& doc, std::vector<ReadWarning>& warnings) {
+    for (const MarkRecord& record : markRecords(file, layout)) {
+        const MarkKind kind = markKind(record);
+        if (kind.cut) warnings.push_back(*kind.cut);
+        if (kind.dropped()) continue;
+        const Bytes& rec = record.start;
+        const std::string where = "Record " + std::to_string(record.index);
         auto value = [&](size_t at) -> Result<int32_t> {
             Result<int32_t> v = palmLong(rec.data() + at);
             if (!v) return Error{v.error().number, where + ": " + v.error().description, source};
             return v;
         };
-        if (isLinkRecord(rec)) {
+        if (kind.link) {
             const Result<int32_t> offset = value(16), length = value(20), target = value(24);
             for (const auto* v : {&offset, &length, &target})
                 if (!*v) return v->error();
@@ -141,7 +145,7 @@ Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, Te
     doc.name = layout->header.name;
     Status text = readText(file, *layout, *decode, reading, progress, path, result);
     if (!text) return text.error();
-    Status marks = readMarks(file, *layout, path, result.textLength, doc);
+    Status marks = readMarks(file, *layout, path, result.textLength, doc, result.warnings);
     if (!marks) return marks.error();
     return result;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.h"
+#include "mark_records.h"
 #include "pdb_walk.h"
 
 namespace pdb {
@@ -35,6 +36,9 @@ struct ReadDocument {
     Document document;
     PdbLayout layout;
     size_t textLength = 0;      // the bytes the text records decode to
+    // The bookmark and link records that were cut short, in record order; each was left
+    // out of the document or kept as markKind() says. Empty for a sound file.
+    std::vector<ReadWarning> warnings{};
 };
 
 // How readDocument() takes the text records.
@@ -48,7 +52,8 @@ using ReadProgress = std::function<void(int doneRecords, int textRecords)>;
 
 // Reads a document file: the text of records 1 to N decoded by the compression version
 // of record 0 (1 stored, 2 to 4 compressed; others fail), then the bookmark and link
-// records. A link is kept only when offset + length lies within the text.
+// records. A link is kept only when offset + length lies within the text. A bookmark or
+// link record cut short is no failure: it is left out (or kept) with a warning.
 Result<ReadDocument> readDocument(const std::string& path, TextReading reading = TextReading::Decode,
                                   const ReadProgress& progress = {});
 // The same from the bytes of the file at `path`, already read whole.

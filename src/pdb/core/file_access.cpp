@@ -162,6 +162,36 @@ Result<Bytes> readWholeFile(const std::string& path) {
     return bytes;
 }
 
+Result<FileReader> FileReader::open(const std::string& path) {
+    int64_t size = 0;
+    const Result<int> fd = openRegularFile(path, size);
+    if (!fd) return fd.error();
+    return FileReader(*fd, size, path);
+}
+
+FileReader::FileReader(FileReader&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_path(std::move(other.m_path)) {}
+
+FileReader::~FileReader() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+Result<Bytes> FileReader::readAt(int64_t offset, size_t size) const {
+    Bytes bytes(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_fd, bytes.data() + done, size - done, off_t(offset) + off_t(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return systemError(errno, m_path, "Cannot read");
+        }
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
 Status writeInPlace(const std::string& path, int64_t offset, const Bytes& bytes) {
     if (isReadOnly(path)) return readOnlyError(path);
     const int fd = ::open(path.c_str(), O_WRONLY);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "error.h"
@@ -33,6 +34,27 @@ Result<Bytes> readWholeFile(const std::string& path);
 // Reads at most `limit` bytes from the start of an existing regular file, refusing
 // what readWholeFile refuses.
 Result<FileStart> readFileStart(const std::string& path, size_t limit);
+
+// An existing regular file opened for reading pieces of it, refused as readWholeFile
+// refuses a file; closed when the reader goes.
+class FileReader {
+public:
+    static Result<FileReader> open(const std::string& path);
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&&) = delete;
+    FileReader(const FileReader&) = delete;
+    ~FileReader();
+
+    int64_t size() const { return m_size; }
+    // `size` bytes from `offset`; fewer, down to none, where the file ends first.
+    Result<Bytes> readAt(int64_t offset, size_t size) const;
+
+private:
+    FileReader(int fd, int64_t size, std::string path) : m_fd(fd), m_size(size), m_path(std::move(path)) {}
+    int m_fd;
+    int64_t m_size;
+    std::string m_path;
+};
 
 // Writes `bytes` at `offset` of an existing file, changing nothing else.
 Status writeInPlace(const std::string& path, int64_t offset, const Bytes& bytes);

@@ -1,43 +1,54 @@
 #include "link_rename.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "ansi.h"
 #include "file_access.h"
+#include "file_replace.h"
+#include "mark_records.h"
 #include "pdb_walk.h"
 #include "recbuild.h"
 
 namespace pdb {
 namespace {
 
-constexpr size_t kTargetFieldOffset = 28;
+// A link that the reader keeps (a cut one only when its target name is whole) whose
+// target, stripped of blanks, is `oldName` without regard to case.
+bool targets(const MarkRecord& record, const std::string& oldName) {
+    const MarkKind kind = markKind(record);
+    if (!kind.link || kind.dropped()) return false;
+    const std::string target =
+        ansi::trimBlanks(palmString(record.start.data() + kLinkTargetFieldOffset, kNameFieldSize));
+    return ansi::equalsIgnoreCase(target, oldName);
+}
 
-// Rewrites the matching target fields of one file; only the span from the first to the
-// last changed byte is written back.
-Status renameInFile(const std::string& path, const std::string& oldName, const std::string& field) {
-    Result<Bytes> file = readWholeFile(path);
+Error nothingWritten(Error e) {
+    e.description += " No file was written.";
+    return e;
+}
+
+// The new content of the file at `path` with every matching target field rewritten; a
+// field cut short by the end of the file is rewritten as far as the file goes.
+Result<Bytes> renamedContent(const std::string& path, const std::string& oldName, const std::string& field) {
+    Result<Bytes> file = readPdbFile(path);
     if (!file) return file.error();
     Result<PdbLayout> layout = walkPdb(*file, path);
     if (!layout) return layout.error();
-
     Bytes& bytes = *file;
-    size_t first = bytes.size(), last = 0;
-    for (size_t j = size_t(layout->textRecords) + 1; j < layout->records.size(); ++j) {
-        const int64_t offset = layout->records[j].offset;
-        const Bytes rec = recordBytes(bytes, offset, kLinkRecordSize);
-        if (!isLinkRecord(rec)) continue;
-        const std::string target = ansi::trimBlanks(palmString(rec.data() + kTargetFieldOffset, kNameFieldSize));
-        if (!ansi::equalsIgnoreCase(target, oldName)) continue;
-        // A field cut short by the end of the file is rewritten as far as the file goes.
-        const size_t start = size_t(offset) + kTargetFieldOffset;
+    for (const MarkRecord& record : markRecords(bytes, *layout)) {
+        if (!targets(record, oldName)) continue;
+        const size_t start = size_t(layout->records[record.index].offset) + kLinkTargetFieldOffset;
         const size_t end = std::min(bytes.size(), start + kNameFieldSize);
-        if (start >= end) continue;
-        std::copy_n(field.begin(), end - start, bytes.begin() + int64_t(start));
-        first = std::min(first, start);
-        last = std::max(last, end);
+        if (start < end) std::copy_n(field.begin(), end - start, bytes.begin() + int64_t(start));
     }
-    if (first >= last) return success();
-    return writeInPlace(path, int64_t(first), Bytes(bytes.begin() + int64_t(first), bytes.begin() + int64_t(last)));
+    return file;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 }  // namespace
@@ -52,12 +63,23 @@ std::string linkTargetField(const std::string& newName) {
 Status renameLinkTargets(const std::vector<std::string>& paths, const std::string& oldName,
                          const std::string& newName) {
     const std::string field = linkTargetField(newName);
+    std::vector<FileWrite> writes;
     for (const std::string& path : paths) {
         if (path.empty()) continue;
-        Status s = renameInFile(path, oldName, field);
-        if (!s) return s;
+        // The records after the text tell whether the file needs changing at all.
+        Result<MarkRecords> marks = readMarkRecords(path);
+        if (!marks) return nothingWritten(marks.error());
+        const auto& records = marks->records;
+        if (std::none_of(records.begin(), records.end(), [&](const MarkRecord& r) { return targets(r, oldName); }))
+            continue;
+        // The same file listed twice, under one path or two, is written once.
+        if (std::any_of(writes.begin(), writes.end(), [&](const FileWrite& w) { return sameFile(w.path, path); }))
+            continue;
+        Result<Bytes> content = renamedContent(path, oldName, field);
+        if (!content) return nothingWritten(content.error());
+        writes.push_back({path, std::move(*content)});
     }
-    return success();
+    return replaceFiles(writes);
 }
 
 }  // namespace pdb

@@ -12,10 +12,16 @@ namespace pdb {
 // 32 characters.
 std::string linkTargetField(const std::string& newName);
 
-// In each file of `paths` (empty paths are passed over), rewrites in place the target
-// field of every link record whose target, stripped of blanks, equals `oldName` without
-// regard to case. Nothing else in a file changes; a file without such links is only read.
-// Stops at the first failure; files processed before it keep their changes.
+// In each file of `paths` (empty paths are passed over), rewrites the target field of
+// every link record whose target, stripped of blanks, equals `oldName` without regard to
+// case; a link record cut short is rewritten only when the reader keeps it. Nothing else
+// in a file changes, no record moves; a file without such links is only read, and only
+// its header, record list and records after the text. A file listed twice is written
+// once.
+//
+// All files or none: every new content is built in memory first, then all are put in
+// place by replaceFiles(). A file that cannot be read or written leaves every file as it
+// was, or names in Error::changedFiles those that could not be put back.
 Status renameLinkTargets(const std::vector<std::string>& paths, const std::string& oldName,
                          const std::string& newName);
 

@@ -63,18 +63,18 @@ Result<PdbHeader> readPdbHeader(const Bytes& file, const std::string& source) {
     return header;
 }
 
-Result<PdbLayout> walkPdb(const Bytes& file, const std::string& source) {
-    Result<PdbHeader> header = readPdbHeader(file, source);
+Result<PdbLayout> walkRecordList(const Bytes& head, int64_t fileSize, const std::string& source) {
+    Result<PdbHeader> header = readPdbHeader(head, source);
     if (!header) return header.error();
     PdbLayout layout;
     layout.header = *header;
     const int count = layout.header.recordCount;
     if (count == 0) return Error{errNoSuchRecord, "The file has no records, not even the document header.", source};
-    if (file.size() < kPdbHeaderSize + size_t(count) * kRecordEntrySize)
+    if (head.size() < kPdbHeaderSize + size_t(count) * kRecordEntrySize)
         return pastEnd(source, "the record list holds fewer than the " + std::to_string(count) + " records counted");
 
     for (int j = 0; j < count; ++j) {
-        const uint8_t* entry = file.data() + kPdbHeaderSize + size_t(j) * kRecordEntrySize;
+        const uint8_t* entry = head.data() + kPdbHeaderSize + size_t(j) * kRecordEntrySize;
         const Result<int32_t> offset = palmLong(entry + 0);      // 0-3 record data offset
         if (!offset) return withSource(offset.error(), source, "The offset of record " + std::to_string(j));
         cRecordDescriptor record;
@@ -84,11 +84,11 @@ Result<PdbLayout> walkPdb(const Bytes& file, const std::string& source) {
     }
 
     // A record runs up to the next record's offset; the last one to the end of the file.
-    int64_t limit = int64_t(file.size());
+    int64_t limit = fileSize;
     for (int j = count - 1; j >= 0; --j) {
         cRecordDescriptor& record = layout.records[size_t(j)];
         const std::string name = "record " + std::to_string(j);
-        if (record.offset > int64_t(file.size()))
+        if (record.offset > fileSize)
             return pastEnd(source, name + " starts past the end of the file");
         const int64_t length = limit - record.offset;
         if (length < 0)
@@ -98,21 +98,32 @@ Result<PdbLayout> walkPdb(const Bytes& file, const std::string& source) {
         record.length = int16_t(length);
         limit = record.offset;
     }
+    return layout;
+}
 
-    const Bytes docHeader = recordBytes(file, layout.records[0].offset, kDocHeaderSize);
-    if (layout.records[0].offset + int64_t(10) > int64_t(file.size()))
+Status readDocHeader(PdbLayout& layout, const Bytes& record0, int64_t fileSize, const std::string& source) {
+    if (layout.records[0].offset + int64_t(10) > fileSize || record0.size() < kDocHeaderSize)
         return pastEnd(source, "the document header is cut short");
-    const Result<int16_t> compression = palmInt(docHeader.data() + 0);   // 0-1 compression version
+    const Result<int16_t> compression = palmInt(record0.data() + 0);     // 0-1 compression version
     if (!compression) return withSource(compression.error(), source, "The compression version");
-    const Result<int16_t> textRecords = palmInt(docHeader.data() + 8);   // 8-9 text record count
+    const Result<int16_t> textRecords = palmInt(record0.data() + 8);     // 8-9 text record count
     if (!textRecords) return withSource(textRecords.error(), source, "The text record count");
     layout.compression = *compression;
-    layout.textLength = readU32(docHeader.data() + 4);                   // 4-7 text length
+    layout.textLength = readU32(record0.data() + 4);                     // 4-7 text length
     layout.textRecords = *textRecords;
+    const int count = int(layout.records.size());
     if (layout.textRecords > count - 1)
         return Error{errNoSuchRecord, "The document header counts " + std::to_string(layout.textRecords) +
                                           " text records, but the file has only " + std::to_string(count - 1) +
                                           " records after it.", source};
+    return success();
+}
+
+Result<PdbLayout> walkPdb(const Bytes& file, const std::string& source) {
+    Result<PdbLayout> layout = walkRecordList(file, int64_t(file.size()), source);
+    if (!layout) return layout.error();
+    const Bytes record0 = recordBytes(file, layout->records[0].offset, kDocHeaderSize);
+    if (Status s = readDocHeader(*layout, record0, int64_t(file.size()), source); !s) return s.error();
     return layout;
 }
 

@@ -30,6 +30,15 @@ struct PdbLayout {
 // The database header of `file`; errPastEnd when it is shorter than the header.
 Result<PdbHeader> readPdbHeader(const Bytes& file, const std::string& source);
 
+// Header, record list and derived lengths, from `head`, the first bytes of a file of
+// `fileSize` bytes (the header and the record list where the file holds them). Fails as
+// walkPdb fails before it comes to record 0.
+Result<PdbLayout> walkRecordList(const Bytes& head, int64_t fileSize, const std::string& source);
+
+// Fills the record 0 fields of `layout` from the first kDocHeaderSize bytes of record 0
+// (zeros past the end of the file). Fails as walkPdb fails on record 0.
+Status readDocHeader(PdbLayout& layout, const Bytes& record0, int64_t fileSize, const std::string& source);
+
 // Header, record list, derived lengths and record 0. Fails on a record count or a
 // record offset that overflows, a record list or a record that runs past the end of
 // the file, offsets out of order, a derived length over 32767, a file without record 0

@@ -17,9 +17,8 @@ constexpr int64_t kRoomForLastRecord = 5000;
 constexpr size_t kMaxNameChars = kNameFieldSize - 1;
 
 bool fitsFileName(const std::string& name) {
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return uint8_t(c) < 0x20 || std::string("/\\:*?\"<>|").find(c) != std::string::npos;
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return std::string("/\\:*?\"<>|").find(c) != std::string::npos; });
 }
 
 // One file of the series, built in memory: header, reserved record list, record 0, text.
@@ -64,8 +63,14 @@ void fillHeaders(SeriesFile& f, const std::string& name) {
 
 }  // namespace
 
+std::string documentNameProblem(const std::string& name) {
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
+    return control ? "The document name holds a control character, which a document name cannot hold." : std::string();
+}
+
 std::string baseNameProblem(const std::string& baseName) {
     if (baseName.find_first_not_of(' ') == std::string::npos) return "No document name was given.";
+    if (std::string problem = documentNameProblem(baseName); !problem.empty()) return problem;
     if (baseName[0] == '.')
         return "The document name '" + baseName + "' begins with a dot, which would make its files hidden.";
     if (!fitsFileName(baseName))

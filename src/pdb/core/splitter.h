@@ -15,10 +15,16 @@ namespace pdb {
 // takes.
 constexpr size_t kMaxBaseNameChars = 30;
 
+// Why `name` cannot be a document's database name, as a sentence for the user; empty
+// when it can. Refused: a name holding a control character (a byte below 0x20, or
+// 0x7F), which a grid or a listing would show as a line break or not at all.
+std::string documentNameProblem(const std::string& name);
+
 // Why `baseName` cannot name a series, as a sentence for the user; empty when it can.
-// Refused: an empty or blank-only name, a name beginning with "." (its files would be
-// hidden, and the file lists pass over hidden files) and a name holding a character a
-// file name cannot hold (a control character or one of / \ : * ? " < > |).
+// Refused: an empty or blank-only name, a name that documentNameProblem() refuses, a
+// name beginning with "." (its files would be hidden, and the file lists pass over
+// hidden files) and a name holding a character a file name cannot hold (one of
+// / \ : * ? " < > |).
 std::string baseNameProblem(const std::string& baseName);
 
 // The letters of the n-th file of a series (from 0): "A" to "Z", then "AA", "AB", ...

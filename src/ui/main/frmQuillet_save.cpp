@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "errors/cGlobError.h"
 #include "pdb/cRuroRAR.h"
 #include "ui/Messages.h"
 #include "ui/main/frmQuillet.h"
@@ -71,7 +72,16 @@ QString frmQuillet::chooseSavePath(const QString& currentPath) {
 }
 
 void frmQuillet::renameLinksTo(const QString& newName) {
-    ruroRAR().DocumentChgLinkName(grdFiles, CurrDocName, newName);
+    QStringList changed;
+    ruroRAR().DocumentChgLinkName(grdFiles, CurrDocName, newName, &changed);
+    // The service's report shows the failure by its number alone; which files it left
+    // half renamed the user must be told in words.
+    if (!changed.isEmpty())
+        globError().GlobError(QStringLiteral("The links in these files already point at \"%1\" and could not be put "
+                                             "back as they were: %2")
+                                  .arg(newName, changed.join(QStringLiteral(", "))),
+                              std::nullopt, QStringLiteral("frmQuillet.mnuFileSave_Click"), std::nullopt, std::nullopt,
+                              true, true);
     for (int r = 1; r < grdLinks->Rows(); ++r)
         if (grdLinks->TextMatrix(r, 5) == CurrDocName) grdLinks->setTextMatrix(r, 5, newName);
 }
