@@ -42,6 +42,8 @@ public:
     void endEdits();
     // The colour of the character at `position`; an invalid colour when it has none.
     QColor colourAt(int position) const;
+    // True when a coloured stretch lies within [from, to] or touches it at either end.
+    bool colouredNear(int from, int to) const;
 
 protected:
     void highlightBlock(const QString& text) override;

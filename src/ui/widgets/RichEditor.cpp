@@ -73,12 +73,15 @@ void RichEditor::setAnsiText(const std::string& bytes) {
     const int oldLength = textLength();
     m_pending.reset();
     useNewDocument();
+    QString text = ansitext::toEditorText(bytes);
     {
         // Qt reports a replaced document as several changes counting the final separator.
         QScopedValueRollback<bool> replacing(m_replacingAll, true);
-        setPlainText(ansitext::toEditorText(bytes));
+        setPlainText(text);
     }
-    const QString text = document()->toRawText();
+    // The document's raw text, made from the text given rather than copied out of it: a
+    // line break is a paragraph separator there.
+    std::replace(text.begin(), text.end(), QChar(u'\n'), QChar(QChar::ParagraphSeparator));
     if (m_shadow.equals(text)) return;
     m_shadow.assign(text);
     emit textEdited(0, oldLength, textLength());
@@ -103,8 +106,13 @@ void RichEditor::documentChanged(int position, int removed, int added) {
     if (!m_replacingAll) reportChange(position, removed, added);
 }
 
+// The shadow copy is the document's raw text whenever no change is being reported.
 std::string RichEditor::ansiText() const {
-    return ansitext::fromEditorText(document()->toRawText());
+    std::string bytes;
+    bytes.reserve(size_t(m_shadow.size()));
+    ansitext::appendFromEditorText(m_shadow.front(), bytes);
+    ansitext::appendFromEditorText(m_shadow.back(), bytes);
+    return bytes;
 }
 
 int RichEditor::textLength() const {
@@ -147,6 +155,8 @@ QColor RichEditor::colourAt(int position) const {
     const QColor colour = m_highlighter->colourAt(position);
     return colour.isValid() ? colour : palette().color(QPalette::Text);
 }
+
+bool RichEditor::colouredNear(int from, int to) const { return m_highlighter->colouredNear(from, to); }
 
 int RichEditor::find(const std::string& what, int start, int end, bool wholeWord, bool matchCase) {
     Span within{std::max(start, 0), end < 0 ? textLength() : std::min(end, textLength())};

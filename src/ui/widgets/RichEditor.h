@@ -70,6 +70,8 @@ public:
     // The colour the character at `position` is shown in: the ranges' colour, or the
     // palette's text colour.
     QColor colourAt(int position) const;
+    // True when a coloured range lies within [from, to] or touches it at either end.
+    bool colouredNear(int from, int to) const;
 
     // Finds `what` starting at or after `start` and ending at or before `end`; selects the
     // hit and returns its position, or returns -1 and leaves the selection alone.
