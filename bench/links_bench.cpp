@@ -28,7 +28,7 @@ pdb::Document book() {
     for (int i = 0; i < kLinks; ++i)
         doc.links.push_back({kFirstLink + i * spacing, 5 + i % 16, 0, "Book"});
     for (int i = 0; i < kBookmarks; ++i)
-        doc.bookmarks.push_back({"Mark", kFirstLink + i * (kTextBytes - kFirstLink) / kBookmarks + 3});
+        doc.bookmarks.push_back({"Mark", kFirstLink + i * spacing + 3});
     return doc;
 }
 
