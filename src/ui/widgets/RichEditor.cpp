@@ -72,13 +72,10 @@ RichEditor::~RichEditor() {
 void RichEditor::setAnsiText(const std::string& bytes) {
     const int oldLength = textLength();
     m_pending.reset();
-    useNewDocument();
     QString text = ansitext::toEditorText(bytes);
-    {
-        // Qt reports a replaced document as several changes counting the final separator.
-        QScopedValueRollback<bool> replacing(m_replacingAll, true);
-        setPlainText(text);
-    }
+    // Qt reports the text filled in as several changes counting the final separator; the
+    // change is reported here as one.
+    useNewDocument(&text);
     // The document's raw text, made from the text given rather than copied out of it: a
     // line break is a paragraph separator there.
     std::replace(text.begin(), text.end(), QChar(u'\n'), QChar(QChar::ParagraphSeparator));
@@ -87,7 +84,7 @@ void RichEditor::setAnsiText(const std::string& bytes) {
     emit textEdited(0, oldLength, textLength());
 }
 
-void RichEditor::useNewDocument() {
+void RichEditor::useNewDocument(const QString* text) {
     QPointer<QTextDocument> old = document();
     auto* fresh = new QTextDocument(this);
     fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
@@ -96,14 +93,17 @@ void RichEditor::useNewDocument() {
     fresh->setDocumentMargin(old->documentMargin());
     setDocument(fresh);  // deletes the widget's first document
     if (old && old->parent() == this) delete old;
-    m_highlighter->attach(fresh);
+    if (text)
+        m_highlighter->attach(fresh, [&] { setPlainText(*text); }, *text);
+    else
+        m_highlighter->attach(fresh);
     connect(fresh, &QTextDocument::contentsChange, this, &RichEditor::documentChanged);
 }
 
 void RichEditor::documentChanged(int position, int removed, int added) {
     // The widget's own selection after an edit made by other means is the newer one.
     if (!m_editing) m_pending.reset();
-    if (!m_replacingAll) reportChange(position, removed, added);
+    reportChange(position, removed, added);
 }
 
 // The shadow copy is the document's raw text whenever no change is being reported.
