@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,22 @@ void BM_TypeBeforeTheLinks(benchmark::State& state) {
 // handed over again.
 void BM_TypeAfterTheLinks(benchmark::State& state) { typeKeys(state, workspace().window.txtDoc->textLength()); }
 
+// For comparison: one key typed at the start of the same text in a bare QPlainTextEdit.
+void BM_TypeInBareEditor(benchmark::State& state) {
+    QPlainTextEdit editor;
+    editor.resize(workspace().window.txtDoc->size());
+    editor.show();
+    editor.setPlainText(QString::fromStdString(book().text));
+    QCoreApplication::processEvents();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    for (auto _ : state) {
+        QApplication::sendEvent(&editor, &press);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 // Reading the whole document: decompressing, the text, 20,000 rows, the colours.
 void BM_ShowDocument(benchmark::State& state) {
     Workspace& w = workspace();
@@ -117,6 +134,7 @@ BENCHMARK(BM_SetColouredRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowLinkColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeBeforeTheLinks)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_TypeAfterTheLinks)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_TypeInBareEditor)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_ShowDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
