@@ -197,7 +197,11 @@ int Grid::moveNumbers(int col, const std::function<std::optional<int>(int)>& mov
     std::vector<int> gone;  // ascending
     const std::vector<NumberCell*>* cells = keepsNumbers(col) ? &m_numberCells[size_t(col)] : nullptr;
     const int rows = Rows();
+    // The cells lie apart in memory: asking for those some rows ahead keeps the pass from
+    // waiting for each in turn.
+    constexpr int kAhead = 16;
     for (int row = 1; row < rows; ++row) {
+        if (cells && row - 1 + kAhead < rows - 1) __builtin_prefetch((*cells)[size_t(row - 1 + kAhead)]);
         NumberCell* kept = cells ? (*cells)[size_t(row - 1)] : nullptr;
         const int old = kept && kept->number ? *kept->number : NumberMatrix(row, col);
         const std::optional<int> moved = move(old);
