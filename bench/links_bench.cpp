@@ -1,15 +1,15 @@
-// The colour of links in a whole book: a 5 MB text with 8,000 links and 2,000 bookmarks,
-// in the main window on the offscreen platform.
+// Links and bookmarks in a whole book: a 5 MB text with 10,000 links and 10,000
+// bookmarks, in the main window on the offscreen platform.
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
+#include "BenchBook.h"
 #include "document.h"
 #include "settings/Settings.h"
 #include "ui/main/frmQuillet.h"
@@ -19,33 +19,17 @@
 namespace {
 
 constexpr int kTextBytes = 5 * 1024 * 1024;
-constexpr int kLinks = 8000;
-constexpr int kBookmarks = 2000;
+constexpr int kLinks = 10000;
+constexpr int kBookmarks = 10000;
 constexpr int kFirstLink = 1000;  // typing at 0 stays before every link
 
-// Words of 1 to 9 letters; lines of about 70 characters; an empty line now and then.
 pdb::Document book() {
-    std::mt19937 random(1);
-    pdb::Document doc{"Book", {}, {}, {}};
-    std::string& text = doc.text;
-    text.reserve(kTextBytes);
-    int column = 0;
-    while (int(text.size()) < kTextBytes) {
-        const int length = 1 + int(random() % 9);
-        for (int i = 0; i < length; ++i) text += char('a' + random() % 26);
-        column += length + 1;
-        if (column < 70) {
-            text += ' ';
-        } else {
-            text += random() % 8 == 0 ? "\n\n" : "\n";
-            column = 0;
-        }
-    }
-    text.resize(kTextBytes);
+    pdb::Document doc{"Book", proseText(kTextBytes), {}, {}};
     const int spacing = (kTextBytes - kFirstLink) / kLinks;
     for (int i = 0; i < kLinks; ++i)
         doc.links.push_back({kFirstLink + i * spacing, 5 + i % 16, 0, "Book"});
-    for (int i = 0; i < kBookmarks; ++i) doc.bookmarks.push_back({"Mark", kFirstLink + i * (spacing * 4) + 3});
+    for (int i = 0; i < kBookmarks; ++i)
+        doc.bookmarks.push_back({"Mark", kFirstLink + i * spacing + 3});
     return doc;
 }
 
@@ -59,7 +43,7 @@ struct Workspace {
         window.grdFiles->AddItem("\tBook\t" + path);
         window.ShowDocument(1);
         window.grdFiles->setRow(1);
-        if (window.grdLinks->Rows() != kLinks + 1) std::abort();
+        if (window.grdLinks->Rows() != kLinks + 1 || window.grdBookmarks->Rows() != kBookmarks + 1) std::abort();
     }
 };
 
@@ -73,7 +57,7 @@ std::vector<TextRange> linkRanges(const Grid* grid) {
     return ranges;
 }
 
-// The editor alone: the 8,000 ranges handed over to a text with none.
+// The editor alone: the 10,000 ranges handed over to a text with none.
 void BM_SetColouredRanges(benchmark::State& state) {
     Workspace& w = workspace();
     const std::vector<TextRange> ranges = linkRanges(w.window.grdLinks);
@@ -107,7 +91,7 @@ void typeKeys(benchmark::State& state, int position) {
     }
 }
 
-// One character typed before every link and bookmark: all 10,000 rows move, the colours
+// One character typed before every link and bookmark: all 20,000 rows move, the colours
 // are handed over again and the edited block is repainted.
 void BM_TypeBeforeTheLinks(benchmark::State& state) {
     const frmQuillet& window = workspace().window;
@@ -122,7 +106,23 @@ void BM_TypeBeforeTheLinks(benchmark::State& state) {
 // handed over again.
 void BM_TypeAfterTheLinks(benchmark::State& state) { typeKeys(state, workspace().window.txtDoc->textLength()); }
 
-// Reading the whole document: decompressing, the text, 10,000 rows, the colours.
+// For comparison: one key typed at the start of the same text in a bare QPlainTextEdit.
+void BM_TypeInBareEditor(benchmark::State& state) {
+    QPlainTextEdit editor;
+    editor.resize(workspace().window.txtDoc->size());
+    editor.show();
+    editor.setPlainText(QString::fromStdString(book().text));
+    QCoreApplication::processEvents();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    for (auto _ : state) {
+        QApplication::sendEvent(&editor, &press);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// Reading the whole document: decompressing, the text, 20,000 rows, the colours.
 void BM_ShowDocument(benchmark::State& state) {
     Workspace& w = workspace();
     for (auto _ : state) w.window.ShowDocument(1);
@@ -134,6 +134,7 @@ BENCHMARK(BM_SetColouredRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowLinkColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeBeforeTheLinks)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_TypeAfterTheLinks)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_TypeInBareEditor)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_ShowDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -118,6 +118,7 @@ const EditCase kEdits[] = {
     {"type before everything", 3, 0, [](RichEditor& e) { type(e, "X"); }, {6, 12, 26}, {13, 21, 34}},
     {"type at a bookmark", 11, 0, [](RichEditor& e) { type(e, "X"); }, {5, 11, 26}, {13, 21, 34}},
     {"type at a link's start", 12, 0, [](RichEditor& e) { type(e, "X"); }, {5, 11, 26}, {12, 21, 34}},
+    {"type inside a link", 14, 0, [](RichEditor& e) { type(e, "X"); }, {5, 11, 26}, {12, 21, 34}},
     {"type right after a link", 16, 0, [](RichEditor& e) { type(e, "X"); }, {5, 11, 26}, {12, 21, 34}},
     {"Enter", 8, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Return, "\r"); }, {5, 12, 26}, {13, 21, 34}},
     {"Backspace over a bookmark", 12, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Backspace); }, {5, 24},

@@ -843,6 +843,48 @@ TEST_F(GridTest, SortsNumbersAndBytesStably) {
     }
 }
 
+// A column that keeps numbers reads and writes like any other, its numbers move without
+// text, and the rows it keeps stay in step through every change of the rows.
+TEST_F(GridTest, AColumnKeepingNumbersActsLikeAnyOther) {
+    Grid kept;
+    kept.setCols(3);
+    kept.keepNumbers(2);
+    const QString texts[] = {"7", "-12 px", "", "007", "x", "2147483648", "-3"};
+    for (const QString& text : texts) kept.appendRow({QString(), "r" + text, text});
+    for (int row = 1; row < kept.Rows(); ++row) {
+        const QString& text = texts[row - 1];
+        EXPECT_EQ(kept.TextMatrix(row, 2), text) << "row " << row;
+        EXPECT_EQ(kept.item(row - 1, 2)->text(), text) << "row " << row;
+        EXPECT_EQ(kept.NumberMatrix(row, 2), leadingNumber(text)) << "row " << row;
+    }
+    kept.SortNumeric(2);
+    QStringList order;
+    for (int row = 1; row < kept.Rows(); ++row) order << kept.TextMatrix(row, 2);
+    EXPECT_EQ(order, (QStringList{"-12 px", "-3", "", "x", "7", "007", "2147483648"}));
+
+    kept.setRow(5);  // "7"
+    // Numbers from 0 to 7 go; the others move back by 100.
+    const int gone = kept.moveNumbers(2, [](int n) -> std::optional<int> {
+        if (n >= 0 && n <= 7) return std::nullopt;
+        return n - 100;
+    });
+    EXPECT_EQ(gone, 4);
+    order.clear();
+    for (int row = 1; row < kept.Rows(); ++row) order << kept.TextMatrix(row, 2) + "/" + kept.TextMatrix(row, 1);
+    EXPECT_EQ(order, (QStringList{"-112/r-12 px", "-103/r-3", "2147483547/r2147483648"}));
+    EXPECT_EQ(kept.item(0, 2)->text(), "-112");
+    EXPECT_EQ(kept.Row(), 0);
+
+    kept.setRows(2);
+    kept.AddItem("\tnew\t42");
+    kept.setTextMatrix(1, 2, "5");
+    EXPECT_EQ(kept.NumberMatrix(1, 2), 5);
+    EXPECT_EQ(kept.NumberMatrix(2, 2), 42);
+    EXPECT_EQ(kept.moveNumbers(2, [](int n) { return std::optional<int>(n * 2); }), 0);
+    EXPECT_EQ(kept.TextMatrix(1, 2), "10");
+    EXPECT_EQ(kept.TextMatrix(2, 2), "84");
+}
+
 TEST_F(GridTest, MarkerIsABlueTriangleInColumnZero) {
     const QImage picture = Grid::markerPicture().toImage();
     ASSERT_EQ(picture.size(), QSize(5, 9));

@@ -29,7 +29,7 @@ void putRows(Grid& grid, const std::vector<QStringList>& rows) {
         return;
     }
     grid.setRows(1);
-    for (const QStringList& cells : rows) grid.AddItem(QLatin1Char('\t') + cells.join(QLatin1Char('\t')));
+    for (const QStringList& cells : rows) grid.appendRow(QStringList{QString()} + cells);
 }
 
 std::vector<QStringList> shiftedRows(const std::vector<QStringList>& rows, const Replacements& change) {

@@ -150,6 +150,7 @@ void frmQuillet::setUpGrids() {
     grdBookmarks->setColWidth(0, kSelectorColumn);
     grdBookmarks->setColWidth(1, grdBookmarks->WidthTwips() - 300);
     grdBookmarks->setColWidth(2, 0);
+    grdBookmarks->keepNumbers(2);
     grdBookmarks->setTextMatrix(0, 1, QStringLiteral("Bookmarks"));
 
     grdLinks->setCols(6);
@@ -157,6 +158,7 @@ void frmQuillet::setUpGrids() {
     grdLinks->setColWidth(0, kSelectorColumn);
     grdLinks->setColWidth(1, grdLinks->WidthTwips() - 300);
     for (int c = 2; c <= 5; ++c) grdLinks->setColWidth(c, 0);
+    for (int c = 2; c <= 4; ++c) grdLinks->keepNumbers(c);
     grdLinks->setTextMatrix(0, 1, QStringLiteral("Links"));
 
     grdFiles->setCols(3);

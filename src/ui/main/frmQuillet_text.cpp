@@ -3,7 +3,6 @@
 
 #include <QMenu>
 
-#include <optional>
 #include <vector>
 
 #include "pdb/cRuroRAR.h"
@@ -17,22 +16,10 @@
 namespace {
 
 // Moves the position in column 2 of every data row of `grid` with an edit that removed
-// `removed` characters at `position` and added `added`, from the last row to the first;
-// a row whose position was removed goes, the only data row by cutting the grid back to
-// its header row. The rows keep their order.
-void shiftPositions(Grid* grid, int position, int removed, int added) {
-    for (int r = grid->Rows() - 1; r >= 1; --r) {
-        const int old = grid->NumberMatrix(r, 2);
-        const std::optional<int> moved = shiftedPosition(old, position, removed, added);
-        if (!moved) {
-            if (grid->Rows() == 2)
-                grid->setRows(1);
-            else
-                grid->RemoveItem(r);
-        } else if (*moved != old) {
-            grid->setTextMatrix(r, 2, QString::number(*moved));
-        }
-    }
+// `removed` characters at `position` and added `added`; a row whose position was removed
+// goes. The rows keep their order. Returns the number of rows removed.
+int shiftPositions(Grid* grid, int position, int removed, int added) {
+    return grid->moveNumbers(2, [=](int old) { return shiftedPosition(old, position, removed, added); });
 }
 
 }  // namespace
@@ -49,11 +36,14 @@ void frmQuillet::txtDoc_Change(int position, int removed, int added) {
         DocChanged = true;
         // Nothing moves while a command replaces the text, nor when an edit empties the
         // text or gives text to an empty one.
-        if (!Loading && LastTextLength > 0 && length > 0) {
-            shiftPositions(grdBookmarks, position, removed, added);
-            shiftPositions(grdLinks, position, removed, added);
-        }
-        showLinkColours();
+        const bool moving = !Loading && LastTextLength > 0 && length > 0;
+        const int linksGone = moving ? shiftPositions(grdLinks, position, removed, added) : 0;
+        if (moving) shiftPositions(grdBookmarks, position, removed, added);
+        // The editor has moved its coloured ranges with the text as the links moved, unless
+        // the links stayed, or the change met a link: removed it, or touched its text or
+        // either end of it, where a range and a link follow the text differently. A change
+        // that met a link leaves a range at or next to the change, or takes a link's row.
+        if (!moving || linksGone > 0 || txtDoc->colouredNear(position, position + added)) showLinkColours();
     }
     LastTextLength = length;
 }

@@ -44,12 +44,17 @@ QString toEditorText(const std::string& bytes) {
     return text;
 }
 
-std::string fromEditorText(const QString& rawText) {
+std::string fromEditorText(QStringView rawText) {
     std::string bytes;
-    bytes.reserve(size_t(rawText.size()));
-    for (QChar ch : rawText)
-        bytes += isSeparator(ch) ? '\n' : ch == kCarriageReturnMark ? '\r' : byteFor(ch);
+    appendFromEditorText(rawText, bytes);
     return bytes;
+}
+
+void appendFromEditorText(QStringView rawText, std::string& bytes) {
+    const size_t start = bytes.size();
+    bytes.resize(start + size_t(rawText.size()));
+    char* out = bytes.data() + start;
+    for (QChar ch : rawText) *out++ = isSeparator(ch) ? '\n' : ch == kCarriageReturnMark ? '\r' : byteFor(ch);
 }
 
 QString externalToEditorText(const QString& text) {

@@ -21,7 +21,9 @@ std::string fromQString(const QString& text);
 QString toEditorText(const std::string& bytes);
 // The editor's raw text (QTextDocument::toRawText or QTextCursor::selectedText) back to
 // bytes: paragraph and line separators become "\n", the mark "\r".
-std::string fromEditorText(const QString& rawText);
+std::string fromEditorText(QStringView rawText);
+// The same, appended to `bytes`.
+void appendFromEditorText(QStringView rawText, std::string& bytes);
 
 // Text pasted or dropped from outside in the editor's form, as the user sees it: every line
 // break ("\r\n", "\r", "\n", U+0085 and the line and paragraph separators) becomes the

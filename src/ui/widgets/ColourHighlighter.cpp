@@ -18,17 +18,34 @@ ColourHighlighter::ColourHighlighter(QObject* parent) : QSyntaxHighlighter(paren
 // QSyntaxHighlighter's destructor clears the formats, which Qt reports as a change.
 ColourHighlighter::~ColourHighlighter() { disconnect(m_following); }
 
-void ColourHighlighter::attach(QTextDocument* document) {
+void ColourHighlighter::attach(QTextDocument* document, const std::function<void()>& fill, QStringView filled) {
     disconnect(m_following);
     m_spans.clear();
     m_reformatted = {0, 0};
     setDocument(document);
+    if (fill) {
+        const bool unseen = disconnect(document, SIGNAL(contentsChange(int,int,int)), this,
+                                       SLOT(_q_reformatBlocks(int,int,int)));
+        fill();
+        if (unseen) {
+            connect(document, SIGNAL(contentsChange(int,int,int)), this, SLOT(_q_reformatBlocks(int,int,int)));
+            repaint(markSpans(filled));
+        }
+    }
     // Connected after Qt's own handler, which repaints the blocks from `position` to the one
     // holding position + added, or the one after it when characters were removed, from the
     // stretches as they stand before followEdit moves them.
     m_following = connect(document, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         m_reformatted = {position, position + added + (removed > 0 ? 2 : 1)};
     });
+}
+
+ColourHighlighter::Spans ColourHighlighter::markSpans(QStringView text) {
+    Spans marks;
+    for (qsizetype i = text.indexOf(ansitext::kCarriageReturnMark); i >= 0;
+         i = text.indexOf(ansitext::kCarriageReturnMark, i + 1))
+        marks.push_back({int(i), int(i) + 1});
+    return marks;
 }
 
 void ColourHighlighter::setRanges(std::vector<TextRange> ranges, const QColor& colour) {
@@ -106,6 +123,11 @@ QColor ColourHighlighter::colourAt(int position) const {
     const auto span = firstEndingAfter(position);
     if (span == m_spans.end() || span->start > position) return {};
     return m_colour;
+}
+
+bool ColourHighlighter::colouredNear(int from, int to) const {
+    const auto span = std::partition_point(m_spans.begin(), m_spans.end(), [from](const Span& s) { return s.end < from; });
+    return span != m_spans.end() && span->start <= to;
 }
 
 void ColourHighlighter::highlightBlock(const QString& text) {

@@ -15,6 +15,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextLayout>
 
+#include <functional>
 #include <optional>
 
 #include <vector>
@@ -26,8 +27,12 @@ public:
     explicit ColourHighlighter(QObject* parent);
     ~ColourHighlighter() override;
 
-    // Paints `document` from now on, which must be empty, with no coloured stretches.
-    void attach(QTextDocument* document);
+    // Paints `document` from now on, which must be empty, with no coloured stretches; but
+    // first runs `fill` (may be empty), which gives it the text `filled` unseen: Qt's
+    // painting of every block a change touches would give each block of a whole book a
+    // layout of its own, which costs more memory than the text. The blocks of the text
+    // that hold marks are painted once `fill` has run.
+    void attach(QTextDocument* document, const std::function<void()>& fill = {}, QStringView filled = {});
 
     // Shows the characters of `ranges` in `colour` and no others. The ranges may come in
     // any order and overlap; their parts outside the text are ignored.
@@ -42,6 +47,8 @@ public:
     void endEdits();
     // The colour of the character at `position`; an invalid colour when it has none.
     QColor colourAt(int position) const;
+    // True when a coloured stretch lies within [from, to] or touches it at either end.
+    bool colouredNear(int from, int to) const;
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -57,6 +64,8 @@ private:
     Spans::const_iterator firstEndingAfter(int position) const;
     // What the block shows: its parts in the colour, then its marks in grey.
     QList<QTextLayout::FormatRange> formatsOf(const QTextBlock& block, const QString& text) const;
+    // The carriage-return marks of `text`.
+    static Spans markSpans(QStringView text);
     // Repaints every block that holds a position of `spans` (sorted).
     void repaint(const Spans& spans);
 

@@ -10,10 +10,22 @@
 
 class GapBuffer {
 public:
+    // Takes `text` with the gap behind it, in one allocation.
     void assign(QStringView text) {
-        m_chars.assign(text.utf16(), text.utf16() + text.size());
-        m_gapStart = m_gapEnd = m_chars.size();
-        widenGap(0);
+        const size_t length = size_t(text.size());
+        std::vector<char16_t> chars;
+        chars.reserve(length + spareFor(0, length));
+        chars.assign(text.utf16(), text.utf16() + length);
+        chars.resize(chars.capacity(), u'\0');
+        m_chars.swap(chars);
+        m_gapStart = length;
+        m_gapEnd = m_chars.size();
+    }
+
+    // The text before the gap and the text behind it.
+    QStringView front() const { return QStringView(m_chars.data(), qsizetype(m_gapStart)); }
+    QStringView back() const {
+        return QStringView(m_chars.data() + m_gapEnd, qsizetype(m_chars.size() - m_gapEnd));
     }
 
     int size() const { return int(m_chars.size() - gapLength()); }
@@ -57,8 +69,9 @@ private:
     }
 
     // Room for `needed` characters and some to spare, so that widening stays rare.
+    static size_t spareFor(size_t needed, size_t length) { return needed + length / 16 + 256; }
     void widenGap(size_t needed) {
-        const size_t extra = needed + m_chars.size() / 16 + 256;
+        const size_t extra = spareFor(needed, m_chars.size());
         m_chars.insert(m_chars.begin() + ptrdiff_t(m_gapEnd), extra, u'\0');
         m_gapEnd += extra;
     }

@@ -12,6 +12,46 @@
 #include <numeric>
 #include <utility>
 
+// A cell of a column that keeps numbers: the number, and text only for a text that is no
+// plain decimal number. Its text is made when asked for, which the view does only for
+// the cells it shows.
+class NumberCell : public QTableWidgetItem {
+public:
+    static constexpr int kType = UserType + 1;
+    NumberCell() : QTableWidgetItem(kType) {}
+
+    std::optional<int> number;  // nothing: the text of QTableWidgetItem holds the cell
+
+    QVariant data(int role) const override {
+        if (number && (role == Qt::DisplayRole || role == Qt::EditRole)) return QString::number(*number);
+        return QTableWidgetItem::data(role);
+    }
+
+    void setData(int role, const QVariant& value) override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            QTableWidgetItem::setData(role, value);
+            return;
+        }
+        const QString text = value.toString();
+        const int parsed = leadingNumber(text);
+        if (QString::number(parsed) == text) {
+            number = parsed;
+            QTableWidgetItem::setData(Qt::DisplayRole, QVariant());
+        } else {
+            number.reset();
+            QTableWidgetItem::setData(Qt::DisplayRole, text);
+        }
+        // Tells the view, also when only the number changed.
+        QTableWidgetItem::setData(kRevisionRole, ++m_revision);
+    }
+
+    QTableWidgetItem* clone() const override { return new NumberCell(*this); }
+
+private:
+    static constexpr int kRevisionRole = Qt::UserRole + 0x51;
+    quint32 m_revision = 0;
+};
+
 Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     fitRowsToFont();
@@ -42,6 +82,8 @@ void Grid::setRows(int rows) {
     if (rows < 1) return;
     QScopedValueRollback<bool> quiet(m_moving, true);
     setRowCount(rows - 1);
+    for (int col = 0; col < Cols(); ++col)
+        if (keepsNumbers(col)) m_numberCells[size_t(col)].resize(size_t(rows - 1), nullptr);
     if (m_row >= rows) m_row = 0;
     showCurrent();
 }
@@ -54,6 +96,8 @@ void Grid::setCols(int cols) {
     if (cols < 1) return;
     QScopedValueRollback<bool> quiet(m_moving, true);
     setColumnCount(cols);
+    m_keptNumbers.resize(size_t(cols), false);
+    m_numberCells.resize(size_t(cols));
     for (int col = 0; col < cols; ++col)
         if (!horizontalHeaderItem(col)) setHorizontalHeaderItem(col, new QTableWidgetItem);
     m_col = std::min(m_col, cols - 1);
@@ -98,26 +142,85 @@ void Grid::setTextMatrix(int row, int col, const QString& text) {
 }
 
 int Grid::NumberMatrix(int row, int col) const {
+    if (const NumberCell* kept = numberCell(row, col); kept && kept->number) return *kept->number;
     return leadingNumber(TextMatrix(row, col));
 }
 
-void Grid::AddItem(const QString& tabSeparated) {
-    const int row = Rows();
-    insertRow(rowCount());
-    const QStringList fields = tabSeparated.split(u'\t');
-    for (int col = 0; col < Cols(); ++col)
-        ensureCell(row, col)->setText(col < fields.size() ? fields[col] : QString());
+void Grid::AddItem(const QString& tabSeparated) { appendRow(tabSeparated.split(u'\t')); }
+
+// Each cell gets its text before it enters the grid, so that no change is reported for it.
+void Grid::appendRow(const QStringList& fields) {
+    const int row = rowCount();
+    insertRow(row);
+    for (int col = 0; col < Cols(); ++col) {
+        QTableWidgetItem* created = newCell(col);
+        created->setText(col < fields.size() ? fields[col] : QString());
+        setItem(row, col, created);
+        if (keepsNumbers(col)) m_numberCells[size_t(col)].push_back(static_cast<NumberCell*>(created));
+    }
 }
 
 void Grid::RemoveItem(int row) {
-    if (row < 1 || row >= Rows()) return;
+    if (row >= 1 && row < Rows()) removeRows(row, 1);
+}
+
+void Grid::removeRows(int row, int count) {
     QScopedValueRollback<bool> quiet(m_moving, true);
-    removeRow(row - 1);
-    if (m_row == row)
+    model()->removeRows(row - 1, count);
+    for (std::vector<NumberCell*>& cells : m_numberCells)
+        if (!cells.empty()) cells.erase(cells.begin() + (row - 1), cells.begin() + (row - 1 + count));
+    if (m_row >= row && m_row < row + count)
         m_row = 0;
-    else if (m_row > row)
-        --m_row;
+    else if (m_row >= row + count)
+        m_row -= count;
     showCurrent();
+}
+
+// The cells already there stay ordinary ones.
+void Grid::keepNumbers(int col) {
+    if (col < 0 || col >= Cols() || keepsNumbers(col)) return;
+    m_keptNumbers[size_t(col)] = true;
+    m_numberCells[size_t(col)].assign(size_t(rowCount()), nullptr);
+}
+
+bool Grid::keepsNumbers(int col) const {
+    return col >= 0 && size_t(col) < m_keptNumbers.size() && m_keptNumbers[size_t(col)];
+}
+
+NumberCell* Grid::numberCell(int row, int col) const {
+    if (!keepsNumbers(col) || row < 1 || row >= Rows()) return nullptr;
+    return m_numberCells[size_t(col)][size_t(row - 1)];
+}
+
+int Grid::moveNumbers(int col, const std::function<std::optional<int>(int)>& move) {
+    if (col < 0 || col >= Cols()) return 0;
+    std::vector<int> gone;  // ascending
+    const std::vector<NumberCell*>* cells = keepsNumbers(col) ? &m_numberCells[size_t(col)] : nullptr;
+    const int rows = Rows();
+    // The cells lie apart in memory: asking for those some rows ahead keeps the pass from
+    // waiting for each in turn.
+    constexpr int kAhead = 16;
+    for (int row = 1; row < rows; ++row) {
+        if (cells && row - 1 + kAhead < rows - 1) __builtin_prefetch((*cells)[size_t(row - 1 + kAhead)]);
+        NumberCell* kept = cells ? (*cells)[size_t(row - 1)] : nullptr;
+        const int old = kept && kept->number ? *kept->number : NumberMatrix(row, col);
+        const std::optional<int> moved = move(old);
+        if (!moved)
+            gone.push_back(row);
+        else if (kept && kept->number)
+            kept->number = *moved;
+        else if (*moved != old)
+            setTextMatrix(row, col, QString::number(*moved));
+    }
+    // The runs of neighbouring rows go at once, the last run first.
+    for (size_t end = gone.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && gone[begin - 1] == gone[begin] - 1) --begin;
+        removeRows(gone[begin], int(end - begin));
+        end = begin;
+    }
+    if (keepsNumbers(col) && !isColumnHidden(col)) viewport()->update();
+    return int(gone.size());
 }
 
 void Grid::SortNumeric(int col) {
@@ -138,8 +241,16 @@ void Grid::sortBy(const std::vector<Key>& keys) {
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
+    if (std::is_sorted(order.begin(), order.end())) return;
 
     QScopedValueRollback<bool> quiet(m_moving, true);
+    for (std::vector<NumberCell*>& cells : m_numberCells) {
+        if (cells.size() != order.size()) continue;
+        std::vector<NumberCell*> sorted;
+        sorted.reserve(cells.size());
+        for (int from : order) sorted.push_back(cells[size_t(from)]);
+        cells.swap(sorted);
+    }
     std::vector<std::vector<QTableWidgetItem*>> rows(order.size());
     for (size_t row = 0; row < rows.size(); ++row)
         for (int col = 0; col < Cols(); ++col) rows[row].push_back(takeItem(int(row), col));
@@ -159,9 +270,15 @@ QTableWidgetItem* Grid::cell(int row, int col) const {
 
 QTableWidgetItem* Grid::ensureCell(int row, int col) {
     if (QTableWidgetItem* existing = cell(row, col)) return existing;
-    auto* created = new QTableWidgetItem;
-    created->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QTableWidgetItem* created = newCell(col);
     setItem(row - 1, col, created);
+    if (keepsNumbers(col)) m_numberCells[size_t(col)][size_t(row - 1)] = static_cast<NumberCell*>(created);
+    return created;
+}
+
+QTableWidgetItem* Grid::newCell(int col) const {
+    QTableWidgetItem* created = keepsNumbers(col) ? new NumberCell : new QTableWidgetItem;
+    created->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return created;
 }
 
@@ -185,12 +302,6 @@ void Grid::focusInEvent(QFocusEvent* event) {
     showCurrent();
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         emit focusGained();
-}
-
-void addRow(Grid* grid, const QStringList& fields) {
-    grid->AddItem(QString());
-    const int row = grid->Rows() - 1;
-    for (int c = 0; c < fields.size(); ++c) grid->setTextMatrix(row, c, fields[c]);
 }
 
 void fitCaptionColumn(Grid* grid) { grid->setColWidth(1, grid->WidthTwips() - grid->CaptionRoom()); }

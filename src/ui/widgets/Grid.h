@@ -21,6 +21,12 @@
 #include <QPixmap>
 #include <QTableWidget>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
+class NumberCell;
+
 class Grid : public QTableWidget {
     Q_OBJECT
 public:
@@ -45,7 +51,20 @@ public:
     // Appends a data row from tab-separated fields filling columns 0, 1, 2, ...; fields
     // beyond the last column are dropped.
     void AddItem(const QString& tabSeparated);
+    // The same from the fields themselves, which may then hold tabs.
+    void appendRow(const QStringList& fields);
     void RemoveItem(int row);
+
+    // Keeps the cells of `col` as numbers beside their text: NumberMatrix and moveNumbers
+    // then read and move them without making or parsing any text, and only cells shown
+    // are formatted. For the columns of positions that every edit of a document moves.
+    // Applies to the cells made from then on; a cell whose text is not a plain decimal
+    // number keeps that text and is read as NumberMatrix reads any other.
+    void keepNumbers(int col);
+    // Gives the cell of `col` in every data row the number move(NumberMatrix) answers, or,
+    // when it answers nothing, removes the row; the other rows keep their order. Raises
+    // no cell events, like RemoveItem. Returns the number of rows removed.
+    int moveNumbers(int col, const std::function<std::optional<int>(int)>& move);
 
     // Sorts the data rows ascending by `col`, keeping the order of equal keys: as signed
     // numbers (NumberMatrix), or as case-sensitive strings in 1252 byte order.
@@ -103,8 +122,14 @@ private:
     // Makes Qt's current index and selection show Row() and Col(), without events.
     void showCurrent();
     bool isDataCell(int row, int col) const;
+    bool keepsNumbers(int col) const;
+    // The cell of a kept column in `row`; null when it is none of ours.
+    NumberCell* numberCell(int row, int col) const;
     QTableWidgetItem* cell(int row, int col) const;
     QTableWidgetItem* ensureCell(int row, int col);
+    QTableWidgetItem* newCell(int col) const;
+    // Removes `count` data rows from `row` on, as RemoveItem removes one.
+    void removeRows(int row, int count);
     void fitRowsToFont();
     template <typename Key>
     void sortBy(const std::vector<Key>& keys);
@@ -114,10 +139,15 @@ private:
     bool m_moving = false;
     bool m_leftPressOnCell = false;
     QHash<int, int> m_twipsWidths;  // as given to setColWidth
+    // By column: for one that keeps numbers, its cell in each row (row 1 first), kept in
+    // step with every change of the rows, so that a pass over them touches no model;
+    // empty for the others.
+    std::vector<bool> m_keptNumbers;
+    std::vector<std::vector<NumberCell*>> m_numberCells;
 };
 
 // Appends a data row whose cells hold `fields`, column 0 first. Unlike AddItem, a field
 // may hold tabs, as captions and linked text taken from a document can.
-void addRow(Grid* grid, const QStringList& fields);
+inline void addRow(Grid* grid, const QStringList& fields) { grid->appendRow(fields); }
 // Gives the caption column (1) the grid's width less the room CaptionRoom leaves.
 void fitCaptionColumn(Grid* grid);

@@ -72,19 +72,19 @@ RichEditor::~RichEditor() {
 void RichEditor::setAnsiText(const std::string& bytes) {
     const int oldLength = textLength();
     m_pending.reset();
-    useNewDocument();
-    {
-        // Qt reports a replaced document as several changes counting the final separator.
-        QScopedValueRollback<bool> replacing(m_replacingAll, true);
-        setPlainText(ansitext::toEditorText(bytes));
-    }
-    const QString text = document()->toRawText();
+    QString text = ansitext::toEditorText(bytes);
+    // Qt reports the text filled in as several changes counting the final separator; the
+    // change is reported here as one.
+    useNewDocument(&text);
+    // The document's raw text, made from the text given rather than copied out of it: a
+    // line break is a paragraph separator there.
+    std::replace(text.begin(), text.end(), QChar(u'\n'), QChar(QChar::ParagraphSeparator));
     if (m_shadow.equals(text)) return;
     m_shadow.assign(text);
     emit textEdited(0, oldLength, textLength());
 }
 
-void RichEditor::useNewDocument() {
+void RichEditor::useNewDocument(const QString* text) {
     QPointer<QTextDocument> old = document();
     auto* fresh = new QTextDocument(this);
     fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
@@ -93,18 +93,26 @@ void RichEditor::useNewDocument() {
     fresh->setDocumentMargin(old->documentMargin());
     setDocument(fresh);  // deletes the widget's first document
     if (old && old->parent() == this) delete old;
-    m_highlighter->attach(fresh);
+    if (text)
+        m_highlighter->attach(fresh, [&] { setPlainText(*text); }, *text);
+    else
+        m_highlighter->attach(fresh);
     connect(fresh, &QTextDocument::contentsChange, this, &RichEditor::documentChanged);
 }
 
 void RichEditor::documentChanged(int position, int removed, int added) {
     // The widget's own selection after an edit made by other means is the newer one.
     if (!m_editing) m_pending.reset();
-    if (!m_replacingAll) reportChange(position, removed, added);
+    reportChange(position, removed, added);
 }
 
+// The shadow copy is the document's raw text whenever no change is being reported.
 std::string RichEditor::ansiText() const {
-    return ansitext::fromEditorText(document()->toRawText());
+    std::string bytes;
+    bytes.reserve(size_t(m_shadow.size()));
+    ansitext::appendFromEditorText(m_shadow.front(), bytes);
+    ansitext::appendFromEditorText(m_shadow.back(), bytes);
+    return bytes;
 }
 
 int RichEditor::textLength() const {
@@ -147,6 +155,8 @@ QColor RichEditor::colourAt(int position) const {
     const QColor colour = m_highlighter->colourAt(position);
     return colour.isValid() ? colour : palette().color(QPalette::Text);
 }
+
+bool RichEditor::colouredNear(int from, int to) const { return m_highlighter->colouredNear(from, to); }
 
 int RichEditor::find(const std::string& what, int start, int end, bool wholeWord, bool matchCase) {
     Span within{std::max(start, 0), end < 0 ? textLength() : std::min(end, textLength())};

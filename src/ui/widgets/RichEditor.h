@@ -70,6 +70,8 @@ public:
     // The colour the character at `position` is shown in: the ranges' colour, or the
     // palette's text colour.
     QColor colourAt(int position) const;
+    // True when a coloured range lies within [from, to] or touches it at either end.
+    bool colouredNear(int from, int to) const;
 
     // Finds `what` starting at or after `start` and ending at or before `end`; selects the
     // hit and returns its position, or returns -1 and leaves the selection alone.
@@ -130,9 +132,10 @@ private:
     void select(Span span);
     void showPendingSelection();
     void replaceSelection(const QString& editorText);
-    // Gives the widget a new, empty document in the old one's place, painted by the
-    // highlighter and reporting its changes.
-    void useNewDocument();
+    // Gives the widget a new document in the old one's place, holding `text` (in the form
+    // setPlainText takes) when one is given, painted by the highlighter and reporting its
+    // changes from then on.
+    void useNewDocument(const QString* text = nullptr);
     void documentChanged(int position, int removed, int added);
     // Narrows a change Qt reported as [position, position + removed) becoming
     // [position, position + added) to the characters that changed, and raises textEdited.
@@ -144,7 +147,6 @@ private:
     bool m_leftPressed = false;  // a left press in the text, not yet released
     bool m_showQueued = false;
     bool m_editing = false;
-    bool m_replacingAll = false;
 
 public:
     // Puts the caret at `position` (clamped to the text) with nothing selected, at once,
