@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPrompts.h"
 #include "settings/Settings.h"
 #include "ui/Prompts.h"
 #include "ui/dialogs/frmReplace.h"
@@ -66,15 +67,12 @@ std::string bookText(int occurrences) {
 }
 
 // Answers the Replace dialog with Replace All of kWord by kReplacement, and every message with OK.
-class ReplaceAllPrompts : public Prompts {
+class ReplaceAllPrompts : public BenchPrompts {
 public:
     Answer message(QWidget*, const QString& text, const QString&, Icon, Buttons) override {
         lastMessage = text;
         return Answer::Ok;
     }
-    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFiles(QWidget*, const FileDialog&, bool) override { return {}; }
-    QString saveFile(QWidget*, const FileDialog&) override { return {}; }
     int showModal(QDialog* dialog) override {
         auto* replace = qobject_cast<frmReplace*>(dialog);
         if (!replace) return QDialog::Rejected;
@@ -85,8 +83,6 @@ public:
         replace->cmdReplaceAll->click();
         return replace->result();
     }
-    void showHelp(QWidget*, const QString&) override {}
-    bool controlKeyDown() override { return false; }
 
     QString lastMessage;
 };
