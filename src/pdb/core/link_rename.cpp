@@ -28,9 +28,10 @@ Status renameInFile(const std::string& path, const std::string& oldName, const s
         if (!isLinkRecord(rec)) continue;
         const std::string target = ansi::trimBlanks(palmString(rec.data() + kTargetFieldOffset, kNameFieldSize));
         if (!ansi::equalsIgnoreCase(target, oldName)) continue;
-        // A field cut short by the end of the file is rewritten as far as the file goes.
+        // A field cut short by the end of its record is rewritten only as far as the
+        // record goes: the bytes after it belong to the next record, or lie past the end.
         const size_t start = size_t(offset) + kTargetFieldOffset;
-        const size_t end = std::min(bytes.size(), start + kNameFieldSize);
+        const size_t end = std::min(size_t(offset) + size_t(layout->records[j].length), start + kNameFieldSize);
         if (start >= end) continue;
         std::copy_n(field.begin(), end - start, bytes.begin() + int64_t(start));
         first = std::min(first, start);
