@@ -30,7 +30,8 @@ public:
     }
     // A text of byte() % (maxLength + 1) bytes.
     std::string text(size_t maxLength) {
-        const size_t length = std::min<size_t>(byte() % (maxLength + 1), m_size - m_at);
+        const size_t wanted = byte() % (maxLength + 1);
+        const size_t length = std::min(wanted, m_size - m_at);
         const std::string s(reinterpret_cast<const char*>(m_data + m_at), length);
         m_at += length;
         return s;
