@@ -1,30 +1,15 @@
 // The input is a whole file: pdb::walkPdb reads it from memory and pdb::readDocument from
-// a temporary file. A walk that succeeds describes records that lie inside the file; a
-// document that reads keeps only links inside its text, and its file also walks.
-
-#include <unistd.h>
+// a file. A walk that succeeds describes records that lie inside the file; a document
+// that reads keeps only links inside its text, and its file also walks.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "document.h"
-#include "fuzz_check.h"
+#include "fuzz_support.h"
 #include "pdb_walk.h"
 
 namespace {
-
-std::string g_path;
-
-void removeTempFile() { std::remove(g_path.c_str()); }
-
-void writeTempFile(const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(g_path.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    FUZZ_CHECK(std::fwrite(data, 1, size, f) == size);
-    FUZZ_CHECK(std::fclose(f) == 0);
-}
 
 void checkLayout(const pdb::PdbLayout& layout, size_t fileSize) {
     FUZZ_CHECK(layout.records.size() == size_t(layout.header.recordCount));
@@ -39,24 +24,15 @@ void checkLayout(const pdb::PdbLayout& layout, size_t fileSize) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char path[] = "/tmp/fuzz_read_document.XXXXXX";
-    const int fd = mkstemp(path);
-    FUZZ_CHECK(fd >= 0);
-    close(fd);
-    g_path = path;
-    std::atexit(removeTempFile);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pdb::Bytes bytes(data, data + size);
     const auto walked = pdb::walkPdb(bytes, "input");
     if (walked)
         checkLayout(*walked, size);
 
-    writeTempFile(data, size);
-    const auto read = pdb::readDocument(g_path);
+    const std::string path = (fuzz::scratchDir() / "input.pdb").string();
+    fuzz::writeFile(path, data, size);
+    const auto read = pdb::readDocument(path);
     if (!read)
         return 0;
     FUZZ_CHECK(walked && read->layout.records.size() == walked->records.size());

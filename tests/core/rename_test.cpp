@@ -107,6 +107,23 @@ TEST(Rename, MarkerInAnyCaseWithBlanksIsALink) {
     EXPECT_TRUE(readFile(path) == withField(f.bytes, f.targetFieldAt, pdb::linkTargetField("New")));
 }
 
+// A link record cut short reads its target on into the next record; only the part of
+// the field inside the link record is rewritten, so the next record keeps its bytes.
+TEST(Rename, RewritesAFieldOnlyAsFarAsItsRecordGoes) {
+    const Bytes link = linkRecord(1, 2, 3, "Old");
+    const Bytes shortLink(link.begin(), link.begin() + 40);
+    RawPdb pdb = RawPdb::withText(proseText(300, 4));
+    pdb.otherRecords = {shortLink, bookmarkRecord("Next", 7)};
+    const Bytes before = pdb.build();
+    const size_t fieldAt = recordOffset(before, 2) + 28;
+    TempDir dir;
+    const std::string path = dir.file("doc.pdb");
+    writeFile(path, before);
+    ASSERT_TRUE(succeeded(pdb::renameLinkTargets({path}, "Old", "New")));
+    const std::string field = pdb::linkTargetField("New");
+    EXPECT_TRUE(readFile(path) == withField(before, fieldAt, field.substr(0, 12)));
+}
+
 // Text records are never links, even when their bytes look like one.
 TEST(Rename, TextThatLooksLikeALinkIsLeftAlone) {
     const Bytes lookalike = linkRecord(1, 2, 3, "Old");

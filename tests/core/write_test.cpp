@@ -276,6 +276,20 @@ TEST(WriteRefusal, NegativePositionsAndLengths) {
     }
 }
 
+// A bookmark captioned with the link marker would read back as a link.
+TEST(WriteRefusal, BookmarkCaptionedLikeTheLinkMarker) {
+    for (const char* caption : {"Quillet Link", " quillet LINK ", "QUILLET LINK"}) {
+        SCOPED_TRACE(caption);
+        pdb::Document doc = textDocument("some text");
+        doc.bookmarks = {{"Fine", 0}, {caption, 1}};
+        expectRefusedUntouched(doc, pdb::errOverflow);
+    }
+    pdb::Document doc = textDocument("some text");
+    doc.bookmarks = {{"Quillet Links", 0}, {"Quillet Link!", 1}};
+    TempDir dir;
+    ASSERT_TRUE(succeeded(pdb::writeDocument(dir.file("kept.pdb"), doc)));
+}
+
 // A file holds at most 32767 records, record 0 and the text records included.
 TEST(WriteRefusal, MoreRecordsThanAFileHolds) {
     pdb::Document doc = textDocument("some text");

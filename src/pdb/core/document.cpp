@@ -188,9 +188,15 @@ Result<Bytes> buildDocumentFile(const Document& doc) {
                          std::to_string(kMaxRecordCount) + " a Palm database file can hold.",
                      doc.name};
     // The reader refuses negative positions, so they are never written.
-    for (const Bookmark& b : doc.bookmarks)
+    for (const Bookmark& b : doc.bookmarks) {
         if (b.position < 0)
             return Error{errOverflow, "Overflow: the bookmark '" + b.caption + "' has a negative position.", doc.name};
+        // Readers take a record with the link marker for a link, so such a bookmark would
+        // come back as a link.
+        if (isLinkRecord(fieldBuffer(b.caption, kCaptionFieldSize)))
+            return Error{errOverflow, "The bookmark caption '" + b.caption + "' is reserved: it marks the links of a document.",
+                         doc.name};
+    }
     for (const Link& l : doc.links)
         if (l.offset < 0 || l.length < 0 || l.targetPosition < 0)
             return Error{errOverflow, "Overflow: a link has a negative position or length.", doc.name};

@@ -39,8 +39,11 @@ Result<Bytes> renamedContent(const std::string& path, const std::string& oldName
     Bytes& bytes = *file;
     for (const MarkRecord& record : markRecords(bytes, *layout)) {
         if (!targets(record, oldName)) continue;
-        const size_t start = size_t(layout->records[record.index].offset) + kLinkTargetFieldOffset;
-        const size_t end = std::min(bytes.size(), start + kNameFieldSize);
+        // A field cut short by the end of its record is rewritten only as far as the
+        // record goes: the bytes after it belong to the next record, or lie past the end.
+        const cRecordDescriptor& entry = layout->records[record.index];
+        const size_t start = size_t(entry.offset) + kLinkTargetFieldOffset;
+        const size_t end = std::min({bytes.size(), size_t(entry.offset) + size_t(entry.length), start + kNameFieldSize});
         if (start < end) std::copy_n(field.begin(), end - start, bytes.begin() + int64_t(start));
     }
     return file;

@@ -1,0 +1,84 @@
+#pragma once
+// What the fuzz targets share: reading typed values off the input, and a scratch folder
+// for the files the targets write and read back.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "file_access.h"
+#include "fuzz_check.h"
+
+namespace fuzz {
+
+// Takes values off the front of the input; past its end every value is zero or empty.
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    int32_t int32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = v << 8 | byte();
+        return int32_t(v);
+    }
+    // A text of byte() % (maxLength + 1) bytes.
+    std::string text(size_t maxLength) {
+        const size_t wanted = byte() % (maxLength + 1);
+        const size_t length = std::min(wanted, m_size - m_at);
+        const std::string s(reinterpret_cast<const char*>(m_data + m_at), length);
+        m_at += length;
+        return s;
+    }
+    std::string rest() {
+        const std::string s(reinterpret_cast<const char*>(m_data + m_at), m_size - m_at);
+        m_at = m_size;
+        return s;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+// A folder of the process's own, emptied at exit. It lies in /dev/shm where there is one:
+// the writers flush every file they write, which costs nothing in memory.
+inline const std::filesystem::path& scratchDir() {
+    static const std::filesystem::path dir = [] {
+        namespace fs = std::filesystem;
+        const fs::path root = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (root / "quillet-fuzz-XXXXXX").string();
+        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchDir(), ec);
+        });
+        return fs::path(pattern);
+    }();
+    return dir;
+}
+
+inline void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    FUZZ_CHECK(out.good());
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    writeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+inline pdb::Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    FUZZ_CHECK(in.good());
+    return pdb::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace fuzz
