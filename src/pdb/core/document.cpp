@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <functional>
 
 #include "file_replace.h"
+#include "huge_pages.h"
 #include "recbuild.h"
 #include "text_records.h"
 
@@ -57,6 +57,7 @@ Status readText(const Bytes& file, const PdbLayout& layout, Decoder decode, Text
         size_t bound = 0;
         for (int k = 1; k <= layout.textRecords; ++k) bound += decodedBound(layout.records[size_t(k)], decode);
         text.reserve(std::min<size_t>(bound, layout.textLength) + kRecordBufferSize);
+        preferHugePages(text.data(), text.capacity());
     }
     for (int k = 1; k <= layout.textRecords; ++k) {
         const cRecordDescriptor& record = layout.records[size_t(k)];
@@ -148,35 +149,6 @@ Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, Te
     Status marks = readMarks(file, *layout, path, result.textLength, doc, result.warnings);
     if (!marks) return marks.error();
     return result;
-}
-
-Status writeText(const Bytes& file, const std::string& source, const ReadDocument& read,
-                 const std::function<bool(const uint8_t*, size_t)>& write) {
-    const Error writeFault{errDiskFull, "The text cannot be written.", source};
-    Result<Decoder> decode = decoderFor(read.layout.compression, source);
-    if (!decode) return decode.error();
-    constexpr size_t kPieceSize = 1 << 16;
-    std::vector<uint8_t> piece(kPieceSize + kRecordBufferSize);
-    size_t used = 0;
-    const auto flush = [&] {
-        const bool written = used == 0 || write(piece.data(), used);
-        used = 0;
-        return written;
-    };
-    for (int k = 1; k <= read.layout.textRecords; ++k) {
-        const cRecordDescriptor& record = read.layout.records[size_t(k)];
-        const uint8_t* bytes = file.data() + record.offset;
-        if (!*decode) {
-            if (!flush() || !write(bytes, size_t(record.length))) return writeFault;
-            continue;
-        }
-        const int r = (*decode)(bytes, size_t(record.length), piece.data() + used, kRecordBufferSize);
-        if (r < -1) return corruptRecord(k, r, source);
-        used += size_t(r + 1);
-        if (used >= kPieceSize && !flush()) return writeFault;
-    }
-    if (!flush()) return writeFault;
-    return success();
 }
 
 Result<Bytes> buildDocumentFile(const Document& doc) {
