@@ -167,7 +167,15 @@ Result<Bytes> buildDocumentFile(const Document& doc) {
         if (l.offset < 0 || l.length < 0 || l.targetPosition < 0)
             return Error{errOverflow, "Overflow: a link has a negative position or length.", doc.name};
 
-    Bytes file(kPdbHeaderSize + records * kRecordEntrySize + kWriterGap, 0);
+    // A text whose length is a multiple of kTextChunkSize ends with an empty record.
+    const CompressedText compressed(reinterpret_cast<const uint8_t*>(doc.text.data()), doc.text.size());
+    size_t fileSize = kPdbHeaderSize + records * kRecordEntrySize + kWriterGap + kDocHeaderSize +
+                      doc.bookmarks.size() * kBookmarkRecordSize + doc.links.size() * kLinkRecordSize;
+    for (size_t k = 0; k < compressed.count(); ++k) fileSize += compressed.recordSize(k);
+    Bytes file;
+    file.reserve(fileSize);
+    preferHugePages(file.data(), fileSize);
+    file.resize(kPdbHeaderSize + records * kRecordEntrySize + kWriterGap);
     newpdbheader(fieldBuffer(doc.name, kNameFieldSize).data(), int(records), file.data());
     std::vector<int32_t> offsets;
     offsets.reserve(records);
@@ -177,8 +185,6 @@ Result<Bytes> buildDocumentFile(const Document& doc) {
     offsets.push_back(int32_t(file.size()));
     append(file, record0, sizeof record0);
 
-    // A text whose length is a multiple of kTextChunkSize ends with an empty record.
-    const CompressedText compressed(reinterpret_cast<const uint8_t*>(doc.text.data()), doc.text.size());
     for (size_t k = 0; k < textRecords; ++k) {
         offsets.push_back(int32_t(file.size()));
         if (k < compressed.count()) append(file, compressed.record(k), compressed.recordSize(k));

@@ -7,7 +7,7 @@
 namespace pdb {
 
 void preferHugePages(void* data, size_t size) {
-#ifdef MADV_HUGEPAGE
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
     if (size < kHugePageMinimum) return;
     const uintptr_t block = kHugePageMinimum - 1;
     const uintptr_t start = (uintptr_t(data) + block) & ~block;
@@ -15,7 +15,7 @@ void preferHugePages(void* data, size_t size) {
     if (start < end) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     const uintptr_t page = 4095;
     const uintptr_t first = uintptr_t(data) & ~page, last = (uintptr_t(data) + size + page) & ~page;
-    ::madvise(reinterpret_cast<void*>(first), last - first, 23);
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)size;

@@ -11,7 +11,8 @@ namespace pdb {
 constexpr size_t kHugePageMinimum = size_t(2) << 20;
 
 // Asks for huge pages under the whole 2 MB blocks of `[data, data + size)` not yet
-// touched; a hint only, ignored where unsupported.
+// touched, and has every page of it made at once rather than at its first touch. A hint
+// only, ignored where unsupported.
 void preferHugePages(void* data, size_t size);
 
 }  // namespace pdb
