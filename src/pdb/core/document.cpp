@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "file_replace.h"
 #include "huge_pages.h"
@@ -217,7 +218,7 @@ Status writeDocument(const std::string& path, const Document& doc) {
         e.source = path;
         return e;
     }
-    return replaceFile(path, *file);
+    return replaceFile(path, std::move(*file));
 }
 
 }  // namespace pdb
