@@ -366,7 +366,8 @@ TEST_F(Splitting, StoppedSplitKeepsTheFilesWrittenSoFar) {
         fs::remove_all(outDir());
         fs::create_directories(outDir());
         std::vector<size_t> told;
-        auto paths = pdb::splitTextFile(sourcePath(), outDir(), baseName, 5 * 1024, pdb::TextEncoding::Detect, nullptr, [&](size_t done, size_t all) {
+        auto paths = pdb::splitTextFile(sourcePath(), outDir(), baseName, 5 * 1024, pdb::TextEncoding::Detect,
+                                        nullptr, [&](size_t done, size_t all) {
             EXPECT_EQ(all, total);
             told.push_back(done);
             return told.size() < stopAt;

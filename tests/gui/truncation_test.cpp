@@ -36,7 +36,7 @@ protected:
     }
 };
 
-QStringList linkRows(const Grid& grid) {
+QStringList linkPlaces(const Grid& grid) {
     QStringList rows;
     for (int r = 1; r < grid.Rows(); ++r)
         rows << grid.TextMatrix(r, 2) + "+" + grid.TextMatrix(r, 3) + ">" + grid.TextMatrix(r, 5);
@@ -96,7 +96,7 @@ TEST_F(TruncationTest, ReaderCheckAndWindowAgreeOnEveryCut) {
         EXPECT_EQ(w->txtDoc->ansiText(), doc.text);
         EXPECT_FALSE(w->DocChanged);
         EXPECT_EQ(bookmarkRows(*w->grdBookmarks), sortedBookmarks(read->document));
-        EXPECT_EQ(linkRows(*w->grdLinks), sortedLinks(read->document));
+        EXPECT_EQ(linkPlaces(*w->grdLinks), sortedLinks(read->document));
 
         w->mnuFileSave_Click(0);
         const auto saved = pdb::readDocument(localPath);

@@ -78,9 +78,11 @@ struct Chains {
         head[hash] = base + uint32_t(i);
     }
     // Improves `best` to the longest match at `in + i` among the positions of the chain
-    // of `hash` within the window, from its nearest on. Only a position that agrees with
-    // `in + i` at the byte past `best` can make a longer match. False when the walk
-    // stopped at its bound before the end of the chain.
+    // of `hash` within the window, from its nearest on, and stops at one of `enough`
+    // bytes. Only a position that agrees with `in + i` at the byte past `best`, and at
+    // byte `probeFloor` (the last byte of the key, which a hash collision may not share),
+    // can make a longer match. False when the walk stopped at its bound before the end of
+    // the chain.
     bool search(const uint8_t* in, uint32_t base, size_t i, unsigned hash, size_t limit, Match& best,
                 size_t probeFloor, size_t enough) const {
         const uint32_t lowest = base + uint32_t(i > kMaxDistance ? i - kMaxDistance : 0);
@@ -137,12 +139,15 @@ unsigned hash6(const uint8_t* p) {
     return unsigned(((load64(p) << 16) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
 }
 
-// The longest back-reference at every position. The chain of the first three bytes
-// holds every match; when it is too long to walk whole, as in texts of few distinct
-// characters, the chain of the first kLongKey bytes, much shorter there, holds every
-// longer one. That chain is built from the first time it is needed, so that texts that
-// never need it do not pay for it. A match at i - 1 of length L and distance d leaves
-// one of L - 1 at i, so the search there starts from it.
+// The longest back-reference at every position. The chain of the first four bytes holds
+// every match of four bytes or more, and far fewer positions that match less than the
+// chain of three bytes does; that one is walked only where no longer match exists, up to
+// the first three-byte match, since any one will do. When the chain of four bytes is too
+// long to walk whole, as in texts of few distinct characters, the chain of the first
+// kLongKey bytes, much shorter there, holds every longer match. That chain is built from
+// the first time it is needed, so that texts that never need it do not pay for it. A
+// match at i - 1 of length L and distance d leaves one of L - 1 at i, so the search there
+// starts from it.
 void findMatches(Workspace& w, size_t n) {
     const uint8_t* in = w.text.data();
     const size_t longKeys = n >= kLongKey ? n - kLongKey + 1 : 0;   // positions with kLongKey bytes
@@ -158,7 +163,8 @@ void findMatches(Workspace& w, size_t n) {
             uint32_t first4;
             std::memcpy(&first4, in + i, sizeof first4);
             const unsigned h4 = hash4(first4);
-            const bool whole = best.length == limit || w.long4.search(in, w.base, i, h4, limit, best, kMinMatch, limit);
+            const bool whole =
+                best.length == limit || w.long4.search(in, w.base, i, h4, limit, best, kMinMatch, limit);
             w.long4.insert(w.base, i, h4);
             const unsigned h3 = hash3(first4);
             if (best.length < kMinMatch) w.short3.search(in, w.base, i, h3, limit, best, 0, kMinMatch);
