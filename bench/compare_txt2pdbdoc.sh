@@ -3,8 +3,9 @@
 # writing (fromtext / txt2pdbdoc -b), reading (totext / txt2pdbdoc -d, to a file and to
 # standard output), and quillet-tool info and check, which need no text, against totext
 # to standard output, with hyperfine.
-# Then checks that both read the text back byte for byte and prints the sizes of both
-# files, and the ratio of each pair of mean wall times.
+# fromtext stores the text's bytes as they are, as txt2pdbdoc does (--encoding
+# windows-1252). Then checks that both read the text back byte for byte and prints the
+# sizes of both files, and the ratio of each pair of mean wall times.
 #
 # Usage: bench/compare_txt2pdbdoc.sh [BUILD_DIR [TEXT]]
 #   BUILD_DIR  the build holding quillet-tool (default build-bench)
@@ -43,7 +44,7 @@ text_record_bytes() {
 
 echo "text: $text, $(stat -c %s "$text") bytes; $runs runs per command"
 hyperfine -N --warmup 2 --runs "$runs" --export-csv "$work/write.csv" \
-    -n "quillet-tool fromtext" "$(q "$tool") fromtext $(q "$text") -o $(q "$work/quillet.pdb")" \
+    -n "quillet-tool fromtext" "$(q "$tool") fromtext --encoding windows-1252 $(q "$text") -o $(q "$work/quillet.pdb")" \
     -n "txt2pdbdoc -b" "txt2pdbdoc -b prose $(q "$text") $(q "$work/txt2pdbdoc.pdb")"
 hyperfine -N --warmup 2 --runs "$runs" --export-csv "$work/read.csv" \
     -n "quillet-tool totext" "$(q "$tool") totext $(q "$work/quillet.pdb") -o $(q "$work/quillet.txt")" \

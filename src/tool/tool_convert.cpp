@@ -37,32 +37,20 @@ int checkPositions(const FromTextOptions& options, size_t textLength) {
 }  // namespace
 
 int runToText(const ToTextOptions& options) {
-    if (!options.output.empty()) {
-        const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(options.file);
-        if (!read)
-            return reportFailure(options.file, read.error());
-        // The text is whole even when bookmark or link records were cut short.
-        const int status = reportWarnings(options.file, read->warnings);
-        const std::string& text = read->document.text;
-        const pdb::Status written = pdb::replaceFile(options.output, pdb::Bytes(text.begin(), text.end()));
-        return written ? status : reportFailure(options.output, written.error());
-    }
-    // The whole document is checked first, so that a file that fails writes nothing; the
-    // text then goes out piece by piece.
-    const pdb::Result<pdb::Bytes> file = pdb::readPdbFile(options.file);
-    if (!file)
-        return reportFailure(options.file, file.error());
-    const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(*file, options.file, pdb::TextReading::Measure);
+    // The whole text is decoded before any of it goes out, so that a file that fails
+    // writes nothing.
+    const pdb::Result<pdb::ReadDocument> read = pdb::readDocument(options.file);
     if (!read)
         return reportFailure(options.file, read.error());
+    // The text is whole even when bookmark or link records were cut short.
     const int status = reportWarnings(options.file, read->warnings);
-    const pdb::Status written = pdb::writeText(*file, options.file, *read, [](const uint8_t* bytes, size_t size) {
-        std::cout.write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
-        return bool(std::cout);
-    });
-    if (!written && written.error().number != pdb::errDiskFull)
-        return reportFailure(options.file, written.error());
-    return finishOutput(status);
+    const std::string& text = read->document.text;
+    if (options.output.empty()) {
+        std::cout.write(text.data(), std::streamsize(text.size()));
+        return finishOutput(status);
+    }
+    const pdb::Status written = pdb::replaceFile(options.output, pdb::Bytes(text.begin(), text.end()));
+    return written ? status : reportFailure(options.output, written.error());
 }
 
 int runFromText(const FromTextOptions& options) {

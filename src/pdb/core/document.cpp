@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <functional>
+#include <utility>
 
 #include "file_replace.h"
+#include "huge_pages.h"
 #include "recbuild.h"
 #include "text_records.h"
 
@@ -57,6 +58,7 @@ Status readText(const Bytes& file, const PdbLayout& layout, Decoder decode, Text
         size_t bound = 0;
         for (int k = 1; k <= layout.textRecords; ++k) bound += decodedBound(layout.records[size_t(k)], decode);
         text.reserve(std::min<size_t>(bound, layout.textLength) + kRecordBufferSize);
+        preferHugePages(text.data(), text.capacity());
     }
     for (int k = 1; k <= layout.textRecords; ++k) {
         const cRecordDescriptor& record = layout.records[size_t(k)];
@@ -150,35 +152,6 @@ Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, Te
     return result;
 }
 
-Status writeText(const Bytes& file, const std::string& source, const ReadDocument& read,
-                 const std::function<bool(const uint8_t*, size_t)>& write) {
-    const Error writeFault{errDiskFull, "The text cannot be written.", source};
-    Result<Decoder> decode = decoderFor(read.layout.compression, source);
-    if (!decode) return decode.error();
-    constexpr size_t kPieceSize = 1 << 16;
-    std::vector<uint8_t> piece(kPieceSize + kRecordBufferSize);
-    size_t used = 0;
-    const auto flush = [&] {
-        const bool written = used == 0 || write(piece.data(), used);
-        used = 0;
-        return written;
-    };
-    for (int k = 1; k <= read.layout.textRecords; ++k) {
-        const cRecordDescriptor& record = read.layout.records[size_t(k)];
-        const uint8_t* bytes = file.data() + record.offset;
-        if (!*decode) {
-            if (!flush() || !write(bytes, size_t(record.length))) return writeFault;
-            continue;
-        }
-        const int r = (*decode)(bytes, size_t(record.length), piece.data() + used, kRecordBufferSize);
-        if (r < -1) return corruptRecord(k, r, source);
-        used += size_t(r + 1);
-        if (used >= kPieceSize && !flush()) return writeFault;
-    }
-    if (!flush()) return writeFault;
-    return success();
-}
-
 Result<Bytes> buildDocumentFile(const Document& doc) {
     const size_t textRecords = doc.text.size() / kTextChunkSize + 1;
     const size_t records = 1 + textRecords + doc.bookmarks.size() + doc.links.size();
@@ -201,7 +174,15 @@ Result<Bytes> buildDocumentFile(const Document& doc) {
         if (l.offset < 0 || l.length < 0 || l.targetPosition < 0)
             return Error{errOverflow, "Overflow: a link has a negative position or length.", doc.name};
 
-    Bytes file(kPdbHeaderSize + records * kRecordEntrySize + kWriterGap, 0);
+    // A text whose length is a multiple of kTextChunkSize ends with an empty record.
+    const CompressedText compressed(reinterpret_cast<const uint8_t*>(doc.text.data()), doc.text.size());
+    size_t fileSize = kPdbHeaderSize + records * kRecordEntrySize + kWriterGap + kDocHeaderSize +
+                      doc.bookmarks.size() * kBookmarkRecordSize + doc.links.size() * kLinkRecordSize;
+    for (size_t k = 0; k < compressed.count(); ++k) fileSize += compressed.recordSize(k);
+    Bytes file;
+    file.reserve(fileSize);
+    preferHugePages(file.data(), fileSize);
+    file.resize(kPdbHeaderSize + records * kRecordEntrySize + kWriterGap);
     newpdbheader(fieldBuffer(doc.name, kNameFieldSize).data(), int(records), file.data());
     std::vector<int32_t> offsets;
     offsets.reserve(records);
@@ -211,8 +192,6 @@ Result<Bytes> buildDocumentFile(const Document& doc) {
     offsets.push_back(int32_t(file.size()));
     append(file, record0, sizeof record0);
 
-    // A text whose length is a multiple of kTextChunkSize ends with an empty record.
-    const CompressedText compressed(reinterpret_cast<const uint8_t*>(doc.text.data()), doc.text.size());
     for (size_t k = 0; k < textRecords; ++k) {
         offsets.push_back(int32_t(file.size()));
         if (k < compressed.count()) append(file, compressed.record(k), compressed.recordSize(k));
@@ -245,7 +224,7 @@ Status writeDocument(const std::string& path, const Document& doc) {
         e.source = path;
         return e;
     }
-    return replaceFile(path, *file);
+    return replaceFile(path, std::move(*file));
 }
 
 }  // namespace pdb

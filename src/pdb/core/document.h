@@ -60,13 +60,6 @@ Result<ReadDocument> readDocument(const std::string& path, TextReading reading =
 Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, TextReading reading,
                                   const ReadProgress& progress = {});
 
-// Decodes the text of `read`, read from `file` at `path`, and hands it to `write` in
-// order, in pieces of about 64 KB, without holding the whole text: for a reader that
-// passes the text on. Fails with errDiskFull when `write` returns false, and as
-// readDocument() fails on a text record that fails.
-Status writeText(const Bytes& file, const std::string& path, const ReadDocument& read,
-                 const std::function<bool(const uint8_t*, size_t)>& write);
-
 // Writes `doc` as one complete file at `path`, replacing any file there only once the
 // new one is wholly written: header, record list, 101 zero bytes, record 0, the text in
 // 4096-byte chunks (a text whose length is a multiple of 4096 ends with an empty

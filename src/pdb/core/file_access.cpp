@@ -13,6 +13,8 @@
 #include <optional>
 #include <system_error>
 
+#include "huge_pages.h"
+
 namespace fs = std::filesystem;
 
 namespace pdb {
@@ -64,6 +66,10 @@ int errorNumber(int e, const std::string& path) {
 Error systemError(int errnoValue, const std::string& path, const std::string& what) {
     return {errorNumber(errnoValue, path), what + " '" + path + "': " + std::strerror(errnoValue) + ".", path,
             errnoValue};
+}
+
+Error fileTooLarge(const std::string& path) {
+    return {errOverflow, "'" + path + "' is too large for a Palm database file.", path};
 }
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
@@ -135,6 +141,31 @@ bool readUpTo(int fd, size_t limit, Bytes& bytes) {
     return true;
 }
 
+// `size` zero bytes, on huge pages where that pays.
+Bytes bufferOf(size_t size) {
+    Bytes bytes;
+    bytes.reserve(size);
+    preferHugePages(bytes.data(), size);
+    bytes.resize(size);
+    return bytes;
+}
+
+// Reads `size` bytes at `offset` of `fd` into `data`, fewer where the file ends first;
+// the number read, or -1 with errno set.
+ssize_t readFully(int fd, uint8_t* data, size_t size, off_t offset) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size - done, offset + off_t(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
+
 }  // namespace
 
 Result<FileStart> readFileStart(const std::string& path, size_t limit) {
@@ -153,11 +184,16 @@ Result<Bytes> readWholeFile(const std::string& path) {
     const Result<int> fd = openRegularFile(path, size);
     if (!fd) return fd.error();
     const FileHandle file(*fd);
-    const Error tooLarge{errOverflow, "'" + path + "' is too large for a Palm database file.", path};
+    const Error tooLarge = fileTooLarge(path);
     if (size > int64_t(kLimit)) return tooLarge;
-    Bytes bytes;
-    bytes.reserve(size_t(size));
-    if (!readUpTo(file.fd(), kLimit + 1, bytes)) return systemError(errno, path, "Cannot read");
+    // Straight into a buffer of the size found; a file that grew since goes on in pieces.
+    Bytes bytes = bufferOf(size_t(size));
+    const ssize_t done = readFully(file.fd(), bytes.data(), bytes.size(), 0);
+    if (done < 0) return systemError(errno, path, "Cannot read");
+    const bool shrank = size_t(done) < bytes.size();
+    bytes.resize(size_t(done));
+    if (!shrank && (::lseek(file.fd(), off_t(done), SEEK_SET) < 0 || !readUpTo(file.fd(), kLimit + 1, bytes)))
+        return systemError(errno, path, "Cannot read");
     if (bytes.size() > kLimit) return tooLarge;
     return bytes;
 }
@@ -177,18 +213,10 @@ FileReader::~FileReader() {
 }
 
 Result<Bytes> FileReader::readAt(int64_t offset, size_t size) const {
-    Bytes bytes(size);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(m_fd, bytes.data() + done, size - done, off_t(offset) + off_t(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return systemError(errno, m_path, "Cannot read");
-        }
-        if (n == 0) break;
-        done += size_t(n);
-    }
-    bytes.resize(done);
+    Bytes bytes = bufferOf(size);
+    const ssize_t done = readFully(m_fd, bytes.data(), size, off_t(offset));
+    if (done < 0) return systemError(errno, m_path, "Cannot read");
+    bytes.resize(size_t(done));
     return bytes;
 }
 

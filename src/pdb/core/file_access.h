@@ -18,6 +18,9 @@ Error systemError(int errnoValue, const std::string& path, const std::string& wh
 // The number of the failure that `errnoValue` stands for, on `path`.
 int errorNumber(int errnoValue, const std::string& path);
 
+// The failure for a file longer than a Palm database file can be (INT32_MAX bytes).
+Error fileTooLarge(const std::string& path);
+
 // Writes all of `size` bytes to `fd`; false with errno set when a write fails.
 bool writeAll(int fd, const uint8_t* data, size_t size);
 

@@ -295,6 +295,10 @@ Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& p
     return success();
 }
 
-Status replaceFile(const std::string& path, const Bytes& content) { return replaceFiles({{path, content}}); }
+Status replaceFile(const std::string& path, Bytes content) {
+    std::vector<FileWrite> writes;
+    writes.push_back({path, std::move(content)});
+    return replaceFiles(writes);
+}
 
 }  // namespace pdb

@@ -51,6 +51,6 @@ using WriteProgress = std::function<bool(size_t filesReady)>;
 Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& progress = {});
 
 // replaceFiles() for one file.
-Status replaceFile(const std::string& path, const Bytes& content);
+Status replaceFile(const std::string& path, Bytes content);
 
 }  // namespace pdb

@@ -1,6 +1,7 @@
 #include "pdb_walk.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "ansi.h"
 #include "recbuild.h"
@@ -28,26 +29,34 @@ Error recordTooLong(const std::string& source, const std::string& name, int64_t 
 }  // namespace
 
 Result<Bytes> readPdbFile(const std::string& path) {
-    constexpr size_t kMaxRecordList = size_t(INT16_MAX) * kRecordEntrySize;
-    Result<FileStart> start = readFileStart(path, kPdbHeaderSize + kMaxRecordList);
-    if (!start) return start.error();
-    const Bytes& head = start->bytes;
-    if (start->fileSize <= int64_t(head.size()) || head.size() < kPdbHeaderSize) return std::move(start->bytes);
-    const Result<int16_t> count = palmInt(head.data() + 76);
-    if (!count || *count <= 0) return std::move(start->bytes);  // the walk refuses it from the header alone
+    const Result<FileReader> reader = FileReader::open(path);
+    if (!reader) return reader.error();
+    const int64_t size = reader->size();
+    const auto whole = [&]() -> Result<Bytes> {
+        if (size > int64_t(INT32_MAX)) return fileTooLarge(path);
+        return reader->readAt(0, size_t(size));
+    };
+    Result<Bytes> header = reader->readAt(0, kPdbHeaderSize);
+    if (!header || header->size() < kPdbHeaderSize) return header;
+    const Result<int16_t> count = palmInt(header->data() + 76);
+    if (!count || *count <= 0) return header;  // the walk refuses it from the header alone
+    const size_t listSize = size_t(*count) * kRecordEntrySize;
+    if (size < int64_t(kPdbHeaderSize + listSize)) return whole();  // the walk finds the list cut short
+    const Result<Bytes> list = reader->readAt(kPdbHeaderSize, listSize);
+    if (!list) return list.error();
+    if (list->size() < listSize) return whole();
 
     // Records run back to back from the first offset to the end of the file, none longer
     // than a record can be; a longer file cannot pass the walk, whatever it holds.
-    const auto offsetOf = [&](int j) { return int64_t(readU32(head.data() + kPdbHeaderSize + size_t(j) * kRecordEntrySize)); };
+    const auto offsetOf = [&](int j) { return int64_t(readU32(list->data() + size_t(j) * kRecordEntrySize)); };
     const int64_t first = offsetOf(0);
     const int64_t last = offsetOf(*count - 1);
-    const int64_t size = start->fileSize;
     if (last <= size && size - last > kMaxRecordLength)
         return recordTooLong(path, "record " + std::to_string(*count - 1), size - last);
     if (first <= size && size - first > int64_t(*count) * kMaxRecordLength)
         return Error{errOverflow, "Overflow: the file holds more bytes than its " + std::to_string(*count) +
                                       " records can hold.", path};
-    return readWholeFile(path);
+    return whole();
 }
 
 Result<PdbHeader> readPdbHeader(const Bytes& file, const std::string& source) {

@@ -78,20 +78,25 @@ struct Chains {
         head[hash] = base + uint32_t(i);
     }
     // Improves `best` to the longest match at `in + i` among the positions of the chain
-    // of `hash` within the window, from its nearest on. Only a position that agrees with
-    // `in + i` at the byte past `best` can make a longer match. False when the walk
-    // stopped at its bound before the end of the chain.
-    bool search(const uint8_t* in, uint32_t base, size_t i, unsigned hash, size_t limit, Match& best) const {
+    // of `hash` within the window, from its nearest on, and stops at one of `enough`
+    // bytes. Only a position that agrees with `in + i` at the byte past `best`, and at
+    // byte `probeFloor` (the last byte of the key, which a hash collision may not share),
+    // can make a longer match. False when the walk stopped at its bound before the end of
+    // the chain.
+    bool search(const uint8_t* in, uint32_t base, size_t i, unsigned hash, size_t limit, Match& best,
+                size_t probeFloor, size_t enough) const {
         const uint32_t lowest = base + uint32_t(i > kMaxDistance ? i - kMaxDistance : 0);
         size_t steps = kMaxChainSteps;
+        size_t probe = std::max<size_t>(best.length, probeFloor);
         for (uint32_t link = head[hash]; link >= lowest; link = prev[link - base]) {
             if (steps-- == 0) return false;
             const size_t j = link - base;
-            if (in[j + best.length] != in[i + best.length]) continue;
+            if (in[j + probe] != in[i + probe]) continue;
             const size_t len = commonLength(in + j, in + i, limit);
             if (len > best.length && len >= kMinMatch) {
                 best = {uint8_t(len), uint16_t(i - j)};
-                if (len == limit) break;
+                if (len >= enough) break;
+                probe = std::max(len, probeFloor);
             }
         }
         return true;
@@ -102,7 +107,7 @@ struct Chains {
 // allocates nothing once a thread has compressed its first one.
 struct Workspace {
     std::vector<uint8_t> text;      // the input, then kLoadSlack zeros
-    Chains short3, long6;           // by the first 3 and the first 6 bytes
+    Chains short3, long4, long6;    // by the first 3, 4 and 6 bytes
     uint32_t base = 1;              // the link of position 0; links below it are stale
     std::vector<Match> matches;
     std::vector<uint32_t> cost;
@@ -112,11 +117,11 @@ struct Workspace {
         text.resize(n + kLoadSlack);
         std::memcpy(text.data(), in, n);
         std::memset(text.data() + n, 0, kLoadSlack);
-        if (short3.head.empty() || base > UINT32_MAX - n - 1) {
-            for (Chains* c : {&short3, &long6}) c->head.assign(size_t(1) << kHashBits, 0);
+        if (long4.head.empty() || base > UINT32_MAX - n - 1) {
+            for (Chains* c : {&short3, &long4, &long6}) c->head.assign(size_t(1) << kHashBits, 0);
             base = 1;
         }
-        for (Chains* c : {&short3, &long6}) c->prev.resize(n);
+        for (Chains* c : {&short3, &long4, &long6}) c->prev.resize(n);
         matches.resize(n);
         cost.resize(n + 1);
         plan.resize(n);
@@ -127,20 +132,22 @@ struct Workspace {
 
 constexpr size_t kLongKey = 6;
 
-unsigned hash3(const uint8_t* p) {
-    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-    return (v * 2654435761u) >> (32 - kHashBits);
-}
+// Hashes of the first three and the first four bytes of `first4`, loaded at once.
+unsigned hash3(uint32_t first4) { return ((first4 & 0xFFFFFF) * 2654435761u) >> (32 - kHashBits); }
+unsigned hash4(uint32_t first4) { return (first4 * 2654435761u) >> (32 - kHashBits); }
 unsigned hash6(const uint8_t* p) {
     return unsigned(((load64(p) << 16) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
 }
 
-// The longest back-reference at every position. The chain of the first three bytes
-// holds every match; when it is too long to walk whole, as in texts of few distinct
-// characters, the chain of the first kLongKey bytes, much shorter there, holds every
-// longer one. That chain is built from the first time it is needed, so that texts that
-// never need it do not pay for it. A match at i - 1 of length L and distance d leaves
-// one of L - 1 at i, so the search there starts from it.
+// The longest back-reference at every position. The chain of the first four bytes holds
+// every match of four bytes or more, and far fewer positions that match less than the
+// chain of three bytes does; that one is walked only where no longer match exists, up to
+// the first three-byte match, since any one will do. When the chain of four bytes is too
+// long to walk whole, as in texts of few distinct characters, the chain of the first
+// kLongKey bytes, much shorter there, holds every longer match. That chain is built from
+// the first time it is needed, so that texts that never need it do not pay for it. A
+// match at i - 1 of length L and distance d leaves one of L - 1 at i, so the search there
+// starts from it.
 void findMatches(Workspace& w, size_t n) {
     const uint8_t* in = w.text.data();
     const size_t longKeys = n >= kLongKey ? n - kLongKey + 1 : 0;   // positions with kLongKey bytes
@@ -150,19 +157,24 @@ void findMatches(Workspace& w, size_t n) {
         const size_t limit = std::min(kMaxMatch, n - i);
         Match best;
         if (limit >= kMinMatch) {
-            if (carried.length > kMinMatch) {
-                const size_t d = carried.distance;
-                best = {uint8_t(commonLength(in + i - d, in + i, limit)), uint16_t(d)};
-            }
-            const unsigned h3 = hash3(in + i);
-            const bool whole = best.length == limit || w.short3.search(in, w.base, i, h3, limit, best);
+            const size_t d = carried.distance;
+            const size_t kept = carried.length > kMinMatch ? commonLength(in + i - d, in + i, limit) : 0;
+            best = {uint8_t(kept), uint16_t(d)};
+            uint32_t first4;
+            std::memcpy(&first4, in + i, sizeof first4);
+            const unsigned h4 = hash4(first4);
+            const bool whole =
+                best.length == limit || w.long4.search(in, w.base, i, h4, limit, best, kMinMatch, limit);
+            w.long4.insert(w.base, i, h4);
+            const unsigned h3 = hash3(first4);
+            if (best.length < kMinMatch) w.short3.search(in, w.base, i, h3, limit, best, 0, kMinMatch);
             w.short3.insert(w.base, i, h3);
             if (!whole || longChained > 0) {
                 for (; longChained < std::min(i, longKeys); ++longChained)
                     w.long6.insert(w.base, longChained, hash6(in + longChained));
                 if (i < longKeys) {
                     const unsigned h6 = hash6(in + i);
-                    if (!whole && best.length < limit) w.long6.search(in, w.base, i, h6, limit, best);
+                    if (!whole && best.length < limit) w.long6.search(in, w.base, i, h6, limit, best, 0, limit);
                     w.long6.insert(w.base, i, h6);
                     longChained = i + 1;
                 }
@@ -181,14 +193,45 @@ void planEncoding(Workspace& w, size_t n) {
     const uint8_t* in = w.text.data();
     uint32_t* cost = w.cost.data();
     cost[n] = 0;
+    size_t nextEscaped = SIZE_MAX;     // the nearest position from i on whose byte is not plain
+    // cost[i + 1] and cost[i + 2], kept out of memory: each position's cost waits on them.
+    uint32_t next1 = 0, next2 = 0;
     for (size_t i = n; i-- > 0;) {
+        const uint8_t b = in[i];
+        const size_t longestMatch = w.matches[i].length;
+        // The cost of the rest never grows from one position to the next where the two
+        // bytes after it are plain: its first code can always be cut by one byte at no
+        // cost (a literal dropped, a blank pair or a three-byte match turned into
+        // literals, a longer match shortened). So the longest match is as cheap as any
+        // shorter one unless an escaped byte lies within it or just past it.
+        if (isPlain(b) && i + longestMatch + 1 < nextEscaped) {
+            // Literal, blank pair or the longest match, chosen without branches: which one
+            // wins is as good as random in prose.
+            const uint32_t literal = 1 + next1;
+            const uint32_t noPair = uint32_t(b != ' ') | uint32_t(!pairsWithBlank(in[i + 1]));
+            const uint32_t pair = (1 + next2) | (0 - noPair);
+            const uint32_t match = (2 + cost[i + longestMatch]) | (0 - uint32_t(longestMatch == 0));
+            uint32_t bestCost = literal;
+            unsigned token = unsigned(Token::Literal), length = 1;
+            token = pair < bestCost ? unsigned(Token::BlankPair) : token;
+            length = pair < bestCost ? 2 : length;
+            bestCost = std::min(bestCost, pair);
+            token = match < bestCost ? unsigned(Token::Match) : token;
+            length = match < bestCost ? unsigned(longestMatch) : length;
+            bestCost = std::min(bestCost, match);
+            cost[i] = bestCost;
+            w.plan[i] = {Token(token), uint8_t(length)};
+            next2 = next1;
+            next1 = bestCost;
+            continue;
+        }
         uint32_t bestCost;
         Step step;
-        const uint8_t b = in[i];
         if (isPlain(b)) {
             bestCost = 1 + cost[i + 1];
             step = {Token::Literal, 1};
-            if (b == ' ' && i + 1 < n && pairsWithBlank(in[i + 1]) && 1 + cost[i + 2] < bestCost) {
+            // in[n] is a zero of the slack, which pairs with nothing.
+            if (b == ' ' && pairsWithBlank(in[i + 1]) && 1 + cost[i + 2] < bestCost) {
                 bestCost = 1 + cost[i + 2];
                 step = {Token::BlankPair, 2};
             }
@@ -203,7 +246,6 @@ void planEncoding(Workspace& w, size_t n) {
                 }
             }
         }
-        const size_t longestMatch = w.matches[i].length;
         for (size_t len = kMinMatch; len <= longestMatch; ++len) {
             const uint32_t c = 2 + cost[i + len];
             if (c < bestCost) {
@@ -213,6 +255,9 @@ void planEncoding(Workspace& w, size_t n) {
         }
         cost[i] = bestCost;
         w.plan[i] = step;
+        next2 = next1;
+        next1 = bestCost;
+        if (!isPlain(b)) nextEscaped = i;
     }
 }
 

@@ -1,7 +1,11 @@
 #include "text_encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "ansi.h"
 #include "file_access.h"
+#include "huge_pages.h"
 
 namespace pdb {
 namespace {
@@ -13,12 +17,24 @@ bool startsWithByteOrderMark(const uint8_t* bytes, size_t size) {
            bytes[2] == kByteOrderMark[2];
 }
 
+// The number of ASCII bytes from `bytes` on, eight tested at once.
+size_t asciiRun(const uint8_t* bytes, size_t size) {
+    size_t n = 0;
+    for (; n + 8 <= size; n += 8) {
+        uint64_t v;
+        std::memcpy(&v, bytes + n, sizeof v);
+        if (v & 0x8080808080808080ull) break;
+    }
+    while (n < size && bytes[n] < 0x80) ++n;
+    return n;
+}
+
 // Well-formed UTF-8 with at least one character beyond ASCII.
 bool isUtf8BeyondAscii(const uint8_t* bytes, size_t size) {
     bool beyondAscii = false;
     for (size_t i = 0; i < size;) {
         if (bytes[i] < 0x80) {
-            ++i;
+            i += asciiRun(bytes + i, size - i);
             continue;
         }
         const ansi::Utf8Step step = ansi::decodeUtf8(bytes + i, size - i);
@@ -34,9 +50,12 @@ Windows1252Text readUtf8(const uint8_t* bytes, size_t size) {
     out.readAs = TextEncoding::Utf8;
     size_t i = startsWithByteOrderMark(bytes, size) ? sizeof kByteOrderMark : 0;
     out.text.reserve(size - i);
+    preferHugePages(out.text.data(), out.text.capacity());
     while (i < size) {
         if (bytes[i] < 0x80) {
-            out.text += char(bytes[i++]);
+            const size_t run = asciiRun(bytes + i, size - i);
+            out.text.append(reinterpret_cast<const char*>(bytes + i), run);
+            i += run;
             continue;
         }
         const ansi::Utf8Step step = ansi::decodeUtf8(bytes + i, size - i);
@@ -56,6 +75,8 @@ Windows1252Text toWindows1252(const uint8_t* bytes, size_t size, TextEncoding en
                                                                                           : TextEncoding::Windows1252;
     if (encoding == TextEncoding::Utf8) return readUtf8(bytes, size);
     Windows1252Text out;
+    out.text.reserve(size);
+    preferHugePages(out.text.data(), out.text.capacity());
     out.text.assign(reinterpret_cast<const char*>(bytes), size);
     return out;
 }

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "huge_pages.h"
+
 namespace pdb {
 namespace {
 
@@ -17,6 +19,7 @@ CompressedText::CompressedText(const uint8_t* text, size_t length)
     : m_sizes((length + kTextChunkSize - 1) / kTextChunkSize) {
     const size_t records = m_sizes.size();
     m_slots.reset(new uint8_t[records * kSlotSize]);
+    preferHugePages(m_slots.get(), records * kSlotSize);
     auto compressRange = [this, text, length](size_t first, size_t end) {
         for (size_t k = first; k < end; ++k) {
             const size_t start = k * kTextChunkSize;
