@@ -555,6 +555,19 @@ TEST_F(ReplaceRowsTest, RowsAddedAfterReplaceAllFollowItsUndo) {
     checkMessages();
 }
 
+// Undo rebuilds the rows from their fields: a tab in a caption stays in its cell.
+TEST_F(ReplaceRowsTest, UndoKeepsACaptionThatHoldsATab) {
+    addBookmark("", 15);
+    w->grdBookmarks->setTextMatrix(w->grdBookmarks->Rows() - 1, 1, "tab\there");
+    const auto before = cells(w->grdBookmarks);
+    replaceAll("tiger");
+    w->txtDoc->undo();
+    EXPECT_EQ(cells(w->grdBookmarks), before);
+    w->txtDoc->redo();
+    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15", "tab\there"}));
+    checkMessages();
+}
+
 // Replace is an ordinary edit of the text: the editor's change handling moves the rows.
 TEST_F(ReplaceRowsTest, ReplaceMovesTheRowsBehindIt) {
     select(3, 3);
