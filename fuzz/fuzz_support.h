@@ -51,18 +51,21 @@ private:
 // A folder of the process's own, emptied at exit. It lies in /dev/shm where there is one:
 // the writers flush every file they write, which costs nothing in memory.
 inline const std::filesystem::path& scratchDir() {
-    static const std::filesystem::path dir = [] {
+    struct Scratch {
+        std::filesystem::path path;
+        ~Scratch() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Scratch dir{[] {
         namespace fs = std::filesystem;
         const fs::path root = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (root / "quillet-fuzz-XXXXXX").string();
         FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(scratchDir(), ec);
-        });
         return fs::path(pattern);
-    }();
-    return dir;
+    }()};
+    return dir.path;
 }
 
 inline void writeFile(const std::string& path, const uint8_t* data, size_t size) {
