@@ -79,7 +79,9 @@ ProcessResult Workspace::toolWithFileSizeLimit(int blocks, const std::vector<std
 ProcessResult Workspace::toolWithWriteFault(const std::string& file, size_t bytesLetThrough,
                                             const std::vector<std::string>& args) const {
     return run(QUILLET_TOOL, args,
-               {std::string("LD_PRELOAD=") + QUILLET_WRITE_FAULT_LIBRARY, "QUILLET_FAIL_WRITES_TO=" + path(file),
+               // Under AddressSanitizer the preloaded library comes before its runtime.
+               {std::string("LD_PRELOAD=") + QUILLET_WRITE_FAULT_LIBRARY, "ASAN_OPTIONS=verify_asan_link_order=0",
+                "QUILLET_FAIL_WRITES_TO=" + path(file),
                 "QUILLET_FAIL_WRITES_AFTER=" + std::to_string(bytesLetThrough)});
 }
 

@@ -115,7 +115,7 @@ struct Workspace {
 
     void prepare(const uint8_t* in, size_t n) {
         text.resize(n + kLoadSlack);
-        std::memcpy(text.data(), in, n);
+        if (n > 0) std::memcpy(text.data(), in, n);
         std::memset(text.data() + n, 0, kLoadSlack);
         if (long4.head.empty() || base > UINT32_MAX - n - 1) {
             for (Chains* c : {&short3, &long4, &long6}) c->head.assign(size_t(1) << kHashBits, 0);
