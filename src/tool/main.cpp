@@ -1,5 +1,6 @@
 #include <csignal>
 
+#include "huge_pages.h"
 #include "tool_cli.h"
 
 int main(int argc, char** argv) {
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
     // killing the process in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    pdb::mapLargeBuffersApart();
     return tool::runCommandLine(argc, argv);
 }

@@ -57,8 +57,7 @@ Status readText(const Bytes& file, const PdbLayout& layout, Decoder decode, Text
     if (keepText) {
         size_t bound = 0;
         for (int k = 1; k <= layout.textRecords; ++k) bound += decodedBound(layout.records[size_t(k)], decode);
-        text.reserve(std::min<size_t>(bound, layout.textLength) + kRecordBufferSize);
-        preferHugePages(text.data(), text.capacity());
+        reserveLarge(text, std::min<size_t>(bound, layout.textLength) + kRecordBufferSize);
     }
     for (int k = 1; k <= layout.textRecords; ++k) {
         const cRecordDescriptor& record = layout.records[size_t(k)];
@@ -180,8 +179,7 @@ Result<Bytes> buildDocumentFile(const Document& doc) {
                       doc.bookmarks.size() * kBookmarkRecordSize + doc.links.size() * kLinkRecordSize;
     for (size_t k = 0; k < compressed.count(); ++k) fileSize += compressed.recordSize(k);
     Bytes file;
-    file.reserve(fileSize);
-    preferHugePages(file.data(), fileSize);
+    reserveLarge(file, fileSize);
     file.resize(kPdbHeaderSize + records * kRecordEntrySize + kWriterGap);
     newpdbheader(fieldBuffer(doc.name, kNameFieldSize).data(), int(records), file.data());
     std::vector<int32_t> offsets;

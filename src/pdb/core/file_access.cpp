@@ -127,7 +127,8 @@ Result<int> openRegularFile(const std::string& path, int64_t& size) {
 }
 
 // Appends up to `limit` bytes read from `fd` to `bytes`; false with errno set on failure.
-bool readUpTo(int fd, size_t limit, Bytes& bytes) {
+template <class Buffer>
+bool readUpTo(int fd, size_t limit, Buffer& bytes) {
     uint8_t chunk[65536];
     while (bytes.size() < limit) {
         const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
@@ -142,10 +143,10 @@ bool readUpTo(int fd, size_t limit, Bytes& bytes) {
 }
 
 // `size` zero bytes, on huge pages where that pays.
-Bytes bufferOf(size_t size) {
-    Bytes bytes;
-    bytes.reserve(size);
-    preferHugePages(bytes.data(), size);
+template <class Buffer = Bytes>
+Buffer bufferOf(size_t size) {
+    Buffer bytes;
+    reserveLarge(bytes, size);
     bytes.resize(size);
     return bytes;
 }
@@ -178,7 +179,10 @@ Result<FileStart> readFileStart(const std::string& path, size_t limit) {
     return start;
 }
 
-Result<Bytes> readWholeFile(const std::string& path) {
+namespace {
+
+template <class Buffer>
+Result<Buffer> readWhole(const std::string& path) {
     constexpr size_t kLimit = size_t(INT32_MAX);
     int64_t size = 0;
     const Result<int> fd = openRegularFile(path, size);
@@ -187,8 +191,8 @@ Result<Bytes> readWholeFile(const std::string& path) {
     const Error tooLarge = fileTooLarge(path);
     if (size > int64_t(kLimit)) return tooLarge;
     // Straight into a buffer of the size found; a file that grew since goes on in pieces.
-    Bytes bytes = bufferOf(size_t(size));
-    const ssize_t done = readFully(file.fd(), bytes.data(), bytes.size(), 0);
+    Buffer bytes = bufferOf<Buffer>(size_t(size));
+    const ssize_t done = readFully(file.fd(), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0);
     if (done < 0) return systemError(errno, path, "Cannot read");
     const bool shrank = size_t(done) < bytes.size();
     bytes.resize(size_t(done));
@@ -197,6 +201,12 @@ Result<Bytes> readWholeFile(const std::string& path) {
     if (bytes.size() > kLimit) return tooLarge;
     return bytes;
 }
+
+}  // namespace
+
+Result<Bytes> readWholeFile(const std::string& path) { return readWhole<Bytes>(path); }
+
+Result<std::string> readWholeFileAsString(const std::string& path) { return readWhole<std::string>(path); }
 
 Result<FileReader> FileReader::open(const std::string& path) {
     int64_t size = 0;

@@ -33,6 +33,8 @@ struct FileStart {
 // Reads an existing regular file whole; never creates one. Folders, pipes, devices and
 // sockets are refused before anything is read from them.
 Result<Bytes> readWholeFile(const std::string& path);
+// readWholeFile() into a string, for a file of text.
+Result<std::string> readWholeFileAsString(const std::string& path);
 
 // Reads at most `limit` bytes from the start of an existing regular file, refusing
 // what readWholeFile refuses.

@@ -1,21 +1,41 @@
 #include "huge_pages.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
 
 namespace pdb {
+namespace {
+
+// What the C library adds to a request before it maps it (a header of 16 bytes, and the
+// rounding), with room to spare.
+constexpr size_t kMappingOverhead = 64;
+
+}  // namespace
+
+void mapLargeBuffersApart() {
+#ifdef M_MMAP_THRESHOLD
+    // A fixed threshold turns off the library's habit of raising it to the size of each
+    // mapped buffer freed.
+    ::mallopt(M_MMAP_THRESHOLD, int(kHugePageMinimum / 2));
+#endif
+}
+
+size_t largeBufferCapacity(size_t size) {
+    if (size < kHugePageMinimum) return size;
+    const size_t block = kHugePageMinimum;
+    return (size + kMappingOverhead + block - 1) / block * block - kMappingOverhead;
+}
 
 void preferHugePages(void* data, size_t size) {
 #if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
     if (size < kHugePageMinimum) return;
-    const uintptr_t block = kHugePageMinimum - 1;
-    const uintptr_t start = (uintptr_t(data) + block) & ~block;
-    const uintptr_t end = (uintptr_t(data) + size) & ~block;
-    if (start < end) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     const uintptr_t page = 4095;
-    const uintptr_t first = uintptr_t(data) & ~page, last = (uintptr_t(data) + size + page) & ~page;
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    void* const first = reinterpret_cast<void*>(uintptr_t(data) & ~page);
+    const size_t length = ((uintptr_t(data) + size + page) & ~page) - uintptr_t(first);
+    ::madvise(first, length, MADV_HUGEPAGE);
+    ::madvise(first, length, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)size;

@@ -10,9 +10,26 @@ namespace pdb {
 // Buffers smaller than this gain nothing.
 constexpr size_t kHugePageMinimum = size_t(2) << 20;
 
-// Asks for huge pages under the whole 2 MB blocks of `[data, data + size)` not yet
-// touched, and has every page of it made at once rather than at its first touch. A hint
-// only, ignored where unsupported.
+// Has the C library map every large buffer on its own from now on, rather than carve it
+// out of its heap once a large buffer was freed. Called once at start-up.
+void mapLargeBuffersApart();
+
+// The capacity to ask for a buffer of at least `size` bytes: for a large one, so much that
+// the C library maps a whole number of 2 MB blocks (its own header and a string's closing
+// zero included), which the system places on a 2 MB boundary, so that huge pages can back
+// all of it rather than only the blocks that happen to lie inside.
+size_t largeBufferCapacity(size_t size);
+
+// Asks for huge pages under `[data, data + size)` not yet touched, and has every page of
+// it made at once rather than at its first touch. A hint only, ignored where unsupported.
 void preferHugePages(void* data, size_t size);
+
+// Room for `size` bytes in `buffer` (a std::string or a std::vector of bytes), made at
+// once, on huge pages where it is large.
+template <class Buffer>
+void reserveLarge(Buffer& buffer, size_t size) {
+    buffer.reserve(largeBufferCapacity(size));
+    preferHugePages(buffer.data(), buffer.capacity());
+}
 
 }  // namespace pdb

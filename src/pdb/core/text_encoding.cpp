@@ -45,46 +45,56 @@ bool isUtf8BeyondAscii(const uint8_t* bytes, size_t size) {
     return beyondAscii;
 }
 
-Windows1252Text readUtf8(const uint8_t* bytes, size_t size) {
-    Windows1252Text out;
+// Turns the UTF-8 of `text` into its 1252 bytes where it stands: every character takes at
+// least as many bytes as its 1252 byte, so what is written never overtakes what is read.
+void readUtf8InPlace(Windows1252Text& out) {
     out.readAs = TextEncoding::Utf8;
+    uint8_t* const bytes = reinterpret_cast<uint8_t*>(out.text.data());
+    const size_t size = out.text.size();
     size_t i = startsWithByteOrderMark(bytes, size) ? sizeof kByteOrderMark : 0;
-    out.text.reserve(size - i);
-    preferHugePages(out.text.data(), out.text.capacity());
+    size_t o = 0;
     while (i < size) {
         if (bytes[i] < 0x80) {
             const size_t run = asciiRun(bytes + i, size - i);
-            out.text.append(reinterpret_cast<const char*>(bytes + i), run);
+            if (o != i) std::memmove(bytes + o, bytes + i, run);
             i += run;
+            o += run;
             continue;
         }
         const ansi::Utf8Step step = ansi::decodeUtf8(bytes + i, size - i);
         const uint8_t byte = step.ch == ansi::kIllFormedUtf8 ? uint8_t('?') : ansi::fromUnicode(step.ch);
         if (byte == '?') ++out.replaced;
-        out.text += char(byte);
+        bytes[o++] = byte;
         i += step.length;
     }
-    return out;
+    out.text.resize(o);
 }
 
 }  // namespace
 
-Windows1252Text toWindows1252(const uint8_t* bytes, size_t size, TextEncoding encoding) {
+Windows1252Text toWindows1252(std::string bytes, TextEncoding encoding) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (encoding == TextEncoding::Detect)
-        encoding = startsWithByteOrderMark(bytes, size) || isUtf8BeyondAscii(bytes, size) ? TextEncoding::Utf8
-                                                                                          : TextEncoding::Windows1252;
-    if (encoding == TextEncoding::Utf8) return readUtf8(bytes, size);
+        encoding = startsWithByteOrderMark(data, bytes.size()) || isUtf8BeyondAscii(data, bytes.size())
+                       ? TextEncoding::Utf8
+                       : TextEncoding::Windows1252;
     Windows1252Text out;
-    out.text.reserve(size);
-    preferHugePages(out.text.data(), out.text.capacity());
-    out.text.assign(reinterpret_cast<const char*>(bytes), size);
+    out.text = std::move(bytes);
+    if (encoding == TextEncoding::Utf8) readUtf8InPlace(out);
     return out;
 }
 
+Windows1252Text toWindows1252(const uint8_t* bytes, size_t size, TextEncoding encoding) {
+    std::string copy;
+    reserveLarge(copy, size);
+    copy.assign(reinterpret_cast<const char*>(bytes), size);
+    return toWindows1252(std::move(copy), encoding);
+}
+
 Result<Windows1252Text> readTextFile(const std::string& path, TextEncoding encoding) {
-    const Result<Bytes> bytes = readWholeFile(path);
+    Result<std::string> bytes = readWholeFileAsString(path);
     if (!bytes) return bytes.error();
-    return toWindows1252(bytes->data(), bytes->size(), encoding);
+    return toWindows1252(std::move(*bytes), encoding);
 }
 
 std::string replacedCharactersMessage(size_t replaced) {

@@ -30,6 +30,8 @@ struct Windows1252Text {
 // written out as UTF-8 comes back byte for byte. Linear in `size`; the text is never
 // longer than the bytes.
 Windows1252Text toWindows1252(const uint8_t* bytes, size_t size, TextEncoding encoding);
+// toWindows1252() of the bytes of `bytes`, converted where they stand.
+Windows1252Text toWindows1252(std::string bytes, TextEncoding encoding);
 
 // The text of the file at `path` (readWholeFile), its bytes read in `encoding`.
 Result<Windows1252Text> readTextFile(const std::string& path, TextEncoding encoding);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "huge_pages.h"
 #include "ui/Prompts.h"
 #include "ui/dialogs/AppIcon.h"
 #include "ui/dialogs/HelpWindow.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
     // signal ending the program and leaving its temporary file behind.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    pdb::mapLargeBuffersApart();
     if (asksForHelpOrVersion(argc, argv)) {
         QCoreApplication app(argc, argv);
         nameApplication();
