@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchApplication.h"
 #include "BenchBook.h"
 #include "document.h"
-#include "settings/Settings.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
@@ -138,11 +138,7 @@ BENCHMARK(BM_TypeInBareEditor)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_ShowDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "qt.qpa.fonts.warning=false");
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    redirectSettings(settings.path());
+    BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Workspace shared;
     g_workspace = &shared;

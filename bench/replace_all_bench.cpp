@@ -1,7 +1,7 @@
 // Replace All in the main window on a 5 MB document with 1,000 bookmarks and 1,000 links
 // spread over it, for 5,000 and 50,000 occurrences of the word replaced; its undo; and, for
 // comparison, the ways of finding the occurrences and of making the replacements that it
-// does not use. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// does not use.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCursor>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -20,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchApplication.h"
 #include "BenchPrompts.h"
-#include "settings/Settings.h"
 #include "ui/Prompts.h"
 #include "ui/dialogs/frmReplace.h"
 #include "ui/main/frmQuillet.h"
@@ -205,10 +204,7 @@ BENCHMARK(BM_FindOccurrencesWithQTextDocumentFind)->Arg(5000)->Arg(50000)->Unit(
 BENCHMARK(BM_ReplaceInJoinedEditBlocks)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir settings;  // the window's settings go here, not into the user's
-    redirectSettings(settings.path());
+    BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -113,7 +113,8 @@ using Command = std::function<int()>;
 
 const char* const kCutRecordsFooter =
     "Exit status 1 also when bookmark or link records of a file are cut short: each is named in a warning on "
-    "standard error, and the output is written without the records left out, as check reports them.";
+    "standard error, and the output is written without the records left out, as check reports them. With --json, "
+    "each file's \"warnings\" array holds the same sentences.";
 
 void addInfo(CLI::App& app, Command& command) {
     auto options = std::make_shared<InfoOptions>();

@@ -25,6 +25,8 @@ Json infoJson(const std::string& file, const pdb::ReadDocument& read) {
                          {"length", l.length},
                          {"targetPosition", l.targetPosition},
                          {"targetDocument", toUtf8(l.targetDocument)}});
+    Json warnings = Json::array();
+    for (const pdb::ReadWarning& w : read.warnings) warnings.push_back(w.description);
     return {{"file", file},
             {"name", toUtf8(layout.header.name)},
             {"type", toUtf8(layout.header.type)},
@@ -34,7 +36,8 @@ Json infoJson(const std::string& file, const pdb::ReadDocument& read) {
             {"textLength", read.textLength},
             {"textRecords", layout.textRecords},
             {"bookmarks", std::move(bookmarks)},
-            {"links", std::move(links)}};
+            {"links", std::move(links)},
+            {"warnings", std::move(warnings)}};
 }
 
 // Names and captions are escaped: a line in this output is always one line of the listing.

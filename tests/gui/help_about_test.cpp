@@ -323,8 +323,9 @@ TEST(HelpFileTest, EveryPageAndPictureIsReachableFromTheContentsWithNoBrokenLink
                 ADD_FAILURE() << "broken link, or one out of the help: " << link.toStdString();
                 continue;
             }
-            if (target.hasFragment())
+            if (target.hasFragment()) {
                 EXPECT_TRUE(pages.at(file).anchors.count(target.fragment())) << "broken link " << link.toStdString();
+            }
         }
         for (const QString& image : page.images) {
             const QString file = QFileInfo(QUrl::fromLocalFile(path).resolved(QUrl(image)).toLocalFile()).absoluteFilePath();

@@ -32,7 +32,8 @@ TEST(FromText, MarksAndNameReadBack) {
         "bookmarks": [{"caption": "Start", "position": 0}, {"caption": "Sixteen chars!!!", "position": 5000},
                       {"caption": "a@b", "position": 7}, {"caption": "€uro ÿ", "position": 4096}],
         "links": [{"offset": 0, "length": 4, "targetPosition": 5, "targetDocument": "Other, book"},
-                  {"offset": 4997, "length": 3, "targetPosition": 0, "targetDocument": "Café"}]})");
+                  {"offset": 4997, "length": 3, "targetPosition": 0, "targetDocument": "Café"}],
+        "warnings": []})");
     EXPECT_EQ(json::parse(info.out), expected);
 
     EXPECT_TRUE(sameBytes(ws.tool({"totext", "out.pdb"}).out, text));
@@ -321,7 +322,8 @@ TEST(FromTextUsage, ControlCharactersInDocumentNamesAreRefused) {
 }
 
 // A document cut inside its last records: info and totext say what they left out on
-// standard error and exit with 1, as check does, and still give the listing and the text.
+// standard error and exit with 1, as check does, and still give the listing and the text;
+// info's JSON holds the same sentences under "warnings".
 TEST(CutRecords, InfoAndToTextWarnAndExitAsCheckDoes) {
     Workspace ws;
     ws.write("in.txt", "Some text to mark.");
@@ -343,6 +345,9 @@ TEST(CutRecords, InfoAndToTextWarnAndExitAsCheckDoes) {
         const json j = json::parse(info.out);
         EXPECT_EQ(j["bookmarks"].size(), 1u);
         EXPECT_EQ(j["links"].size(), cut == 1 ? 1u : 0u) << "a link is kept only when its target name is whole";
+        EXPECT_EQ(j["warnings"].size(), 1u) << info.out;
+        for (const json& w : j["warnings"])
+            EXPECT_EQ("quillet-tool: cut.pdb: warning: " + w.get<std::string>() + "\n", info.err);
 
         const ProcessResult text = ws.tool({"totext", "cut.pdb"});
         EXPECT_EQ(text.status, 1);
