@@ -93,6 +93,61 @@ TEST(Read, EmptyTextRecordsAddNothing) {
     }
 }
 
+// The text compressed into records of `sizes` bytes of text in turn, as writers other
+// than the usual 4096-byte ones cut it.
+RawPdb withRecordSizes(const std::string& text, const std::vector<size_t>& sizes) {
+    RawPdb pdb;
+    pdb.textLength = uint32_t(text.size());
+    for (size_t at = 0, k = 0; at < text.size(); ++k) {
+        const size_t n = std::min(sizes[k % sizes.size()], text.size() - at);
+        Bytes out(pdb::compressBound(n));
+        const int r = pdb::compress(reinterpret_cast<const uint8_t*>(text.data()) + at, n, out.data(), out.size());
+        out.resize(size_t(r));
+        pdb.textRecords.push_back(out);
+        at += n;
+    }
+    return pdb;
+}
+
+// Records shorter and longer than a chunk, mixed, and empty: the text comes back whole
+// however the records are shared out to be decoded, and measuring gives its length.
+TEST(Read, RecordsOfAnySizeDecodeWhole) {
+    const std::string text = proseText(400000, 5);
+    const std::vector<std::vector<size_t>> cases = {{4096}, {1000}, {6000}, {100, 6000, 4096, 1}};
+    for (const std::vector<size_t>& sizes : cases) {
+        SCOPED_TRACE(::testing::PrintToString(sizes));
+        RawPdb pdb = withRecordSizes(text, sizes);
+        pdb.textRecords.insert(pdb.textRecords.begin() + 40, Bytes{});
+        ReadFile f(pdb.build());
+        auto read = f.read();
+        ASSERT_TRUE(succeeded(read));
+        EXPECT_TRUE(read->document.text == text);
+        auto measured = pdb::readDocument(f.path, pdb::TextReading::Measure);
+        ASSERT_TRUE(succeeded(measured));
+        EXPECT_EQ(measured->textLength, text.size());
+    }
+}
+
+// Of several corrupt records anywhere in a long text, the first one is named.
+TEST(Read, FirstCorruptRecordIsNamed) {
+    const std::string text = proseText(400000, 6);
+    const Bytes before = {0x80, 0x09};  // a back-reference before the start of the record
+    for (const std::vector<size_t>& corrupt : std::vector<std::vector<size_t>>{{90}, {20, 90}, {0}, {97}}) {
+        SCOPED_TRACE(::testing::PrintToString(corrupt));
+        RawPdb pdb = RawPdb::withText(text);
+        for (size_t k : corrupt) pdb.textRecords[k] = before;
+        ReadFile f(pdb.build());
+        for (pdb::TextReading reading : {pdb::TextReading::Decode, pdb::TextReading::Measure}) {
+            auto read = pdb::readDocument(f.path, reading);
+            ASSERT_FALSE(succeeded(read));
+            EXPECT_EQ(read.error().number, pdb::errCorruptRecord);
+            EXPECT_NE(read.error().description.find("Text record " + std::to_string(corrupt[0] + 1) + " is corrupt"),
+                      std::string::npos)
+                << read.error().description;
+        }
+    }
+}
+
 // With no text records every record after record 0 is a bookmark or a link.
 TEST(Read, ZeroTextRecordsLeavesOnlyBookmarksAndLinks) {
     RawPdb pdb;

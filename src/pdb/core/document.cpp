@@ -15,8 +15,6 @@ namespace {
 
 constexpr size_t kWriterGap = 101;  // zero bytes between the record list and record 0
 
-using Decoder = int (*)(const uint8_t*, size_t, uint8_t*, size_t);
-
 Result<Decoder> decoderFor(int compression, const std::string& source) {
     switch (compression) {
     case kStoredText: return Decoder(nullptr);
@@ -31,12 +29,6 @@ Result<Decoder> decoderFor(int compression, const std::string& source) {
     }
 }
 
-// The most bytes a text record can decode to: a 2-byte back-reference stands for up to 10.
-size_t decodedBound(const cRecordDescriptor& record, Decoder decode) {
-    const size_t length = size_t(record.length);
-    return decode ? std::min(kRecordBufferSize, 5 * length) : length;
-}
-
 Error corruptRecord(int index, int result, const std::string& source) {
     const std::string name = "Text record " + std::to_string(index);
     if (result == kDecodeCorrupt)
@@ -47,42 +39,37 @@ Error corruptRecord(int index, int result, const std::string& source) {
                  source};
 }
 
-// Records 1 to N decoded one after the other straight into the text, or, when measuring,
-// each one checked and sized as decoding would.
+// Records 1 to N decoded straight into the text, or, when measuring, each one checked
+// and sized as decoding would.
 Status readText(const Bytes& file, const PdbLayout& layout, Decoder decode, TextReading reading,
                 const ReadProgress& progress, const std::string& source, ReadDocument& read) {
     const bool keepText = reading == TextReading::Decode;
     std::string& text = read.document.text;
-    size_t length = 0;
-    if (keepText) {
-        size_t bound = 0;
-        for (int k = 1; k <= layout.textRecords; ++k) bound += decodedBound(layout.records[size_t(k)], decode);
-        reserveLarge(text, std::min<size_t>(bound, layout.textLength) + kRecordBufferSize);
-    }
+    std::vector<RecordBytes> records;
+    records.reserve(size_t(layout.textRecords));
     for (int k = 1; k <= layout.textRecords; ++k) {
         const cRecordDescriptor& record = layout.records[size_t(k)];
-        const uint8_t* bytes = file.data() + record.offset;
-        const size_t recordLength = size_t(record.length);
-        if (!decode) {
-            if (keepText) text.append(reinterpret_cast<const char*>(bytes), recordLength);
-            length += recordLength;
-            if (progress) progress(k, layout.textRecords);
-            continue;
-        }
-        int r;
-        if (keepText) {
-            // The text stays longer than what is decoded, so that only the new room is cleared.
-            if (text.size() < length + kRecordBufferSize) text.resize(length + kRecordBufferSize);
-            r = decode(bytes, recordLength, reinterpret_cast<uint8_t*>(&text[length]), kRecordBufferSize);
-        } else {
-            r = uncompressedLength(bytes, recordLength, kRecordBufferSize);
-        }
-        if (r < -1) return corruptRecord(k, r, source);
-        length += size_t(r + 1);
-        if (progress) progress(k, layout.textRecords);
+        records.push_back({file.data() + record.offset, size_t(record.length)});
     }
-    if (keepText) text.resize(length);
-    read.textLength = length;
+    const DecodeProgress told = [&](size_t done, size_t all) {
+        if (progress) progress(int(done), int(all));
+    };
+    if (!decode) {
+        size_t length = 0;
+        for (const RecordBytes& record : records) length += record.size;
+        if (keepText) {
+            reserveLarge(text, length);
+            for (size_t k = 0; k < records.size(); ++k) {
+                text.append(reinterpret_cast<const char*>(records[k].data), records[k].size);
+                told(k + 1, records.size());
+            }
+        }
+        read.textLength = length;
+        return success();
+    }
+    const DecodedRecords decoded = decodeRecords(records, decode, keepText ? &text : nullptr, told);
+    if (decoded.failedRecord >= 0) return corruptRecord(decoded.failedRecord + 1, decoded.failure, source);
+    read.textLength = decoded.length;
     return success();
 }
 

@@ -12,6 +12,14 @@ namespace {
 // rounding), with room to spare.
 constexpr size_t kMappingOverhead = 64;
 
+// Linux's number for making huge pages of a range at once, for C libraries that do not
+// name it yet.
+#ifdef MADV_COLLAPSE
+constexpr int kCollapse = MADV_COLLAPSE;
+#else
+constexpr int kCollapse = 25;
+#endif
+
 }  // namespace
 
 void mapLargeBuffersApart() {
@@ -35,6 +43,10 @@ void preferHugePages(void* data, size_t size) {
     void* const first = reinterpret_cast<void*>(uintptr_t(data) & ~page);
     const size_t length = ((uintptr_t(data) + size + page) & ~page) - uintptr_t(first);
     ::madvise(first, length, MADV_HUGEPAGE);
+    // The C library has already written its header in the first page, which took a small
+    // page for it; the first block is made one huge page again, or it stays small pages,
+    // each of which costs a fault at its first touch.
+    ::madvise(first, length, kCollapse);
     ::madvise(first, length, MADV_POPULATE_WRITE);
 #else
     (void)data;

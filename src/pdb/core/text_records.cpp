@@ -1,6 +1,7 @@
 #include "text_records.h"
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -10,8 +11,65 @@
 namespace pdb {
 namespace {
 
-// Fewer records than this per thread cost more to hand out than to compress.
+// Fewer records than this per thread cost more to hand out than to compress or decode.
 constexpr size_t kMinRecordsPerThread = 8;
+
+size_t threadsFor(size_t records) {
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(records / kMinRecordsPerThread, 1, cores);
+}
+
+// Runs work(0) on this thread and work(1) to work(shares - 1) each on a thread of its own,
+// or on this one when no thread can be started, and returns once all are done.
+void runShares(size_t shares, const std::function<void(size_t)>& work) {
+    std::vector<std::future<void>> others;
+    for (size_t s = 1; s < shares; ++s) {
+        try {
+            others.push_back(std::async(std::launch::async, work, s));
+        } catch (const std::system_error&) {
+            work(s);
+        }
+    }
+    work(0);
+    for (std::future<void>& f : others) f.get();
+}
+
+// Records [first, end) decoded one after the other into the text from `at`, writing
+// nothing at or past `limit`; a run that `grows` makes the text longer as it needs.
+struct Run {
+    size_t first = 0, end = 0;
+    size_t at = 0, limit = SIZE_MAX;
+    bool grows = false;
+    size_t length = 0;          // the bytes decoded
+    int failedRecord = -1;
+    int failure = 0;
+    bool outOfRoom = false;     // it failed for want of room before `limit`, no fault of the record
+};
+
+void decodeRun(const std::vector<RecordBytes>& records, Decoder decode, std::string* text, Run& run,
+               const std::function<void(size_t)>& done) {
+    size_t o = run.at;
+    for (size_t k = run.first; k < run.end; ++k) {
+        const RecordBytes& record = records[k];
+        const size_t room = std::min(kRecordBufferSize, run.limit - o);
+        int result;
+        if (text) {
+            if (run.grows && text->size() < o + room) text->resize(o + room);
+            result = decode(record.data, record.size, reinterpret_cast<uint8_t*>(&(*text)[o]), room);
+        } else {
+            result = uncompressedLength(record.data, record.size, room);
+        }
+        if (result < -1) {
+            run.failedRecord = int(k);
+            run.failure = result;
+            run.outOfRoom = result == kDecodeOutputFull && room < kRecordBufferSize;
+            break;
+        }
+        o += size_t(result + 1);
+        if (done) done(k + 1 - run.first);
+    }
+    run.length = o - run.at;
+}
 
 }  // namespace
 
@@ -21,29 +79,69 @@ CompressedText::CompressedText(const uint8_t* text, size_t length)
     const size_t capacity = largeBufferCapacity(records * kSlotSize);
     m_slots.reset(new uint8_t[capacity]);
     preferHugePages(m_slots.get(), capacity);
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::clamp<size_t>(records / kMinRecordsPerThread, 1, cores);
-    // Every threads-th record from `first` on: parts of a text that compress slower than
-    // others are shared out evenly.
-    auto compressShare = [this, text, length, records, threads](size_t first) {
-        for (size_t k = first; k < records; k += threads) {
+    const size_t threads = threadsFor(records);
+    // Every threads-th record from the share's number on: parts of a text that compress
+    // slower than others are shared out evenly.
+    runShares(threads, [this, text, length, records, threads](size_t share) {
+        for (size_t k = share; k < records; k += threads) {
             const size_t start = k * kTextChunkSize;
             const size_t chunk = std::min(kTextChunkSize, length - start);
             m_sizes[k] = uint16_t(compress(text + start, chunk, m_slots.get() + k * kSlotSize, kSlotSize));
         }
-    };
-    // The first share on this thread, each other one on a thread of its own, or on this
-    // one when no thread can be started.
-    std::vector<std::future<void>> others;
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            others.push_back(std::async(std::launch::async, compressShare, t));
-        } catch (const std::system_error&) {
-            compressShare(t);
-        }
+    });
+}
+
+DecodedRecords decodeRecords(const std::vector<RecordBytes>& records, Decoder decode, std::string* text,
+                             const DecodeProgress& progress) {
+    const size_t count = records.size();
+    std::vector<Run> runs(threadsFor(count));
+    for (size_t t = 0; t < runs.size(); ++t) {
+        runs[t].first = count * t / runs.size();
+        runs[t].end = count * (t + 1) / runs.size();
     }
-    compressShare(0);
-    for (std::future<void>& f : others) f.get();
+    const std::function<void(size_t)> done = [&](size_t runDone) {
+        if (progress) progress(std::min(count, runDone * runs.size()), count);
+    };
+    // One run makes the text longer as it needs. Several each write where their records
+    // start when every record before holds a whole chunk, as writers cut them, so that
+    // their texts usually meet with no gap; records that decode to more than a chunk
+    // overrun a run's part, and then the text is decoded again in one run.
+    auto decodeAll = [&] {
+        if (text) {
+            text->clear();
+            reserveLarge(*text, count * kTextChunkSize + kRecordBufferSize);
+            if (runs.size() == 1) {
+                runs[0].grows = true;
+            } else {
+                for (Run& run : runs) {
+                    run.at = run.first * kTextChunkSize;
+                    run.limit = run.end * kTextChunkSize;
+                }
+                text->resize(count * kTextChunkSize);
+            }
+        }
+        runShares(runs.size(), [&](size_t t) { decodeRun(records, decode, text, runs[t], t == 0 ? done : nullptr); });
+    };
+    auto firstFailed = [&] {
+        return std::find_if(runs.begin(), runs.end(), [](const Run& run) { return run.failedRecord >= 0; });
+    };
+    decodeAll();
+    auto failed = firstFailed();
+    if (failed != runs.end() && failed->outOfRoom) {
+        runs.assign(1, Run{0, count});
+        decodeAll();
+        failed = firstFailed();
+    }
+    if (failed != runs.end()) return {0, failed->failedRecord, failed->failure};
+
+    size_t length = 0;
+    for (const Run& run : runs) {
+        if (text && run.at != length) std::memmove(&(*text)[length], &(*text)[run.at], run.length);
+        length += run.length;
+    }
+    if (text) text->resize(length);
+    if (progress && runs.size() > 1) progress(count, count);
+    return {length, -1, 0};
 }
 
 }  // namespace pdb
