@@ -109,12 +109,15 @@ RawPdb withRecordSizes(const std::string& text, const std::vector<size_t>& sizes
     return pdb;
 }
 
-// Records shorter and longer than a chunk, mixed, and empty: the text comes back whole
-// however the records are shared out to be decoded, and measuring gives its length.
+// Records shorter and longer than a chunk, mixed, and empty, of prose and of bytes that
+// do not compress: the text comes back whole however the records are shared out to be
+// decoded, and measuring gives its length.
 TEST(Read, RecordsOfAnySizeDecodeWhole) {
-    const std::string text = proseText(400000, 5);
-    const std::vector<std::vector<size_t>> cases = {{4096}, {1000}, {6000}, {100, 6000, 4096, 1}};
-    for (const std::vector<size_t>& sizes : cases) {
+    const std::string prose = proseText(400000, 5), random = randomText(400000, 5);
+    const std::vector<std::pair<const std::string*, std::vector<size_t>>> cases = {
+        {&prose, {4096}}, {&prose, {1000}}, {&prose, {6000}}, {&prose, {100, 6000, 4096, 1}}, {&random, {3000}}};
+    for (const auto& [textOf, sizes] : cases) {
+        const std::string& text = *textOf;
         SCOPED_TRACE(::testing::PrintToString(sizes));
         RawPdb pdb = withRecordSizes(text, sizes);
         pdb.textRecords.insert(pdb.textRecords.begin() + 40, Bytes{});

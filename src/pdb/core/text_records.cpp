@@ -94,7 +94,13 @@ CompressedText::CompressedText(const uint8_t* text, size_t length)
 DecodedRecords decodeRecords(const std::vector<RecordBytes>& records, Decoder decode, std::string* text,
                              const DecodeProgress& progress) {
     const size_t count = records.size();
-    std::vector<Run> runs(threadsFor(count));
+    // The most the records can decode to: a 2-byte back-reference stands for up to 10
+    // bytes. Records that cannot fill a chunk each are decoded in one run, so that a
+    // small file that claims many records never asks for the room of their chunks.
+    size_t most = 0;
+    for (const RecordBytes& record : records) most += std::min(kRecordBufferSize, 5 * record.size);
+    const bool chunksFit = most >= count * kTextChunkSize;
+    std::vector<Run> runs(text && !chunksFit ? 1 : threadsFor(count));
     for (size_t t = 0; t < runs.size(); ++t) {
         runs[t].first = count * t / runs.size();
         runs[t].end = count * (t + 1) / runs.size();
@@ -109,7 +115,7 @@ DecodedRecords decodeRecords(const std::vector<RecordBytes>& records, Decoder de
     auto decodeAll = [&] {
         if (text) {
             text->clear();
-            reserveLarge(*text, count * kTextChunkSize + kRecordBufferSize);
+            reserveLarge(*text, std::min(most, count * kTextChunkSize) + kRecordBufferSize);
             if (runs.size() == 1) {
                 runs[0].grows = true;
             } else {
