@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace pdb {
@@ -44,9 +45,9 @@ void preferHugePages(void* data, size_t size) {
     const size_t length = ((uintptr_t(data) + size + page) & ~page) - uintptr_t(first);
     ::madvise(first, length, MADV_HUGEPAGE);
     // The C library has already written its header in the first page, which took a small
-    // page for it; the first block is made one huge page again, or it stays small pages,
-    // each of which costs a fault at its first touch.
-    ::madvise(first, length, kCollapse);
+    // page for it; the first block is made one huge page, or it stays small pages, each
+    // of which costs a fault at its first touch.
+    ::madvise(first, std::min(length, kHugePageMinimum), kCollapse);
     ::madvise(first, length, MADV_POPULATE_WRITE);
 #else
     (void)data;
