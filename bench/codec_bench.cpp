@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "huge_pages.h"
 #include "palmdoc_optimum.h"
 #include "recbuild.h"
 #include "text_records.h"
@@ -113,6 +114,20 @@ void BM_uncompressV2(benchmark::State& state) {
 }
 BENCHMARK(BM_uncompressV2)->Unit(benchmark::kMillisecond);
 
+// The whole text as the reader decodes it into a document's text, on every core;
+// wall-clock time. The text's memory is reused from one iteration to the next.
+void BM_decodeRecords(benchmark::State& state) {
+    std::vector<pdb::RecordBytes> records;
+    for (size_t k = 0; k < g_records->count(); ++k) records.push_back({g_records->record(k), g_records->recordSize(k)});
+    std::string text;
+    for (auto _ : state) {
+        const pdb::DecodedRecords decoded = pdb::decodeRecords(records, &pdb::uncompressV2, &text);
+        benchmark::DoNotOptimize(decoded.length);
+    }
+    setCounters(state);
+}
+BENCHMARK(BM_decodeRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The check that info and check make of every record, without writing the text.
 void BM_uncompressedLength(benchmark::State& state) {
     for (auto _ : state) {
@@ -127,6 +142,7 @@ BENCHMARK(BM_uncompressedLength)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    pdb::mapLargeBuffersApart();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv) || !prepare(QUILLET_BENCH_TEXT))
         return 1;
