@@ -212,6 +212,39 @@ TEST_F(Replacing, FailedWriteBackNamesTheDamagedFile) {
     EXPECT_EQ(textOf(real()), "mended");
 }
 
+// A flush that fails, for one file or for several written together (more than one batch
+// of them), puts nothing in place, leaves no temporary file and names the first file;
+// once the fault is gone the same write succeeds.
+TEST_F(Replacing, FailedFlushPlacesNothing) {
+    for (const size_t count : {1, 2, 200}) {
+        SCOPED_TRACE(count);
+        std::vector<pdb::FileWrite> writes = {{real(), toBytes("new content")}};
+        for (size_t i = 1; i < count; ++i)
+            writes.push_back({dir.file("books/new " + std::to_string(i) + ".pdb"), toBytes("new " + std::to_string(i))});
+        const Bytes before = readFile(real());
+        pdb::Status written = pdb::success();
+        {
+            FlushFault fault(dir.file("books").c_str());
+            ASSERT_TRUE(fault.armed());
+            written = pdb::replaceFiles(writes);
+        }
+        ASSERT_TRUE(failsWith(written, pdb::errDiskFull));
+        EXPECT_EQ(written.error().source, real());
+        EXPECT_NE(written.error().description.find("Input/output error"), std::string::npos)
+            << written.error().description;
+        EXPECT_TRUE(written.error().changedFiles.empty());
+        EXPECT_TRUE(readFile(real()) == before);
+        EXPECT_EQ(entriesOf(dir.path() / "books"), std::vector<std::string>{"real.pdb"});
+
+        ASSERT_TRUE(succeeded(pdb::replaceFiles(writes)));
+        for (const pdb::FileWrite& w : writes)
+            EXPECT_TRUE(readFile(w.path) == w.content) << w.path;
+        EXPECT_EQ(entriesOf(dir.path() / "books").size(), count);
+        for (size_t i = 1; i < count; ++i)
+            fs::remove(writes[i].path);
+    }
+}
+
 // The superuser can give a file away; the new content keeps its owner, group and mode,
 // whether it is renamed into place or written in place.
 TEST_F(Replacing, OwnerGroupAndModeAreKept) {

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -28,11 +31,38 @@ Fault& fault() {
     return f;
 }
 
+// The folder whose files cannot be flushed.
+struct FolderFault {
+    bool armed = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+FolderFault& folderFault() {
+    static FolderFault f;
+    return f;
+}
+
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
+using FsyncFunction = int (*)(int);
 
 WriteFunction systemWrite() {
     static const auto f = reinterpret_cast<WriteFunction>(::dlsym(RTLD_NEXT, "write"));
     return f;
+}
+
+FsyncFunction systemFsync() {
+    static const auto f = reinterpret_cast<FsyncFunction>(::dlsym(RTLD_NEXT, "fsync"));
+    return f;
+}
+
+// Whether the open file `fd` is in the folder of `f`: its path, which the system keeps
+// for every descriptor, leads from there.
+bool inFolder(int fd, const FolderFault& f) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    struct stat st {};
+    return !ec && ::stat(file.parent_path().c_str(), &st) == 0 && st.st_dev == f.device && st.st_ino == f.inode;
 }
 
 // Preloaded into another program: armed from its environment before main() runs.
@@ -40,6 +70,8 @@ __attribute__((constructor)) void armFromEnvironment() {
     const char* path = std::getenv("QUILLET_FAIL_WRITES_TO");
     const char* after = std::getenv("QUILLET_FAIL_WRITES_AFTER");
     if (path && *path) quilletFailWritesTo(path, after ? std::strtoul(after, nullptr, 10) : 0);
+    const char* folder = std::getenv("QUILLET_FAIL_FLUSHES_IN");
+    if (folder && *folder) quilletFailFlushesIn(folder);
 }
 
 }  // namespace
@@ -55,6 +87,30 @@ extern "C" bool quilletFailWritesTo(const char* path, std::size_t bytesLetThroug
 extern "C" void quilletStopFailingWrites() {
     const std::lock_guard<std::mutex> lock(faultMutex());
     fault().armed = false;
+}
+
+extern "C" bool quilletFailFlushesIn(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    const std::lock_guard<std::mutex> lock(faultMutex());
+    folderFault() = {true, st.st_dev, st.st_ino};
+    return true;
+}
+
+extern "C" void quilletStopFailingFlushes() {
+    const std::lock_guard<std::mutex> lock(faultMutex());
+    folderFault().armed = false;
+}
+
+extern "C" int fsync(int fd) {
+    {
+        const std::lock_guard<std::mutex> lock(faultMutex());
+        if (folderFault().armed && inFolder(fd, folderFault())) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return systemFsync()(fd);
 }
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {

@@ -1,12 +1,14 @@
 #pragma once
-// Input/output errors on one file, for tests of what a failed write leaves behind.
+// Input/output errors on one file, or on flushing the files of one folder, for tests of
+// what a failed write leaves behind.
 //
-// The library that holds these replaces write() for the whole process: linked into a
-// test program, or preloaded into another program (LD_PRELOAD) and armed there by the
-// environment: QUILLET_FAIL_WRITES_TO names the file, QUILLET_FAIL_WRITES_AFTER the
+// The library that holds these replaces write() and fsync() for the whole process: linked
+// into a test program, or preloaded into another program (LD_PRELOAD) and armed there by
+// the environment: QUILLET_FAIL_WRITES_TO names the file, QUILLET_FAIL_WRITES_AFTER the
 // bytes let through. Once armed, writes to that file, by whatever name and descriptor
 // (its device and inode decide), fail with EIO after that many bytes; other files are
-// written as usual.
+// written as usual. QUILLET_FAIL_FLUSHES_IN names a folder: fsync() of any file in it,
+// new files too, fails with EIO.
 
 #include <cstddef>
 
@@ -14,6 +16,10 @@ extern "C" {
 // Arms the fault for the file `path` names now; false when there is no such file.
 bool quilletFailWritesTo(const char* path, std::size_t bytesLetThrough);
 void quilletStopFailingWrites();
+// Arms the flush fault for the files in the folder `path` names now; false when there is
+// no such folder.
+bool quilletFailFlushesIn(const char* path);
+void quilletStopFailingFlushes();
 }
 
 // Writes to one file fail for the lifetime of the guard.
@@ -23,6 +29,19 @@ public:
     ~WriteFault() { quilletStopFailingWrites(); }
     WriteFault(const WriteFault&) = delete;
     WriteFault& operator=(const WriteFault&) = delete;
+    bool armed() const { return m_armed; }
+
+private:
+    bool m_armed;
+};
+
+// Flushes of the files in one folder fail for the lifetime of the guard.
+class FlushFault {
+public:
+    explicit FlushFault(const char* folder) : m_armed(quilletFailFlushesIn(folder)) {}
+    ~FlushFault() { quilletStopFailingFlushes(); }
+    FlushFault(const FlushFault&) = delete;
+    FlushFault& operator=(const FlushFault&) = delete;
     bool armed() const { return m_armed; }
 
 private:

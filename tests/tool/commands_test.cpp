@@ -197,22 +197,34 @@ INSTANTIATE_TEST_SUITE_P(
         return "Bytes" + std::to_string(info.param.length) + "_Max" + testName(info.param.maxSize ? info.param.maxSize : "Default");
     });
 
+// A split that fails writes nothing, leaves no temporary file and names the file that
+// failed: its input, the first of its parts, or the first part that could not be
+// flushed to disk.
 TEST(SplitFailure, NamesTheFileThatFailed) {
     Workspace ws;
-    ws.write("source.txt", "text");
+    ws.write("source.txt", mixedText(3 * 4096, 6));
+    std::filesystem::create_directory(ws.path("out"));
     const struct {
         std::vector<std::string> args;
         const char* file;
+        const char* message;
+        const char* flushesFailIn;
     } cases[] = {
-        {{"split", "missing.txt", "--dir", ".", "--name", "Base"}, "missing.txt"},
-        {{"split", "source.txt", "--dir", "no such folder", "--name", "Base"}, "no such folder/Base A.pdb"},
+        {{"split", "missing.txt", "--dir", ".", "--name", "Base"}, "missing.txt", "No such file or directory", nullptr},
+        {{"split", "source.txt", "--dir", "no such folder", "--name", "Base"}, "no such folder/Base A.pdb",
+         "does not exist", nullptr},
+        {{"split", "source.txt", "--dir", "out", "--name", "Base", "--max-size", "5K"}, "out/Base A.pdb",
+         "Input/output error", "out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const ProcessResult split = ws.tool(c.args);
+        const std::vector<std::string> before = ws.snapshot();
+        const ProcessResult split = c.flushesFailIn ? ws.toolWithFlushFault(c.flushesFailIn, c.args) : ws.tool(c.args);
         EXPECT_EQ(split.status, 1);
         EXPECT_EQ(split.out, "");
         EXPECT_EQ(split.err.rfind(std::string("quillet-tool: ") + c.file + ": ", 0), 0u) << split.err;
+        EXPECT_NE(split.err.find(c.message), std::string::npos) << split.err;
+        EXPECT_EQ(ws.snapshot(), before);
     }
 }
 

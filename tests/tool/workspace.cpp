@@ -76,13 +76,27 @@ ProcessResult Workspace::toolWithFileSizeLimit(int blocks, const std::vector<std
     return run("/bin/sh", shellArgs);
 }
 
+namespace {
+
+// The environment that preloads the fault library into the tool, with `arming` added.
+std::vector<std::string> withFaultLibrary(std::vector<std::string> arming) {
+    // Under AddressSanitizer the preloaded library comes before its runtime.
+    arming.insert(arming.begin(), {std::string("LD_PRELOAD=") + QUILLET_WRITE_FAULT_LIBRARY,
+                                   "ASAN_OPTIONS=verify_asan_link_order=0"});
+    return arming;
+}
+
+}  // namespace
+
 ProcessResult Workspace::toolWithWriteFault(const std::string& file, size_t bytesLetThrough,
                                             const std::vector<std::string>& args) const {
     return run(QUILLET_TOOL, args,
-               // Under AddressSanitizer the preloaded library comes before its runtime.
-               {std::string("LD_PRELOAD=") + QUILLET_WRITE_FAULT_LIBRARY, "ASAN_OPTIONS=verify_asan_link_order=0",
-                "QUILLET_FAIL_WRITES_TO=" + path(file),
-                "QUILLET_FAIL_WRITES_AFTER=" + std::to_string(bytesLetThrough)});
+               withFaultLibrary({"QUILLET_FAIL_WRITES_TO=" + path(file),
+                                 "QUILLET_FAIL_WRITES_AFTER=" + std::to_string(bytesLetThrough)}));
+}
+
+ProcessResult Workspace::toolWithFlushFault(const std::string& folder, const std::vector<std::string>& args) const {
+    return run(QUILLET_TOOL, args, withFaultLibrary({"QUILLET_FAIL_FLUSHES_IN=" + path(folder)}));
 }
 
 namespace {

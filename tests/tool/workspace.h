@@ -29,6 +29,9 @@ public:
     // `bytesLetThrough` bytes have gone to it.
     ProcessResult toolWithWriteFault(const std::string& file, size_t bytesLetThrough,
                                      const std::vector<std::string>& args) const;
+    // quillet-tool run with every flush (fsync) of a file in `folder` failing with an
+    // input/output error.
+    ProcessResult toolWithFlushFault(const std::string& folder, const std::vector<std::string>& args) const;
     // quillet-tool run as an ordinary user. Under the superuser, whom permission bits do
     // not stop, the folder and everything in it are first given to the user "nobody" and
     // the tool is run as that user; otherwise it runs as the user running the tests.

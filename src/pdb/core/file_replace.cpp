@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -150,9 +151,50 @@ mode_t defaultFileMode() {
     return 0666 & ~mask;
 }
 
+// Staged files whose writeback has started, kept open until one round of flushes makes
+// them durable: on a journaling file system the first flush commits the journal for them
+// all, and the others cost little. At most kFlushBatch are held open, well inside the
+// open-file limit.
+class PendingFlushes {
+public:
+    PendingFlushes() = default;
+    PendingFlushes(const PendingFlushes&) = delete;
+    PendingFlushes& operator=(const PendingFlushes&) = delete;
+    ~PendingFlushes() {
+        for (const Open& o : m_open) ::close(o.fd);
+    }
+
+    // Takes the open temporary file of `t`; flushes every held file once the batch is full.
+    Status add(const Target& t, int fd) {
+        m_open.push_back({&t, fd});
+        return m_open.size() < kFlushBatch ? success() : flush();
+    }
+
+    // Flushes and closes every held file; the error names the first that failed.
+    Status flush() {
+        std::optional<Error> failed;
+        for (const Open& o : m_open) {
+            int e = failed || ::fsync(o.fd) == 0 ? 0 : errno;
+            if (::close(o.fd) != 0 && e == 0) e = errno;
+            if (!failed && e != 0) failed = failure(o.target->path(), o.target->file, e);
+        }
+        m_open.clear();
+        return failed ? Status(*failed) : success();
+    }
+
+private:
+    static constexpr size_t kFlushBatch = 128;
+    struct Open {
+        const Target* target;
+        int fd;
+    };
+    std::vector<Open> m_open;
+};
+
 // Writes the new content to a temporary file beside the target, with the target's
-// owner, group and mode.
-Status stage(Target& t) {
+// owner, group and mode. Without `pending` the file is flushed at once; with it, its
+// writeback is started and `pending` flushes it later, together with the others.
+Status stage(Target& t, PendingFlushes* pending) {
     std::string temp = (fs::path(folderOf(t.file)) / ("." + fs::path(t.file).filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return failure(t.path(), t.file, errno);
@@ -161,7 +203,13 @@ Status stage(Target& t) {
     // Owner and group first: giving a file away may clear its set-ID bits.
     bool ok = (!replacing || ::fchown(fd, t.old.st_uid, t.old.st_gid) == 0 || errno == EPERM) &&
               ::fchmod(fd, replacing ? t.old.st_mode & 07777 : defaultFileMode()) == 0 &&
-              writeAll(fd, t.content().data(), t.content().size()) && ::fsync(fd) == 0;
+              writeAll(fd, t.content().data(), t.content().size());
+    if (ok && pending) {
+        // Only a head start for the flush, which reports any failure of the writeback.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        return pending->add(t, fd);
+    }
+    ok = ok && ::fsync(fd) == 0;
     int e = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -231,6 +279,24 @@ Status place(Target& t) {
     return success();
 }
 
+// Flushes once each folder that a file was renamed into, so that the new names survive a
+// crash. A folder that cannot be opened for reading, or whose file system cannot flush a
+// folder, is left to the system: the files in it are complete either way.
+Status flushFolders(const std::vector<Target>& targets) {
+    std::set<std::string> flushed;
+    for (const Target& t : targets) {
+        if (!t.placed || t.way == Way::InPlace) continue;
+        const std::string folder = folderOf(t.file);
+        if (!flushed.insert(folder).second) continue;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const int e = ::fsync(fd) == 0 || errno == EINVAL || errno == EOPNOTSUPP ? 0 : errno;
+        ::close(fd);
+        if (e != 0) return failure(t.path(), t.file, e);
+    }
+    return success();
+}
+
 // Takes back what was done for `t`: its temporary file, the file it created, the new
 // content it gave an existing file. False when the file cannot be put back.
 bool undo(const Target& t) {
@@ -279,19 +345,23 @@ Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& p
         targets.push_back(std::move(*t));
     }
     if (auto same = refuseSameFile(targets)) return undoAll(targets, *same, several);
+    PendingFlushes pending;
     size_t kept = targets.size();
     for (size_t i = 0; i < targets.size(); ++i) {
         Target& t = targets[i];
         if (t.way != Way::InPlace)
-            if (Status staged = stage(t); !staged) return undoAll(targets, staged.error(), several);
+            if (Status staged = stage(t, several ? &pending : nullptr); !staged)
+                return undoAll(targets, staged.error(), several);
         if (progress && !progress(i + 1)) {
             kept = i + 1;
             break;
         }
     }
+    if (Status flushed = pending.flush(); !flushed) return undoAll(targets, flushed.error(), several);
     for (size_t i = 0; i < kept; ++i) {
         if (Status placed = place(targets[i]); !placed) return undoAll(targets, placed.error(), several);
     }
+    if (Status named = flushFolders(targets); !named) return undoAll(targets, named.error(), several);
     return success();
 }
 

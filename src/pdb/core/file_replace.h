@@ -38,13 +38,17 @@ struct FileWrite {
 //    written, a file to be written in place whose content cannot be read, and two paths
 //    that name one file (errBadFileName) are refused.
 // 2. Every new content that is renamed into place is written beside its target, in the
-//    order given; a failure there (a full disk: errDiskFull) removes them all. After
-//    each file `progress`, when given, is told how many files are ready; when it
-//    answers false, only those files go on to step 3 and the others are not written.
-// 3. The contents are put in place in the order given; a failure there removes the
-//    files this call created and writes the old content back into the files it had
-//    replaced (kept in memory from step 1). What cannot be put back is named in the
-//    description (for one file: "The file is damaged: ...") and listed in
+//    order given. After each file `progress`, when given, is told how many files are
+//    ready; when it answers false, only those files go on to step 3 and the others are
+//    not written. Every written file is flushed to disk before step 3: one file alone as
+//    soon as it is written, several together once written (up to a batch at a time),
+//    so that one journal commit covers many of them. A failure while writing or flushing
+//    (a full disk: errDiskFull) removes them all.
+// 3. The contents are put in place in the order given, then each folder that got a
+//    renamed file is flushed once, so that the new names survive a crash. A failure
+//    there removes the files this call created and writes the old content back into the
+//    files it had replaced (kept in memory from step 1). What cannot be put back is
+//    named in the description (for one file: "The file is damaged: ...") and listed in
 //    Error::changedFiles.
 // The error's source is the path, as given, of the file that failed.
 using WriteProgress = std::function<bool(size_t filesReady)>;
