@@ -37,7 +37,7 @@ size_t largeBufferCapacity(size_t size) {
     return (size + kMappingOverhead + block - 1) / block * block - kMappingOverhead;
 }
 
-void preferHugePages(void* data, size_t size) {
+void preferHugePages(void* data, size_t size, PageMaking making) {
 #if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
     if (size < kHugePageMinimum) return;
     const uintptr_t page = 4095;
@@ -48,10 +48,11 @@ void preferHugePages(void* data, size_t size) {
     // page for it; the first block is made one huge page, or it stays small pages, each
     // of which costs a fault at its first touch.
     ::madvise(first, std::min(length, kHugePageMinimum), kCollapse);
-    ::madvise(first, length, MADV_POPULATE_WRITE);
+    if (making == PageMaking::AtOnce) ::madvise(first, length, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)size;
+    (void)making;
 #endif
 }
 

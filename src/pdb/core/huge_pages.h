@@ -20,9 +20,13 @@ void mapLargeBuffersApart();
 // all of it rather than only the blocks that happen to lie inside.
 size_t largeBufferCapacity(size_t size);
 
-// Asks for huge pages under `[data, data + size)` not yet touched, and has every page of
-// it made at once rather than at its first touch. A hint only, ignored where unsupported.
-void preferHugePages(void* data, size_t size);
+// When the pages of a buffer are made: all at once, or each at its first touch, by
+// whichever thread touches it first.
+enum class PageMaking { AtOnce, AtFirstTouch };
+
+// Asks for huge pages under `[data, data + size)` not yet touched. A hint only, ignored
+// where unsupported.
+void preferHugePages(void* data, size_t size, PageMaking making = PageMaking::AtOnce);
 
 // Room for `size` bytes in `buffer` (a std::string or a std::vector of bytes), made at
 // once, on huge pages where it is large.

@@ -78,7 +78,8 @@ CompressedText::CompressedText(const uint8_t* text, size_t length)
     const size_t records = m_sizes.size();
     const size_t capacity = largeBufferCapacity(records * kSlotSize);
     m_slots.reset(new uint8_t[capacity]);
-    preferHugePages(m_slots.get(), capacity);
+    // Each thread makes the pages of the records it writes.
+    preferHugePages(m_slots.get(), capacity, PageMaking::AtFirstTouch);
     const size_t threads = threadsFor(records);
     // Every threads-th record from the share's number on: parts of a text that compress
     // slower than others are shared out evenly.
