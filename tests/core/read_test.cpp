@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "document.h"
+#include "recbuild.h"
+#include "text_records.h"
 #include "test_support.h"
 
 namespace {
@@ -115,7 +117,8 @@ RawPdb withRecordSizes(const std::string& text, const std::vector<size_t>& sizes
 TEST(Read, RecordsOfAnySizeDecodeWhole) {
     const std::string prose = proseText(400000, 5), random = randomText(400000, 5);
     const std::vector<std::pair<const std::string*, std::vector<size_t>>> cases = {
-        {&prose, {4096}}, {&prose, {1000}}, {&prose, {6000}}, {&prose, {100, 6000, 4096, 1}}, {&random, {3000}}};
+        {&prose, {4096}}, {&prose, {1000}},      {&prose, {6000}},
+        {&prose, {6000, 2000}}, {&prose, {100, 6000, 4096, 1}}, {&random, {3000}}};
     for (const auto& [textOf, sizes] : cases) {
         const std::string& text = *textOf;
         SCOPED_TRACE(::testing::PrintToString(sizes));
@@ -131,22 +134,52 @@ TEST(Read, RecordsOfAnySizeDecodeWhole) {
     }
 }
 
-// Of several corrupt records anywhere in a long text, the first one is named.
+// The records of a file shared out among any number of threads decode to the same text,
+// with progress told in order and ending at all of them.
+TEST(Read, DecodingIsTheSameOnAnyNumberOfThreads) {
+    const std::string text = proseText(300000, 7);
+    for (const std::vector<size_t>& sizes : std::vector<std::vector<size_t>>{{4096}, {6000, 2000}, {3000, 5000}}) {
+        const RawPdb pdb = withRecordSizes(text, sizes);
+        std::vector<pdb::RecordBytes> records;
+        for (const Bytes& r : pdb.textRecords) records.push_back({r.data(), r.size()});
+        for (const size_t threads : {1, 2, 3, 7, 16, 1000}) {
+            SCOPED_TRACE(::testing::PrintToString(sizes) + " on " + std::to_string(threads) + " threads");
+            std::string decoded = "left over";
+            std::vector<size_t> told;
+            const pdb::DecodedRecords result = pdb::decodeRecords(
+                records, &pdb::uncompressV2, &decoded, [&](size_t done, size_t all) {
+                    EXPECT_EQ(all, records.size());
+                    told.push_back(done);
+                }, threads);
+            EXPECT_EQ(result.failedRecord, -1);
+            EXPECT_EQ(result.length, text.size());
+            EXPECT_TRUE(decoded == text);
+            ASSERT_FALSE(told.empty());
+            EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+            EXPECT_EQ(told.back(), records.size());
+        }
+    }
+}
+
+// Of several corrupt records anywhere in a long text, the first one is named, also where
+// records longer than a chunk make the text be decoded again.
 TEST(Read, FirstCorruptRecordIsNamed) {
     const std::string text = proseText(400000, 6);
     const Bytes before = {0x80, 0x09};  // a back-reference before the start of the record
-    for (const std::vector<size_t>& corrupt : std::vector<std::vector<size_t>>{{90}, {20, 90}, {0}, {97}}) {
-        SCOPED_TRACE(::testing::PrintToString(corrupt));
-        RawPdb pdb = RawPdb::withText(text);
-        for (size_t k : corrupt) pdb.textRecords[k] = before;
-        ReadFile f(pdb.build());
-        for (pdb::TextReading reading : {pdb::TextReading::Decode, pdb::TextReading::Measure}) {
-            auto read = pdb::readDocument(f.path, reading);
-            ASSERT_FALSE(succeeded(read));
-            EXPECT_EQ(read.error().number, pdb::errCorruptRecord);
-            EXPECT_NE(read.error().description.find("Text record " + std::to_string(corrupt[0] + 1) + " is corrupt"),
-                      std::string::npos)
-                << read.error().description;
+    const std::vector<std::vector<size_t>> corruptions = {{60}, {20, 60}, {0}, {66}};
+    for (const size_t chunk : {size_t(4096), size_t(6000)}) {
+        for (const std::vector<size_t>& corrupt : corruptions) {
+            SCOPED_TRACE(::testing::PrintToString(corrupt) + " in records of " + std::to_string(chunk));
+            RawPdb pdb = withRecordSizes(text, {chunk});
+            for (size_t k : corrupt) pdb.textRecords[k] = before;
+            ReadFile f(pdb.build());
+            for (pdb::TextReading reading : {pdb::TextReading::Decode, pdb::TextReading::Measure}) {
+                auto read = pdb::readDocument(f.path, reading);
+                ASSERT_FALSE(succeeded(read));
+                EXPECT_EQ(read.error().number, pdb::errCorruptRecord);
+                const std::string named = "Text record " + std::to_string(corrupt[0] + 1) + " is corrupt";
+                EXPECT_NE(read.error().description.find(named), std::string::npos) << read.error().description;
+            }
         }
     }
 }

@@ -245,6 +245,34 @@ TEST_F(Replacing, FailedFlushPlacesNothing) {
     }
 }
 
+// A folder that cannot be flushed after the renames takes nothing back: each file, new or
+// replaced, keeps its whole new content, and the error says so and lists them.
+TEST_F(Replacing, FailedFolderFlushKeepsTheWrittenFiles) {
+    for (const size_t count : {1, 2}) {
+        SCOPED_TRACE(count);
+        std::vector<pdb::FileWrite> writes = {{real(), toBytes("new content")}};
+        if (count == 2) writes.push_back({dir.file("books/new.pdb"), toBytes("new file")});
+        pdb::Status written = pdb::success();
+        {
+            // The folder's own flush counts as one in the folder above it.
+            FlushFault fault(dir.path().c_str());
+            ASSERT_TRUE(fault.armed());
+            written = pdb::replaceFiles(writes);
+        }
+        ASSERT_TRUE(failsWith(written, pdb::errDiskFull));
+        EXPECT_NE(written.error().description.find("written whole"), std::string::npos)
+            << written.error().description;
+        std::vector<std::string> paths;
+        for (const pdb::FileWrite& w : writes) {
+            EXPECT_TRUE(readFile(w.path) == w.content) << w.path;
+            paths.push_back(w.path);
+        }
+        EXPECT_EQ(written.error().changedFiles, paths);
+        EXPECT_EQ(entriesOf(dir.path() / "books").size(), count);
+        if (count == 2) fs::remove(writes[1].path);
+    }
+}
+
 // The superuser can give a file away; the new content keeps its owner, group and mode,
 // whether it is renamed into place or written in place.
 TEST_F(Replacing, OwnerGroupAndModeAreKept) {

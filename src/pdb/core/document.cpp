@@ -51,7 +51,7 @@ Status readText(const Bytes& file, const PdbLayout& layout, Decoder decode, Text
         const cRecordDescriptor& record = layout.records[size_t(k)];
         records.push_back({file.data() + record.offset, size_t(record.length)});
     }
-    const DecodeProgress told = [&](size_t done, size_t all) {
+    const DecodeProgress reportProgress = [&](size_t done, size_t all) {
         if (progress) progress(int(done), int(all));
     };
     if (!decode) {
@@ -61,13 +61,13 @@ Status readText(const Bytes& file, const PdbLayout& layout, Decoder decode, Text
             reserveLarge(text, length);
             for (size_t k = 0; k < records.size(); ++k) {
                 text.append(reinterpret_cast<const char*>(records[k].data), records[k].size);
-                told(k + 1, records.size());
+                reportProgress(k + 1, records.size());
             }
         }
         read.textLength = length;
         return success();
     }
-    const DecodedRecords decoded = decodeRecords(records, decode, keepText ? &text : nullptr, told);
+    const DecodedRecords decoded = decodeRecords(records, decode, keepText ? &text : nullptr, reportProgress);
     if (decoded.failedRecord >= 0) return corruptRecord(decoded.failedRecord + 1, decoded.failure, source);
     read.textLength = decoded.length;
     return success();

@@ -47,7 +47,8 @@ enum class TextReading {
     Measure,    // each record checked and sized as decoding would; Document::text stays empty
 };
 
-// Told after each text record is decoded: the records decoded so far and in all.
+// Told on the calling thread as the text records are decoded: about how many are done
+// (never fewer than told before; the last call tells all of them) and how many in all.
 using ReadProgress = std::function<void(int doneRecords, int textRecords)>;
 
 // Reads a document file: the text of records 1 to N decoded by the compression version

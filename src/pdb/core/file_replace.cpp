@@ -157,7 +157,8 @@ mode_t defaultFileMode() {
 // open-file limit.
 class PendingFlushes {
 public:
-    PendingFlushes() = default;
+    // Room for a whole batch, so that taking a file never fails to allocate.
+    PendingFlushes() { m_open.reserve(kFlushBatch); }
     PendingFlushes(const PendingFlushes&) = delete;
     PendingFlushes& operator=(const PendingFlushes&) = delete;
     ~PendingFlushes() {
@@ -361,7 +362,18 @@ Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& p
     for (size_t i = 0; i < kept; ++i) {
         if (Status placed = place(targets[i]); !placed) return undoAll(targets, placed.error(), several);
     }
-    if (Status named = flushFolders(targets); !named) return undoAll(targets, named.error(), several);
+    // Every file is whole in place by now; only its new name may not yet survive a crash,
+    // which taking the content back would not mend.
+    if (Status named = flushFolders(targets); !named) {
+        Error error = named.error();
+        error.description += several ? " Every file was written whole, but their folder could not be flushed to disk:"
+                                       " after a crash the new files may be missing."
+                                     : " The file was written whole, but its folder could not be flushed to disk:"
+                                       " after a crash the new file may be missing.";
+        for (const Target& t : targets)
+            if (t.placed) error.changedFiles.push_back(t.path());
+        return error;
+    }
     return success();
 }
 

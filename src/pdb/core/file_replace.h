@@ -44,12 +44,13 @@ struct FileWrite {
 //    soon as it is written, several together once written (up to a batch at a time),
 //    so that one journal commit covers many of them. A failure while writing or flushing
 //    (a full disk: errDiskFull) removes them all.
-// 3. The contents are put in place in the order given, then each folder that got a
-//    renamed file is flushed once, so that the new names survive a crash. A failure
-//    there removes the files this call created and writes the old content back into the
-//    files it had replaced (kept in memory from step 1). What cannot be put back is
-//    named in the description (for one file: "The file is damaged: ...") and listed in
-//    Error::changedFiles.
+// 3. The contents are put in place in the order given. A failure there removes the files
+//    this call created and writes the old content back into the files it had replaced
+//    (kept in memory from step 1). What cannot be put back is named in the description
+//    (for one file: "The file is damaged: ...") and listed in Error::changedFiles.
+// 4. Each folder that got a renamed file is flushed once, so that the new names survive a
+//    crash. A failure there takes nothing back, since every file is whole in place: the
+//    error says so and lists every file written in Error::changedFiles.
 // The error's source is the path, as given, of the file that failed.
 using WriteProgress = std::function<bool(size_t filesReady)>;
 Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& progress = {});

@@ -45,7 +45,7 @@ bool isUtf8BeyondAscii(const uint8_t* bytes, size_t size) {
     return beyondAscii;
 }
 
-// Turns the UTF-8 of `text` into its 1252 bytes where it stands: every character takes at
+// Turns the UTF-8 of `out.text` into its 1252 bytes where it stands: every character takes at
 // least as many bytes as its 1252 byte, so what is written never overtakes what is read.
 void readUtf8InPlace(Windows1252Text& out) {
     out.readAs = TextEncoding::Utf8;

@@ -23,6 +23,7 @@ size_t threadsFor(size_t records) {
 // or on this one when no thread can be started, and returns once all are done.
 void runShares(size_t shares, const std::function<void(size_t)>& work) {
     std::vector<std::future<void>> others;
+    others.reserve(shares - 1);
     for (size_t s = 1; s < shares; ++s) {
         try {
             others.push_back(std::async(std::launch::async, work, s));
@@ -93,21 +94,26 @@ CompressedText::CompressedText(const uint8_t* text, size_t length)
 }
 
 DecodedRecords decodeRecords(const std::vector<RecordBytes>& records, Decoder decode, std::string* text,
-                             const DecodeProgress& progress) {
+                             const DecodeProgress& progress, size_t threads) {
     const size_t count = records.size();
     // The most the records can decode to: a 2-byte back-reference stands for up to 10
     // bytes. Records that cannot fill a chunk each are decoded in one run, so that a
     // small file that claims many records never asks for the room of their chunks.
-    size_t most = 0;
-    for (const RecordBytes& record : records) most += std::min(kRecordBufferSize, 5 * record.size);
-    const bool chunksFit = most >= count * kTextChunkSize;
-    std::vector<Run> runs(text && !chunksFit ? 1 : threadsFor(count));
+    size_t decodedBound = 0;
+    for (const RecordBytes& record : records) decodedBound += std::min(kRecordBufferSize, 5 * record.size);
+    const bool chunksFit = decodedBound >= count * kTextChunkSize;
+    if (threads == 0) threads = threadsFor(count);
+    std::vector<Run> runs(text && !chunksFit ? 1 : std::clamp<size_t>(threads, 1, std::max<size_t>(count, 1)));
     for (size_t t = 0; t < runs.size(); ++t) {
         runs[t].first = count * t / runs.size();
         runs[t].end = count * (t + 1) / runs.size();
     }
+    // What the calling thread's run has done, as a share of the whole; never less than
+    // told before, also when the text is decoded again.
+    size_t told = 0;
     const std::function<void(size_t)> done = [&](size_t runDone) {
-        if (progress) progress(std::min(count, runDone * runs.size()), count);
+        const size_t estimate = std::min(count, runDone * runs.size());
+        if (progress && estimate > told) progress(told = estimate, count);
     };
     // One run makes the text longer as it needs. Several each write where their records
     // start when every record before holds a whole chunk, as writers cut them, so that
@@ -116,7 +122,7 @@ DecodedRecords decodeRecords(const std::vector<RecordBytes>& records, Decoder de
     auto decodeAll = [&] {
         if (text) {
             text->clear();
-            reserveLarge(*text, std::min(most, count * kTextChunkSize) + kRecordBufferSize);
+            reserveLarge(*text, std::min(decodedBound, count * kTextChunkSize) + kRecordBufferSize);
             if (runs.size() == 1) {
                 runs[0].grows = true;
             } else {
@@ -147,7 +153,7 @@ DecodedRecords decodeRecords(const std::vector<RecordBytes>& records, Decoder de
         length += run.length;
     }
     if (text) text->resize(length);
-    if (progress && runs.size() > 1) progress(count, count);
+    if (progress && told < count) progress(count, count);
     return {length, -1, 0};
 }
 

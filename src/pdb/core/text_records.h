@@ -51,8 +51,8 @@ using DecodeProgress = std::function<void(size_t doneRecords, size_t records)>;
 // Decodes `records` in order, each into at most kRecordBufferSize bytes, into `text`
 // (what it held is replaced; on failure it holds no useful text), or, with `text` null,
 // checks and sizes each as decoding would (uncompressedLength). The records are shared
-// out among the machine's cores; the result is the same on any number.
+// out among `threads` threads (0: one per core); the result is the same on any number.
 DecodedRecords decodeRecords(const std::vector<RecordBytes>& records, Decoder decode, std::string* text,
-                             const DecodeProgress& progress = {});
+                             const DecodeProgress& progress = {}, size_t threads = 0);
 
 }  // namespace pdb
