@@ -193,30 +193,26 @@ private:
 };
 
 // Writes the new content to a temporary file beside the target, with the target's
-// owner, group and mode. Without `pending` the file is flushed at once; with it, its
-// writeback is started and `pending` flushes it later, together with the others.
-Status stage(Target& t, PendingFlushes* pending) {
+// owner, group and mode; its writeback is started, and `pending` flushes it together
+// with the others.
+Status stage(Target& t, PendingFlushes& pending) {
     std::string temp = (fs::path(folderOf(t.file)) / ("." + fs::path(t.file).filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return failure(t.path(), t.file, errno);
     t.temp = temp;
     const bool replacing = t.way == Way::Rename;
     // Owner and group first: giving a file away may clear its set-ID bits.
-    bool ok = (!replacing || ::fchown(fd, t.old.st_uid, t.old.st_gid) == 0 || errno == EPERM) &&
-              ::fchmod(fd, replacing ? t.old.st_mode & 07777 : defaultFileMode()) == 0 &&
-              writeAll(fd, t.content().data(), t.content().size());
-    if (ok && pending) {
-        // Only a head start for the flush, which reports any failure of the writeback.
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        return pending->add(t, fd);
+    const bool ok = (!replacing || ::fchown(fd, t.old.st_uid, t.old.st_gid) == 0 || errno == EPERM) &&
+                    ::fchmod(fd, replacing ? t.old.st_mode & 07777 : defaultFileMode()) == 0 &&
+                    writeAll(fd, t.content().data(), t.content().size());
+    if (!ok) {
+        const int e = errno;
+        ::close(fd);
+        return failure(t.path(), t.file, e);
     }
-    ok = ok && ::fsync(fd) == 0;
-    int e = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        e = errno;
-    }
-    return ok ? success() : Status(failure(t.path(), t.file, e));
+    // Only a head start for the flush, which reports any failure of the writeback.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return pending.add(t, fd);
 }
 
 // Makes room for a file of `size` bytes before any byte of it is changed, so that a full
@@ -351,7 +347,7 @@ Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& p
     for (size_t i = 0; i < targets.size(); ++i) {
         Target& t = targets[i];
         if (t.way != Way::InPlace)
-            if (Status staged = stage(t, several ? &pending : nullptr); !staged)
+            if (Status staged = stage(t, pending); !staged)
                 return undoAll(targets, staged.error(), several);
         if (progress && !progress(i + 1)) {
             kept = i + 1;

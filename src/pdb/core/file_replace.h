@@ -40,10 +40,9 @@ struct FileWrite {
 // 2. Every new content that is renamed into place is written beside its target, in the
 //    order given. After each file `progress`, when given, is told how many files are
 //    ready; when it answers false, only those files go on to step 3 and the others are
-//    not written. Every written file is flushed to disk before step 3: one file alone as
-//    soon as it is written, several together once written (up to a batch at a time),
-//    so that one journal commit covers many of them. A failure while writing or flushing
-//    (a full disk: errDiskFull) removes them all.
+//    not written. Every written file is flushed to disk before step 3, all together once
+//    written (up to a batch at a time), so that one journal commit covers many of them.
+//    A failure while writing or flushing (a full disk: errDiskFull) removes them all.
 // 3. The contents are put in place in the order given. A failure there removes the files
 //    this call created and writes the old content back into the files it had replaced
 //    (kept in memory from step 1). What cannot be put back is named in the description
