@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <utility>
 #include <string>
 
 #include "file_access.h"
@@ -79,9 +79,9 @@ inline void writeFile(const std::string& path, const std::string& text) {
 }
 
 inline pdb::Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    FUZZ_CHECK(in.good());
-    return pdb::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    pdb::Result<pdb::Bytes> bytes = pdb::readWholeFile(path);
+    FUZZ_CHECK(bool(bytes));
+    return std::move(*bytes);
 }
 
 }  // namespace fuzz

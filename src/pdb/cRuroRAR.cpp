@@ -37,7 +37,7 @@ void fillLinks(const pdb::Document& doc, RichEditor* txt, Grid* grdLink) {
     linked.reserve(doc.links.size());
     for (const pdb::Link& l : doc.links) {
         linked.push_back({l.offset, l.length});
-        addRow(grdLink, {QString(), ansitext::toQString(doc.text.substr(size_t(l.offset), size_t(l.length))),
+        grdLink->appendRow({QString(), ansitext::toQString(doc.text.substr(size_t(l.offset), size_t(l.length))),
                          QString::number(l.offset), QString::number(l.length), QString::number(l.targetPosition),
                          ansitext::toQString(l.targetDocument)});
     }
@@ -106,7 +106,7 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdB
     progress->advance(kReadSteps * 9 / 10);
     fillLinks(doc, txt, grdLink);
     for (const pdb::Bookmark& b : doc.bookmarks)
-        addRow(grdBM, {QString(), ansitext::toQString(b.caption), QString::number(b.position)});
+        grdBM->appendRow({QString(), ansitext::toQString(b.caption), QString::number(b.position)});
     txt->setEnabled(true);
     sortByPosition(grdBM);
     sortByPosition(grdLink);
@@ -186,7 +186,7 @@ bool cRuroRAR::DocumentFiles(const QStringList& filenames, int numfiles, Grid* g
             report(name.error(), "DocumentFiles");
             return false;
         }
-        if (*name) addRow(grd, {QString(), ansitext::toQString(**name), path});
+        if (*name) grd->appendRow({QString(), ansitext::toQString(**name), path});
     }
     grd->setCol(1);
     grd->SortString(1);

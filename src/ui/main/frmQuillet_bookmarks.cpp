@@ -76,7 +76,7 @@ void frmQuillet::mnuBookmarkSelNew_Click() {
 void frmQuillet::addBookmark(const QString& caption) {
     if (caption.isEmpty()) return;
     CommitBookmarkEdit();
-    addRow(grdBookmarks, {QString(), caption, QString::number(txtDoc->selStart())});
+    grdBookmarks->appendRow({QString(), caption, QString::number(txtDoc->selStart())});
     grdBookmarks->SortNumeric(2);
     DocChanged = true;
 }

@@ -62,7 +62,7 @@ void frmQuillet::mnuLinkNew_Click() {
     if (const int current = currentDocumentRow()) dialog.CurrDoc = grdFiles->TextMatrix(current, 1);
     dialog.CurrLink = -1;
     if (!chooseLinkTarget(dialog)) return;
-    addRow(grdLinks, {QString(), text, QString::number(start), QString::number(length),
+    grdLinks->appendRow({QString(), text, QString::number(start), QString::number(length),
                       QString::number(dialog.targetOffset()), dialog.targetDocument()});
     DocChanged = true;
     showLinkColours();
@@ -115,5 +115,5 @@ void frmQuillet::addTargetDocument(const frmLink& dialog) {
     const QString name = dialog.targetDocument();
     for (int r = 1; r < grdFiles->Rows(); ++r)
         if (grdFiles->TextMatrix(r, 1).compare(name, Qt::CaseInsensitive) == 0) return;
-    addRow(grdFiles, {QString(), name, dialog.targetFile()});
+    grdFiles->appendRow({QString(), name, dialog.targetFile()});
 }

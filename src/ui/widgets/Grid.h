@@ -146,8 +146,5 @@ private:
     std::vector<std::vector<NumberCell*>> m_numberCells;
 };
 
-// Appends a data row whose cells hold `fields`, column 0 first. Unlike AddItem, a field
-// may hold tabs, as captions and linked text taken from a document can.
-inline void addRow(Grid* grid, const QStringList& fields) { grid->appendRow(fields); }
 // Gives the caption column (1) the grid's width less the room CaptionRoom leaves.
 void fitCaptionColumn(Grid* grid);
