@@ -100,14 +100,7 @@ TEST(Read, EmptyTextRecordsAddNothing) {
 RawPdb withRecordSizes(const std::string& text, const std::vector<size_t>& sizes) {
     RawPdb pdb;
     pdb.textLength = uint32_t(text.size());
-    for (size_t at = 0, k = 0; at < text.size(); ++k) {
-        const size_t n = std::min(sizes[k % sizes.size()], text.size() - at);
-        Bytes out(pdb::compressBound(n));
-        const int r = pdb::compress(reinterpret_cast<const uint8_t*>(text.data()) + at, n, out.data(), out.size());
-        out.resize(size_t(r));
-        pdb.textRecords.push_back(out);
-        at += n;
-    }
+    pdb.textRecords = compressedRecords(text, sizes);
     return pdb;
 }
 

@@ -189,11 +189,13 @@ inline Bytes linkRecord(uint32_t offset, uint32_t length, uint32_t targetPositio
     return linkRecordRaw(offset, length, targetPosition, field(target, 32));
 }
 
-// The chunks of `text` as version 2 records, compressed by the core's codec.
-inline std::vector<Bytes> compressedRecords(const std::string& text) {
+// The chunks of `text` as version 2 records, compressed by the core's codec; the chunks
+// hold `sizes` bytes in turn, as writers other than the usual 4096-byte ones may cut them.
+inline std::vector<Bytes> compressedRecords(const std::string& text,
+                                            const std::vector<size_t>& sizes = {pdb::kTextChunkSize}) {
     std::vector<Bytes> records;
-    for (size_t at = 0; at < text.size(); at += pdb::kTextChunkSize) {
-        size_t n = std::min(pdb::kTextChunkSize, text.size() - at);
+    for (size_t at = 0, n = 0; at < text.size(); at += n) {
+        n = std::min(sizes[records.size() % sizes.size()], text.size() - at);
         Bytes out(pdb::compressBound(n));
         int r = pdb::compress(reinterpret_cast<const uint8_t*>(text.data()) + at, n, out.data(), out.size());
         if (r < 0)

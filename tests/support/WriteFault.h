@@ -22,28 +22,28 @@ bool quilletFailFlushesIn(const char* path);
 void quilletStopFailingFlushes();
 }
 
-// Writes to one file fail for the lifetime of the guard.
-class WriteFault {
+// A fault of the library armed for the lifetime of the guard; `stop` disarms it.
+template <void (*stop)()>
+class FaultGuard {
 public:
-    WriteFault(const char* path, std::size_t bytesLetThrough) : m_armed(quilletFailWritesTo(path, bytesLetThrough)) {}
-    ~WriteFault() { quilletStopFailingWrites(); }
-    WriteFault(const WriteFault&) = delete;
-    WriteFault& operator=(const WriteFault&) = delete;
+    explicit FaultGuard(bool armed) : m_armed(armed) {}
+    ~FaultGuard() { stop(); }
+    FaultGuard(const FaultGuard&) = delete;
+    FaultGuard& operator=(const FaultGuard&) = delete;
     bool armed() const { return m_armed; }
 
 private:
     bool m_armed;
 };
 
-// Flushes of the files in one folder fail for the lifetime of the guard.
-class FlushFault {
+// Writes to one file fail for the lifetime of the guard.
+class WriteFault : public FaultGuard<quilletStopFailingWrites> {
 public:
-    explicit FlushFault(const char* folder) : m_armed(quilletFailFlushesIn(folder)) {}
-    ~FlushFault() { quilletStopFailingFlushes(); }
-    FlushFault(const FlushFault&) = delete;
-    FlushFault& operator=(const FlushFault&) = delete;
-    bool armed() const { return m_armed; }
+    WriteFault(const char* path, std::size_t bytesLetThrough) : FaultGuard(quilletFailWritesTo(path, bytesLetThrough)) {}
+};
 
-private:
-    bool m_armed;
+// Flushes of the files in one folder fail for the lifetime of the guard.
+class FlushFault : public FaultGuard<quilletStopFailingFlushes> {
+public:
+    explicit FlushFault(const char* folder) : FaultGuard(quilletFailFlushesIn(folder)) {}
 };
