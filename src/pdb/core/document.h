@@ -24,6 +24,14 @@ struct Link {
     std::string targetDocument;     // ANSI database name, at most 32 characters are stored
 };
 
+inline bool operator==(const Bookmark& a, const Bookmark& b) {
+    return a.caption == b.caption && a.position == b.position;
+}
+inline bool operator==(const Link& a, const Link& b) {
+    return a.offset == b.offset && a.length == b.length && a.targetPosition == b.targetPosition &&
+           a.targetDocument == b.targetDocument;
+}
+
 // Texts are Windows-1252 bytes exactly as stored; positions are byte indices.
 struct Document {
     std::string name;

@@ -1,0 +1,338 @@
+// How bookmarks and links follow changes of the text, against worked cases and against a
+// reference that moves marks literally, riding on the characters of the text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "mark_history.h"
+#include "mark_model.h"
+
+namespace {
+
+using pdb::Bookmark;
+using pdb::Link;
+using pdb::MarkModel;
+using pdb::TextChange;
+
+const std::string kOwn = "Own";
+const std::string kOther = "Other";
+
+Link link(int32_t start, int32_t end, int32_t target = 0, const std::string& document = kOther) {
+    return {start, end - start, target, document};
+}
+
+std::string describe(const MarkModel& marks) {
+    std::ostringstream out;
+    for (const Bookmark& b : marks.bookmarks()) out << "b" << b.position << " ";
+    for (const Link& l : marks.links())
+        out << "[" << l.offset << "," << l.offset + l.length << ")" << (marks.isOwnTarget(l) ? "t" : "") << l.targetPosition
+            << " ";
+    return out.str();
+}
+
+std::vector<int32_t> positionsOf(const MarkModel& marks) {
+    std::vector<int32_t> positions;
+    for (const Bookmark& b : marks.bookmarks()) positions.push_back(b.position);
+    return positions;
+}
+
+std::vector<std::pair<int32_t, int32_t>> stretchesOf(const MarkModel& marks) {
+    std::vector<std::pair<int32_t, int32_t>> stretches;
+    for (const Link& l : marks.links()) stretches.emplace_back(l.offset, l.offset + l.length);
+    return stretches;
+}
+
+// The worked examples on "abcdefghij". -1 in an expected list: that mark is gone. With
+// a target, the last link points into the document itself, at that position.
+struct Case {
+    const char* what;
+    TextChange change;
+    std::vector<int32_t> bookmarks, bookmarksAfter;
+    std::vector<std::pair<int32_t, int32_t>> links, linksAfter;
+    std::optional<int32_t> target, targetAfter;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+class WorkedCases : public testing::TestWithParam<Case> {};
+
+TEST_P(WorkedCases, MoveEveryMarkAsItsCharacterMoves) {
+    const Case& c = GetParam();
+    std::vector<Bookmark> bookmarks;
+    for (int32_t p : c.bookmarks) bookmarks.push_back({"b", p});
+    std::vector<Link> links;
+    for (auto [start, end] : c.links) links.push_back(link(start, end));
+    if (c.target) links.back() = link(links.back().offset, links.back().offset + links.back().length, *c.target, kOwn);
+    MarkModel marks(bookmarks, links, kOwn);
+    const MarkModel before = marks;
+
+    const MarkModel::Undo undo = marks.apply(c.change);
+
+    std::vector<int32_t> expectedBookmarks;
+    for (int32_t p : c.bookmarksAfter)
+        if (p >= 0) expectedBookmarks.push_back(p);
+    EXPECT_EQ(positionsOf(marks), expectedBookmarks) << c.what;
+    std::vector<std::pair<int32_t, int32_t>> expectedLinks;
+    for (auto stretch : c.linksAfter)
+        if (stretch.first >= 0) expectedLinks.push_back(stretch);
+    EXPECT_EQ(stretchesOf(marks), expectedLinks) << c.what;
+    if (c.target) {
+        ASSERT_FALSE(marks.links().empty());
+        EXPECT_EQ(marks.links().back().targetPosition, *c.targetAfter) << c.what;
+    }
+
+    marks.revert(c.change, undo);
+    EXPECT_EQ(describe(marks), describe(before)) << c.what << ", undone";
+    EXPECT_TRUE(marks == before) << c.what << ", undone: the order of the lists";
+}
+
+const auto edit = TextChange::edit;
+
+INSTANTIATE_TEST_SUITE_P(
+    MarkModel, WorkedCases,
+    testing::Values(
+        Case{"type X at 3, at a bookmark", edit(3, 0, 1), {3, 4, 2}, {3, 5, 2}, {}, {}, {}, {}},
+        Case{"type X at 3, inside and at links", edit(3, 0, 1), {}, {}, {{2, 5}, {3, 5}, {0, 3}}, {{2, 6}, {3, 6}, {0, 3}}, {}, {}},
+        Case{"type X at 3, at a target", edit(3, 0, 1), {}, {}, {{0, 1}}, {{0, 1}}, 3, 3},
+        Case{"delete de", edit(3, 2, 0), {3, 4, 5, 2}, {-1, -1, 3, 2}, {{2, 6}, {3, 5}, {5, 7}}, {{2, 4}, {-1, -1}, {3, 5}}, 4, 3},
+        Case{"overtype d", edit(3, 1, 1), {3}, {3}, {{3, 5}, {0, 4}}, {{3, 5}, {0, 4}}, 3, 3},
+        Case{"replace de with XYZ", edit(3, 2, 3), {3, 4, 5}, {3, 4, 6}, {{3, 5}, {1, 4}, {5, 6}}, {{3, 6}, {1, 4}, {6, 7}}, 4, 4},
+        Case{"replace def with X", edit(3, 3, 1), {3, 4, 6}, {3, -1, 4}, {{4, 8}, {4, 6}, {2, 5}}, {{4, 6}, {-1, -1}, {2, 4}}, 5, 4},
+        Case{"type X at the end", edit(10, 0, 1), {10, 9}, {10, 9}, {{8, 10}}, {{8, 10}}, 10, 10},
+        Case{"delete j", edit(9, 1, 0), {10, 9}, {9, -1}, {{8, 10}}, {{8, 9}}, 10, 9},
+        Case{"delete at the start", edit(0, 2, 0), {0, 2}, {-1, 0}, {{0, 3}}, {{0, 1}}, 1, 0},
+        Case{"type at the start", edit(0, 0, 2), {0, 1}, {0, 3}, {{0, 3}, {1, 2}}, {{0, 5}, {3, 4}}, 0, 0},
+        Case{"delete everything", edit(0, 10, 0), {0, 5, 10}, {-1, -1, 0}, {{0, 10}}, {{-1, -1}}, {}, {}},
+        Case{"replace everything by less", edit(0, 10, 2), {0, 1, 5, 10}, {0, 1, -1, 2}, {{3, 6}, {0, 10}}, {{-1, -1}, {0, 2}}, 9, 2},
+        Case{"replace all ab with Q in abxab", TextChange{{0, 3}, 2, 1}, {0, 3}, {0, 2}, {{3, 5}}, {{2, 3}}, 4, 3},
+        Case{"replace all c with XY inside a link", TextChange{{2, 5, 8}, 1, 2}, {2, 9}, {2, 12}, {{1, 9}}, {{1, 12}}, 8, 10},
+        Case{"replace all by nothing", TextChange{{1, 4}, 2, 0}, {1, 3, 6}, {-1, 1, 2}, {{0, 4}}, {{0, 2}}, 5, 2}));
+
+// A literal model: each character carries the marks on it. Positions run to the end of the
+// text, whose imaginary character is never deleted.
+class Reference {
+public:
+    Reference(size_t length, const MarkModel& marks) : m_chars(length + 1) {
+        for (size_t i = 0; i < marks.bookmarks().size(); ++i) m_chars[size_t(marks.bookmarks()[i].position)].bookmarks.insert(int(i));
+        for (size_t i = 0; i < marks.links().size(); ++i) {
+            const Link& l = marks.links()[i];
+            for (int32_t c = l.offset; c < l.offset + l.length; ++c) m_chars[size_t(c)].links.insert(int(i));
+            if (marks.isOwnTarget(l)) m_chars[size_t(l.targetPosition)].targets.insert(int(i));
+        }
+    }
+
+    void apply(const TextChange& change) {
+        for (size_t i = 0; i < change.positions.size(); ++i) edit(change, i);
+    }
+
+    // The bookmarks and links of `start`, moved: each where its characters are now.
+    MarkModel moved(const MarkModel& start) const {
+        std::vector<Bookmark> bookmarks;
+        for (size_t i = 0; i < start.bookmarks().size(); ++i)
+            for (size_t c = 0; c < m_chars.size(); ++c)
+                if (m_chars[c].bookmarks.count(int(i))) bookmarks.push_back({start.bookmarks()[i].caption, int32_t(c)});
+        std::vector<Link> links;
+        for (size_t i = 0; i < start.links().size(); ++i) {
+            std::optional<size_t> first, last, target;
+            for (size_t c = 0; c < m_chars.size(); ++c) {
+                if (m_chars[c].links.count(int(i))) {
+                    if (!first) first = c;
+                    last = c;
+                }
+                if (m_chars[c].targets.count(int(i))) target = c;
+            }
+            if (!first) continue;
+            Link l = start.links()[i];
+            l.offset = int32_t(*first);
+            l.length = int32_t(*last - *first + 1);
+            if (target) l.targetPosition = int32_t(*target);
+            links.push_back(l);
+        }
+        return MarkModel(bookmarks, links, start.ownName());
+    }
+
+private:
+    struct Tags {
+        std::set<int> bookmarks, links, targets;
+    };
+
+    // Occurrence `index` of `change`, where the ones before it left the text.
+    void edit(const TextChange& change, size_t index) {
+        const size_t p = size_t(change.positions[index] + int32_t(index) * (change.added - change.removed));
+        const size_t r = size_t(change.removed), a = size_t(change.added), k = std::min(r, a);
+        std::vector<Tags> inserted(a);
+        for (size_t i = 0; i < k; ++i) inserted[i] = m_chars[p + i];
+        const Tags& after = m_chars[p + r];  // the character behind the change
+        if (a > r) {
+            const Tags* before = p + k > 0 ? &m_chars[p + k - 1] : nullptr;
+            std::set<int> joining;
+            for (int l : after.links)
+                if (before && before->links.count(l)) joining.insert(l);
+            if (r == 0)
+                for (int l : after.links)
+                    if (p == 0 || !m_chars[p - 1].links.count(l)) joining.insert(l);  // its first character
+            if (k > 0)
+                for (int l : m_chars[p + k - 1].links)
+                    if (!after.links.count(l)) joining.insert(l);  // its last character, replaced
+            for (size_t i = k; i < a; ++i) inserted[i].links = joining;
+        }
+        Tags behind = m_chars[p + r];
+        for (size_t i = k; i < r; ++i) behind.targets.insert(m_chars[p + i].targets.begin(), m_chars[p + i].targets.end());
+        if (r == 0 && a > 0) {
+            inserted[0].bookmarks = behind.bookmarks;
+            inserted[0].targets = behind.targets;
+            behind.bookmarks.clear();
+            behind.targets.clear();
+        }
+        std::vector<Tags> chars(m_chars.begin(), m_chars.begin() + ptrdiff_t(p));
+        chars.insert(chars.end(), inserted.begin(), inserted.end());
+        chars.push_back(behind);
+        chars.insert(chars.end(), m_chars.begin() + ptrdiff_t(p + r + 1), m_chars.end());
+        m_chars = std::move(chars);
+    }
+
+    std::vector<Tags> m_chars;
+};
+
+std::string describe(const TextChange& change) {
+    std::ostringstream out;
+    out << "at";
+    for (int32_t p : change.positions) out << " " << p;
+    out << " removed " << change.removed << " added " << change.added;
+    return out.str();
+}
+
+struct RandomMarks {
+    std::mt19937 random;
+
+    int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); }
+
+    MarkModel marks(int length) {
+        std::vector<Bookmark> bookmarks;
+        for (int i = pick(0, 5); i > 0; --i) bookmarks.push_back({"b" + std::to_string(i), pick(0, length)});
+        std::vector<Link> links;
+        if (length > 0)
+            for (int i = pick(0, 4); i > 0; --i) {
+                const int start = pick(0, length - 1);
+                const bool own = pick(0, 1) == 1;
+                links.push_back(link(start, pick(start + 1, length), pick(0, length), own ? kOwn : kOther));
+            }
+        return MarkModel(bookmarks, links, kOwn);
+    }
+
+    TextChange change(int length) {
+        if (pick(0, 3) > 0) {
+            const int at = pick(0, length);
+            return TextChange::edit(at, pick(0, length - at), pick(0, 4));
+        }
+        // Several occurrences of one stretch, as a Replace All finds them.
+        TextChange batch{{}, pick(1, 3), pick(0, 4)};
+        for (int at = pick(0, 3); at + batch.removed <= length; at += batch.removed + pick(0, 4))
+            batch.positions.push_back(at);
+        return batch;
+    }
+};
+
+TEST(MarkModel, RandomChangesMoveMarksAsTheirCharactersMove) {
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        RandomMarks random{std::mt19937(seed)};
+        int length = random.pick(0, 24);
+        MarkModel marks = random.marks(length);
+        for (int step = 0; step < 6; ++step) {
+            const TextChange change = random.change(length);
+            Reference reference(size_t(length), marks);
+            reference.apply(change);
+            const MarkModel expected = reference.moved(marks);
+            const std::string was = describe(marks);
+            marks.apply(change);
+            ASSERT_EQ(describe(marks), describe(expected))
+                << "seed " << seed << ", step " << step << ": " << was << "through " << describe(change);
+            length += int(change.lengthChange());
+        }
+    }
+}
+
+TEST(MarkModel, UndoingRandomChangesGivesBackTheStartingMarks) {
+    for (unsigned seed = 1; seed <= 2000; ++seed) {
+        RandomMarks random{std::mt19937(seed)};
+        int length = random.pick(0, 24);
+        MarkModel marks = random.marks(length);
+        const MarkModel start = marks;
+        pdb::MarkHistory history;
+        std::vector<MarkModel> states{marks};
+        for (int step = 1; step <= 6; ++step) {
+            const TextChange change = random.change(length);
+            history.apply(marks, change, step);
+            states.push_back(marks);
+            length += int(change.lengthChange());
+        }
+        for (int step = 5; step >= 0; --step) {
+            history.undoTo(marks, step);
+            ASSERT_EQ(describe(marks), describe(states[size_t(step)])) << "seed " << seed << ", undone to " << step;
+            ASSERT_TRUE(marks == states[size_t(step)]) << "seed " << seed << ": the order of the lists";
+        }
+        history.redoTo(marks, 6);
+        ASSERT_EQ(describe(marks), describe(states.back())) << "seed " << seed << ", redone";
+    }
+}
+
+TEST(MarkModel, UndoKeepsWhatCommandsDidSinceTheChange) {
+    MarkModel marks({{"A", 3}, {"B", 6}}, {link(2, 5)}, kOwn);
+    const TextChange deletion = TextChange::edit(2, 3, 0);  // "cde" of "abcdefghij"
+    const MarkModel::Undo undo = marks.apply(deletion);
+    ASSERT_EQ(positionsOf(marks), (std::vector<int32_t>{3}));
+    ASSERT_TRUE(marks.links().empty());
+    marks.appendBookmark({"C", 0});
+    marks.setBookmarkCaption(0, "B2");
+
+    marks.revert(deletion, undo);
+
+    ASSERT_EQ(marks.bookmarks().size(), 3u);
+    EXPECT_EQ(marks.bookmarks()[0], (Bookmark{"A", 3}));
+    EXPECT_EQ(marks.bookmarks()[1], (Bookmark{"B2", 6}));
+    EXPECT_EQ(marks.bookmarks()[2], (Bookmark{"C", 0}));
+    EXPECT_EQ(stretchesOf(marks), (std::vector<std::pair<int32_t, int32_t>>{{2, 5}}));
+}
+
+TEST(MarkModel, TypingMergedIntoOneStepIsUndoneAsOne) {
+    MarkModel marks({{"A", 3}}, {}, kOwn);
+    pdb::MarkHistory history;
+    history.apply(marks, TextChange::edit(3, 0, 1), 1);
+    history.apply(marks, TextChange::edit(4, 0, 1), 1);
+    history.apply(marks, TextChange::edit(2, 3, 0), 2);  // the bookmark goes
+    ASSERT_TRUE(marks.bookmarks().empty());
+    history.undoTo(marks, 1);
+    EXPECT_EQ(positionsOf(marks), (std::vector<int32_t>{3}));
+    history.undoTo(marks, 0);
+    EXPECT_EQ(positionsOf(marks), (std::vector<int32_t>{3}));
+    history.redoTo(marks, 1);
+    history.apply(marks, TextChange::edit(0, 0, 1), 2);  // a new change: nothing left to redo
+    history.redoTo(marks, 5);
+    EXPECT_EQ(positionsOf(marks), (std::vector<int32_t>{4}));
+}
+
+TEST(MarkModel, CommandsKeepEachMarkWithItsIdentity) {
+    MarkModel marks({{"B", 5}, {"A", 1}, {"C", 5}}, {link(4, 6, 1, kOwn), link(0, 2, 3, kOther)}, kOwn);
+    marks.sortBookmarks();
+    marks.sortLinks();
+    EXPECT_EQ(marks.bookmarks()[0].caption, "A");
+    EXPECT_EQ(marks.bookmarks()[1].caption, "B");
+    EXPECT_EQ(marks.bookmarks()[2].caption, "C");
+    EXPECT_EQ(marks.links()[0].offset, 0);
+    marks.renameTargets(kOwn, "Renamed");
+    marks.setOwnName("Renamed");
+    EXPECT_TRUE(marks.isOwnTarget(marks.links()[1]));
+    const MarkModel::Undo undo = marks.apply(TextChange::edit(0, 2, 0));  // link 0 and nothing else goes
+    EXPECT_EQ(marks.links().size(), 1u);
+    EXPECT_EQ(marks.links()[0].targetPosition, 0);  // its target's character was deleted
+    marks.revert(TextChange::edit(0, 2, 0), undo);
+    EXPECT_EQ(marks.links()[0].offset, 0);
+    EXPECT_EQ(marks.links()[1].targetPosition, 1);
+}
+
+}  // namespace
