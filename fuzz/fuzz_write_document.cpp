@@ -51,16 +51,6 @@ pdb::Document expectedReading(const pdb::Document& written) {
 
 }  // namespace
 
-namespace pdb {
-
-bool operator==(const Bookmark& a, const Bookmark& b) { return a.caption == b.caption && a.position == b.position; }
-bool operator==(const Link& a, const Link& b) {
-    return a.offset == b.offset && a.length == b.length && a.targetPosition == b.targetPosition &&
-           a.targetDocument == b.targetDocument;
-}
-
-}  // namespace pdb
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const pdb::Document doc = documentFrom(in);

@@ -9,6 +9,7 @@
 #include "document.h"
 #include "file_access.h"
 #include "link_rename.h"
+#include "mark_model.h"
 #include "palm_values.h"
 #include "recbuild.h"
 #include "splitter.h"
@@ -32,24 +33,6 @@ QByteArray padded(const QByteArray& bytes, int size) {
 
 const uint8_t* data(const QByteArray& bytes) { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
 
-void fillLinks(const pdb::Document& doc, RichEditor* txt, Grid* grdLink) {
-    std::vector<TextRange> linked;
-    linked.reserve(doc.links.size());
-    for (const pdb::Link& l : doc.links) {
-        linked.push_back({l.offset, l.length});
-        grdLink->appendRow({QString(), ansitext::toQString(doc.text.substr(size_t(l.offset), size_t(l.length))),
-                         QString::number(l.offset), QString::number(l.length), QString::number(l.targetPosition),
-                         ansitext::toQString(l.targetDocument)});
-    }
-    txt->setColouredRanges(std::move(linked), QColor(cRuroRAR::LinkColour));
-}
-
-void sortByPosition(Grid* grid) {
-    grid->setRow(0);
-    grid->setCol(2);
-    grid->SortNumeric(2);
-}
-
 // Decoding is quick beside filling the editor (for 5 MB of text tens of milliseconds
 // against a few hundred), so it takes the first tenth of the steps; the progress
 // dialog's estimate of the time left then roughly holds.
@@ -58,18 +41,6 @@ constexpr int kDecodedStep = kReadSteps / 10;
 
 // Cut bytes as steps of a cut's progress.
 constexpr int kLoadSteps = 1000;
-
-pdb::Document documentFromWidgets(const QString& name, RichEditor* txt, Grid* grdBM, Grid* grdHL) {
-    pdb::Document doc;
-    doc.name = ansitext::fromQString(name);
-    doc.text = txt->ansiText();
-    for (int r = 1; r < grdBM->Rows(); ++r)
-        doc.bookmarks.push_back({ansitext::fromQString(grdBM->TextMatrix(r, 1)), grdBM->NumberMatrix(r, 2)});
-    for (int r = 1; r < grdHL->Rows(); ++r)
-        doc.links.push_back({grdHL->NumberMatrix(r, 2), grdHL->NumberMatrix(r, 3), grdHL->NumberMatrix(r, 4),
-                             ansitext::fromQString(grdHL->TextMatrix(r, 5))});
-    return doc;
-}
 
 }  // namespace
 
@@ -83,12 +54,12 @@ void cRuroRAR::report(const pdb::Error& error, const char* operation) {
                       error.systemError, true, true);
 }
 
-bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdBM, Grid* grdLink) {
+bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, pdb::MarkModel& marks) {
     txt->setAnsiText(std::string());
     if (FileName.isEmpty()) return false;
     std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(
         m_parent, QStringLiteral("Reading %1...").arg(QFileInfo(FileName).fileName()), kReadSteps, false);
-    const pdb::Result<pdb::ReadDocument> read =
+    pdb::Result<pdb::ReadDocument> read =
         pdb::readDocument(localPath(FileName), pdb::TextReading::Decode, [&progress](int done, int records) {
             progress->advance(int(qint64(done) * kDecodedStep / records));
         });
@@ -97,22 +68,14 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdB
         report(read.error(), "DocumentRead");
         return false;
     }
-    const pdb::Document& doc = read->document;
-    // Emptied before the text is set, so that a handler of the editor's change sees no row
-    // of the document shown before.
-    grdBM->setRows(1);
-    grdLink->setRows(1);
+    pdb::Document& doc = read->document;
     txt->setAnsiText(doc.text);
     progress->advance(kReadSteps * 9 / 10);
-    fillLinks(doc, txt, grdLink);
-    for (const pdb::Bookmark& b : doc.bookmarks)
-        grdBM->appendRow({QString(), ansitext::toQString(b.caption), QString::number(b.position)});
+    marks = pdb::MarkModel(std::move(doc.bookmarks), std::move(doc.links), doc.name);
+    marks.sortBookmarks();
+    marks.sortLinks();
     txt->setEnabled(true);
-    sortByPosition(grdBM);
-    sortByPosition(grdLink);
     txt->setSelStart(0);
-    fitCaptionColumn(grdBM);
-    fitCaptionColumn(grdLink);
     progress->advance(kReadSteps);
     progress.reset();
     if (!read->warnings.empty()) reportCutRecords(FileName, read->warnings);
@@ -132,10 +95,8 @@ void cRuroRAR::reportCutRecords(const QString& FileName, const std::vector<pdb::
                       std::nullopt, QStringLiteral("cRuroRAR.DocumentRead"), FileName, std::nullopt, false, true);
 }
 
-bool cRuroRAR::DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM,
-                             Grid* grdHL) {
-    const pdb::Status written =
-        pdb::writeDocument(localPath(FileName), documentFromWidgets(Document, txt, grdBM, grdHL));
+bool cRuroRAR::DocumentWrite(const QString& FileName, const pdb::Document& doc) {
+    const pdb::Status written = pdb::writeDocument(localPath(FileName), doc);
     if (written) return true;
     report(written.error(), "DocumentWrite");
     // The reporter's message for the failure's number says nothing of the file's state.

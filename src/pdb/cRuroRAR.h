@@ -16,7 +16,9 @@
 #include "text_encoding.h"
 
 namespace pdb {
+struct Document;
 struct Error;
+class MarkModel;
 struct ReadWarning;
 }
 class Grid;
@@ -31,13 +33,14 @@ public:
 
     explicit cRuroRAR(QWidget* parent = nullptr);
 
-    // Reads a document file into the editor (links coloured blue) and the two grids,
-    // showing a progress dialog when that takes long.
+    // Reads a document file: its text into the editor, its bookmarks and links, each list
+    // sorted by position, into `marks`, showing a progress dialog when that takes long.
+    // On failure the editor is empty and `marks` as it was.
     // Bookmark and link records cut short are left out (or kept, see pdb::markKind) and
     // named in one message to the user and one Error.log line; the read still succeeds.
-    bool DocumentRead(const QString& FileName, RichEditor* txt, Grid* grdBM, Grid* grdLink);
-    // Writes the editor's text and the grids' rows as the document file `FileName`.
-    bool DocumentWrite(const QString& FileName, const QString& Document, RichEditor* txt, Grid* grdBM, Grid* grdHL);
+    bool DocumentRead(const QString& FileName, RichEditor* txt, pdb::MarkModel& marks);
+    // Writes `doc` as the document file `FileName`.
+    bool DocumentWrite(const QString& FileName, const pdb::Document& doc);
     // Cuts a text file, its bytes read in `Encoding`, into new documents in `Directory`,
     // each below `maxSize` bytes, showing a progress dialog when that takes long, and
     // tells the user how many characters were replaced by "?" when there were any. The

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "InputEvents.h"
 #include "MainWindowTest.h"
 #include "ui/widgets/RichEditor.h"
 
@@ -73,7 +74,7 @@ TEST_F(BookmarksTest, NewBookmarkTakesTheFirstSixteenCharactersAsTyped) {
     openLines({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.isNull() ? "cancelled" : c.answer.toStdString());
-        w->grdBookmarks->setRows(1);
+        w->setMarks({});
         w->DocChanged = false;
         select(kLine * 3, 0);
         newBookmark(c.answer);
@@ -162,10 +163,12 @@ TEST_F(BookmarksTest, DeleteLeavesNoCurrentBookmark) {
     EXPECT_TRUE(w->txtEditBookmark->isHidden());
     EXPECT_TRUE(w->DocChanged);
 
-    w->grdBookmarks->RemoveItem(2);
+    clickCell(w->grdBookmarks, 2, 0);
+    w->mnuBookmarkDelete_Click();
     clickCell(w->grdBookmarks, 1, 0);
     w->mnuBookmarkDelete_Click();
     EXPECT_EQ(w->grdBookmarks->Rows(), 1);
+    EXPECT_TRUE(w->marks().bookmarks().empty());
     EXPECT_EQ(w->grdBookmarks->Row(), 0);
 }
 
@@ -220,10 +223,11 @@ TEST_F(BookmarksTest, AnEditorWhoseRowWentWritesIntoNoOtherRow) {
     openLines({{"A", 5}, {"B", 10}});
     clickCell(w->grdBookmarks, 1, 1);
     w->txtEditBookmark->setText("stale");
-    w->grdBookmarks->RemoveItem(1);  // as an edit of the text that deletes A's position does
+    select(5, 1);
+    sendKey(w->txtDoc, Qt::Key_Delete);  // A's character goes, and A with it
     clickCell(w->grdBookmarks, 1, 0);
     w->CommitBookmarkEdit();
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"B@10"});
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"B@9"});
     EXPECT_TRUE(w->txtEditBookmark->isHidden());
 }
 

@@ -8,6 +8,7 @@
 
 #include "GuiTestSupport.h"
 #include "document.h"
+#include "mark_model.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
@@ -130,8 +131,7 @@ TEST_F(ClipboardTest, LineFeedsOfTheSelectionBecomeBlanks) {
     w->txtDoc->setAnsiText("xa\nb\r\ncy\nz");
     w->Loading = false;
     w->DocChanged = false;
-    w->grdBookmarks->AddItem("\tOn the line feed\t2");
-    w->grdBookmarks->AddItem("\tBehind\t8");
+    w->setMarks(pdb::MarkModel({{"On the line feed", 2}, {"Behind", 8}}, {}, "Doc"));
     w->grdFiles->setFocus();  // it works on the text wherever the focus is
     select(1, 6);  // a LF b CR LF c
     w->mnuEditRemove_Click();

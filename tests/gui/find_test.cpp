@@ -13,7 +13,7 @@
 #include "ui/dialogs/frmReplace.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
-#include "ui/widgets/Replacements.h"
+#include "mark_model.h"
 #include "ui/widgets/RichEditor.h"
 #include "ui/widgets/TextSearch.h"
 #include "ui/widgets/twips.h"
@@ -117,11 +117,16 @@ protected:
         }
     }
 
-    void addBookmark(const QString& caption, int position) {
-        w->grdBookmarks->AddItem("\t" + caption + "\t" + QString::number(position));
+    // Gives the shown document one more mark, as reading it with that mark would.
+    void addBookmark(const std::string& caption, int position) {
+        pdb::MarkModel marks = w->marks();
+        marks.appendBookmark({caption, position});
+        w->setMarks(marks);
     }
-    void addLink(const QString& text, int offset, int length) {
-        w->grdLinks->AddItem(QStringLiteral("\t%1\t%2\t%3\t0\tDoc").arg(text).arg(offset).arg(length));
+    void addLink(int offset, int length) {
+        pdb::MarkModel marks = w->marks();
+        marks.appendLink({offset, length, 0, "Doc"});
+        w->setMarks(marks);
     }
     std::vector<int> column(Grid* grid, int col) const {
         std::vector<int> values;
@@ -468,8 +473,8 @@ protected:
     void SetUp() override {
         FindTest::SetUp();
         show("ab cat cd cat ef");
-        for (int at : {0, 3, 4, 6, 10, 13, 15}) addBookmark(QStringLiteral("B%1").arg(at), at);
-        for (int at : {1, 4, 7, 14}) addLink(QStringLiteral("L%1").arg(at), at, 2);
+        for (int at : {0, 3, 4, 6, 10, 13, 15}) addBookmark("B" + std::to_string(at), at);
+        for (int at : {1, 4, 7, 14}) addLink(at, 2);
     }
 
     std::vector<QStringList> cells(Grid* grid) const {
@@ -494,14 +499,16 @@ protected:
     }
 };
 
-TEST_F(ReplaceRowsTest, ReplaceAllMovesTheRowsBehindEachReplacementAndUndoPutsThemBack) {
+// The marks on the replaced characters stay on them; those on characters removed go.
+TEST_F(ReplaceRowsTest, ReplaceAllMovesTheMarksAsTheirCharactersMoveAndUndoPutsThemBack) {
     const struct {
         const char* with;
-        std::vector<int> bookmarks, links;
+        std::vector<int> bookmarks, links, lengths;
+        QStringList captions;
     } cases[] = {
-        {"tiger", {0, 8, 17, 19}, {1, 9, 18}},
-        {"", {0, 3, 7, 9}, {1, 4, 8}},
-        {"cow", {0, 6, 13, 15}, {1, 7, 14}},  // the same length: only the replaced rows go
+        {"tiger", {0, 3, 4, 8, 12, 17, 19}, {1, 4, 9, 18}, {2, 4, 2, 2}, {"B0", "B3", "B4", "B6", "B10", "B13", "B15"}},
+        {"", {0, 3, 7, 9}, {1, 4, 8}, {2, 2, 2}, {"B0", "B6", "B13", "B15"}},
+        {"cow", {0, 3, 4, 6, 10, 13, 15}, {1, 4, 7, 14}, {2, 2, 2, 2}, {"B0", "B3", "B4", "B6", "B10", "B13", "B15"}},
     };
     const auto bookmarksBefore = cells(w->grdBookmarks);
     const auto linksBefore = cells(w->grdLinks);
@@ -510,8 +517,8 @@ TEST_F(ReplaceRowsTest, ReplaceAllMovesTheRowsBehindEachReplacementAndUndoPutsTh
         replaceAll(c.with);
         EXPECT_EQ(bookmarkPositions(), c.bookmarks);
         EXPECT_EQ(linkOffsets(), c.links);
-        EXPECT_EQ(column(w->grdLinks, 3), std::vector<int>(c.links.size(), 2)) << "lengths stay";
-        EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15"}));
+        EXPECT_EQ(column(w->grdLinks, 3), c.lengths);
+        EXPECT_EQ(captions(w->grdBookmarks), c.captions);
         const std::string after = w->txtDoc->ansiText();
 
         w->txtDoc->undo();
@@ -546,37 +553,41 @@ TEST_F(ReplaceRowsTest, TheKeysAndTheMenuUndoItToo) {
     checkMessages();
 }
 
-TEST_F(ReplaceRowsTest, RowsAddedAfterReplaceAllFollowItsUndo) {
+TEST_F(ReplaceRowsTest, BookmarksAddedAfterReplaceAllFollowItsUndo) {
     replaceAll("tiger");  // "ab tiger cd tiger ef"
-    addBookmark("New", 10);  // the "d"
+    select(10);           // the "d"
+    prompts.expect(ScriptedPrompts::Input).giving("New");
+    w->mnuBookmarkNew_Click();
     w->txtDoc->undo();
-    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15", "New"}));
-    EXPECT_EQ(bookmarkPositions(), (std::vector<int>{0, 6, 13, 15, 8}));
+    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B3", "B4", "B6", "New", "B10", "B13", "B15"}));
+    EXPECT_EQ(bookmarkPositions(), (std::vector<int>{0, 3, 4, 6, 8, 10, 13, 15}));
     checkMessages();
 }
 
-// Undo rebuilds the rows from their fields: a tab in a caption stays in its cell.
+// Undo restores the marks from their fields: a tab in a caption stays in its cell.
 TEST_F(ReplaceRowsTest, UndoKeepsACaptionThatHoldsATab) {
-    addBookmark("", 15);
-    w->grdBookmarks->setTextMatrix(w->grdBookmarks->Rows() - 1, 1, "tab\there");
+    addBookmark("tab\there", 4);
     const auto before = cells(w->grdBookmarks);
-    replaceAll("tiger");
+    replaceAll("");
+    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15"}));
     w->txtDoc->undo();
     EXPECT_EQ(cells(w->grdBookmarks), before);
     w->txtDoc->redo();
-    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15", "tab\there"}));
+    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15"}));
     checkMessages();
 }
 
-// Replace is an ordinary edit of the text: the editor's change handling moves the rows.
-TEST_F(ReplaceRowsTest, ReplaceMovesTheRowsBehindIt) {
+// Replace is an ordinary edit of the text, the selection replaced: the marks on it stay.
+TEST_F(ReplaceRowsTest, ReplaceKeepsTheMarksOnTheReplacedText) {
     select(3, 3);
     answerReplace(Button::Replace, QString(), "tiger");
     answerReplace(Button::Cancel);
     w->mnuEditReplace_Click();
     EXPECT_EQ(w->txtDoc->ansiText(), "ab tiger cd cat ef");
-    EXPECT_EQ(bookmarkPositions(), (std::vector<int>{0, 8, 12, 15, 17}));
-    EXPECT_EQ(linkOffsets(), (std::vector<int>{1, 9, 16}));
+    EXPECT_EQ(bookmarkPositions(), (std::vector<int>{0, 3, 4, 8, 12, 15, 17}));
+    EXPECT_EQ(linkOffsets(), (std::vector<int>{1, 4, 9, 16}));
+    EXPECT_EQ(column(w->grdLinks, 3), (std::vector<int>{2, 4, 2, 2}));
+    EXPECT_EQ(w->grdLinks->TextMatrix(2, 1), "iger");
 }
 
 // Whole words are judged in the text as the replacements before left it.
@@ -600,27 +611,6 @@ TEST(OccurrencesToReplaceTest, WholeWordsSeeEarlierReplacements) {
         EXPECT_EQ(occurrencesToReplace(c.text, c.needle, c.replacement, {c.whole, false}), c.expected)
             << c.text << " / " << c.needle << " / " << c.replacement;
     }
-}
-
-TEST(ReplacementsTest, PositionsFollowEachReplacementInTurn) {
-    const Replacements tigers{{3, 10}, 3, 5};  // "ab cat cd cat ef" to "ab tiger cd tiger ef"
-    const Replacements back = tigers.inverse();
-    EXPECT_EQ(back.positions, (std::vector<int>{3, 12}));
-    const Replacements deleted{{3, 6}, 3, 0};  // "ab catcat d" to "ab  d"
-    const Replacements restored = deleted.inverse();
-    EXPECT_EQ(restored.positions, (std::vector<int>{3, 3}));
-    const struct {
-        const Replacements* change;
-        int position;
-        std::optional<int> expected;
-    } cases[] = {
-        {&tigers, 0, 0},    {&tigers, 2, 2},    {&tigers, 3, std::nullopt}, {&tigers, 5, std::nullopt},
-        {&tigers, 6, 8},    {&tigers, 10, std::nullopt}, {&tigers, 13, 17}, {&tigers, 20, 24},
-        {&back, 8, 6},      {&back, 4, std::nullopt},    {&back, 17, 13},   {&back, 16, std::nullopt},
-        {&deleted, 9, 3},   {&deleted, 6, std::nullopt}, {&restored, 3, 3}, {&restored, 4, 10},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.change->shifted(c.position), c.expected) << c.position << " of " << c.change->positions.size();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The file service on real widgets: documents written by our own writer and by other tools
-// read into the editor and grids, written back, and failures reported.
+// read into the editor and a mark model, written back, and failures reported.
 
 #include <QFile>
 #include <QListWidget>
@@ -7,6 +7,7 @@
 
 #include "GuiTestSupport.h"
 #include "document.h"
+#include "mark_model.h"
 #include "pdb/cRuroRAR.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
@@ -21,19 +22,12 @@ std::string readBytes(const QString& path) {
 
 QString fixture(const char* name) { return QStringLiteral(QUILLET_FIXTURES_DIR "/") + QLatin1String(name); }
 
-const QColor kBlue(0, 0, 255);
-
 class ServiceTest : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        grdBM.setCols(3);
-        grdLinks.setCols(6);
         grdFiles.setCols(3);
-        for (Grid* g : {&grdBM, &grdLinks, &grdFiles}) {
-            g->setRows(1);
-            g->resize(300, 400);
-        }
+        grdFiles.setRows(1);
         service.reporter().setLogLocation(file("log"));
         QDir().mkpath(file("log"));
     }
@@ -51,7 +45,8 @@ protected:
     }
 
     RichEditor txt;
-    Grid grdBM, grdLinks, grdFiles;
+    pdb::MarkModel marks;
+    Grid grdFiles;
     cRuroRAR service;
 };
 
@@ -59,62 +54,49 @@ TEST_F(ServiceTest, ReadsFilesOfOtherWritersIntoTheWidgets) {
     const std::string sample = readBytes(fixture("sample.txt"));
     for (const char* name : {"txt2pdbdoc-v2.pdb", "txt2pdbdoc-v1.pdb", "calibre-v2.pdb", "peer-plain-v1.pdb"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(service.DocumentRead(fixture(name), &txt, &grdBM, &grdLinks));
+        ASSERT_TRUE(service.DocumentRead(fixture(name), &txt, marks));
         EXPECT_EQ(txt.ansiText(), sample);
         EXPECT_TRUE(txt.isEnabled());
         EXPECT_EQ(txt.selStart(), 0);
         EXPECT_EQ(txt.selLength(), 0);
     }
-    ASSERT_TRUE(service.DocumentRead(fixture("peer-bookmarks-v2.pdb"), &txt, &grdBM, &grdLinks));
-    ASSERT_EQ(grdBM.Rows(), 5);
-    const QStringList captions = {"Start", "Second line", "Sixteen chars!!!", "Near the end"};
-    const QStringList positions = {"0", "58", "4096", "9990"};
-    for (int r = 1; r < grdBM.Rows(); ++r) {
-        EXPECT_EQ(grdBM.TextMatrix(r, 1), captions[r - 1]);
-        EXPECT_EQ(grdBM.TextMatrix(r, 2), positions[r - 1]);
+    ASSERT_TRUE(service.DocumentRead(fixture("peer-bookmarks-v2.pdb"), &txt, marks));
+    ASSERT_EQ(marks.bookmarks().size(), 4u);
+    const std::string captions[] = {"Start", "Second line", "Sixteen chars!!!", "Near the end"};
+    const int32_t positions[] = {0, 58, 4096, 9990};
+    for (size_t i = 0; i < marks.bookmarks().size(); ++i) {
+        EXPECT_EQ(marks.bookmarks()[i], (pdb::Bookmark{captions[i], positions[i]}));
         // The position names the same character in the editor as in the file.
-        txt.setSelStart(positions[r - 1].toInt());
+        txt.setSelStart(positions[i]);
         txt.setSelLength(1);
-        EXPECT_EQ(txt.selAnsiText(), sample.substr(size_t(positions[r - 1].toInt()), 1));
+        EXPECT_EQ(txt.selAnsiText(), sample.substr(size_t(positions[i]), 1));
     }
-    EXPECT_EQ(grdLinks.Rows(), 1);
+    EXPECT_TRUE(marks.links().empty());
 }
 
-TEST_F(ServiceTest, SortsMarksByPositionAndColoursLinksBlue) {
+TEST_F(ServiceTest, SortsMarksByPosition) {
     pdb::Document doc{"Marks", "The quick brown fox jumps over the lazy dog", {}, {}};
     doc.bookmarks = {{"Fox", 16}, {"Start", 0}, {"Dog", 40}};
     doc.links = {{35, 4, 7, "Other"}, {4, 5, 0, "Marks"}, {40, 3, 12, "Third"}};
-    ASSERT_TRUE(service.DocumentRead(write("marks.pdb", doc), &txt, &grdBM, &grdLinks));
+    ASSERT_TRUE(service.DocumentRead(write("marks.pdb", doc), &txt, marks));
 
-    ASSERT_EQ(grdBM.Rows(), 4);
-    EXPECT_EQ(grdBM.TextMatrix(1, 1), "Start");
-    EXPECT_EQ(grdBM.TextMatrix(2, 1), "Fox");
-    EXPECT_EQ(grdBM.TextMatrix(3, 1), "Dog");
-    ASSERT_EQ(grdLinks.Rows(), 4);
-    const QStringList expected[] = {{"", "quick", "4", "5", "0", "Marks"},
-                                    {"", "lazy", "35", "4", "7", "Other"},
-                                    {"", "dog", "40", "3", "12", "Third"}};
-    for (int r = 1; r <= 3; ++r)
-        for (int c = 0; c < 6; ++c) EXPECT_EQ(grdLinks.TextMatrix(r, c), expected[r - 1][c]) << r << "," << c;
-    for (int pos : {4, 8, 35, 40, 42}) EXPECT_EQ(txt.colourAt(pos), kBlue) << pos;
-    for (int pos : {0, 3, 9, 34, 39}) EXPECT_NE(txt.colourAt(pos), kBlue) << pos;
-    // Few rows: no scroll bar, the caption column takes the width less 400 twips.
-    EXPECT_EQ(grdBM.ColWidth(1), grdBM.WidthTwips() - 400);
-    EXPECT_EQ(grdLinks.ColWidth(1), grdLinks.WidthTwips() - 400);
+    EXPECT_EQ(marks.bookmarks(), (std::vector<pdb::Bookmark>{{"Start", 0}, {"Fox", 16}, {"Dog", 40}}));
+    EXPECT_EQ(marks.links(), (std::vector<pdb::Link>{{4, 5, 0, "Marks"}, {35, 4, 7, "Other"}, {40, 3, 12, "Third"}}));
+    EXPECT_EQ(marks.ownName(), "Marks");
+    EXPECT_TRUE(marks.isOwnTarget(marks.links()[0]));
 }
 
-TEST_F(ServiceTest, ReadingTwiceGivesTheSameRowsAndForgetsOldColours) {
+TEST_F(ServiceTest, ReadingTwiceGivesTheSameMarks) {
     pdb::Document linked{"A", "linked text here", {{"B", 3}}, {{0, 6, 0, "A"}}};
     pdb::Document plain{"B", "plain text only", {}, {}};
     const QString a = write("a.pdb", linked), b = write("b.pdb", plain);
-    ASSERT_TRUE(service.DocumentRead(a, &txt, &grdBM, &grdLinks));
-    ASSERT_TRUE(service.DocumentRead(a, &txt, &grdBM, &grdLinks));
-    EXPECT_EQ(grdBM.Rows(), 2);
-    EXPECT_EQ(grdLinks.Rows(), 2);
-    ASSERT_TRUE(service.DocumentRead(b, &txt, &grdBM, &grdLinks));
-    EXPECT_EQ(grdBM.Rows(), 1);
-    EXPECT_EQ(grdLinks.Rows(), 1);
-    EXPECT_NE(txt.colourAt(0), kBlue);
+    ASSERT_TRUE(service.DocumentRead(a, &txt, marks));
+    ASSERT_TRUE(service.DocumentRead(a, &txt, marks));
+    EXPECT_EQ(marks.bookmarks().size(), 1u);
+    EXPECT_EQ(marks.links().size(), 1u);
+    ASSERT_TRUE(service.DocumentRead(b, &txt, marks));
+    EXPECT_TRUE(marks.bookmarks().empty());
+    EXPECT_TRUE(marks.links().empty());
 }
 
 TEST_F(ServiceTest, EveryByteSurvivesReadEditAndSave) {
@@ -123,12 +105,12 @@ TEST_F(ServiceTest, EveryByteSurvivesReadEditAndSave) {
     text += "line\r\nlone\rcr\n\rmixed\r\n\r\n";
     text += std::string(5000, 'x');  // spans two records
     pdb::Document doc{"Bytes", text, {{"Lone CR", int32_t(text.find("lone") + 4)}}, {}};
-    ASSERT_TRUE(service.DocumentRead(write("bytes.pdb", doc), &txt, &grdBM, &grdLinks));
+    ASSERT_TRUE(service.DocumentRead(write("bytes.pdb", doc), &txt, marks));
     ASSERT_EQ(txt.ansiText(), text);
     ASSERT_EQ(txt.textLength(), int(text.size()));
 
     // The bookmark's position names the carriage return in the editor too.
-    txt.setSelStart(grdBM.NumberMatrix(1, 2));
+    txt.setSelStart(marks.bookmarks()[0].position);
     txt.setSelLength(1);
     EXPECT_EQ(txt.selAnsiText(), "\r");
 
@@ -136,7 +118,7 @@ TEST_F(ServiceTest, EveryByteSurvivesReadEditAndSave) {
     txt.setSelStart(int(text.size()));
     txt.setSelAnsiText("!");
     const QString saved = file("saved.pdb");
-    ASSERT_TRUE(service.DocumentWrite(saved, "Bytes", &txt, &grdBM, &grdLinks));
+    ASSERT_TRUE(service.DocumentWrite(saved, {"Bytes", txt.ansiText(), marks.bookmarks(), marks.links()}));
     const auto back = pdb::readDocument(QFile::encodeName(saved).toStdString());
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back->document.text, text + "!");
@@ -144,13 +126,10 @@ TEST_F(ServiceTest, EveryByteSurvivesReadEditAndSave) {
     EXPECT_EQ(back->document.bookmarks[0].position, doc.bookmarks[0].position);
 }
 
-TEST_F(ServiceTest, WritesTheGridsAsTheyStand) {
-    txt.setAnsiText("Some text to link to.");
-    grdBM.AddItem("\tFirst\t5");
-    grdBM.AddItem("\tNo number\t");
-    grdLinks.AddItem("\ttext\t5\t4\t0\tOther");
+TEST_F(ServiceTest, WritesTheDocumentAsItStands) {
     const QString path = file("out.pdb");
-    ASSERT_TRUE(service.DocumentWrite(path, QString::fromUtf8("Caf\u00e9"), &txt, &grdBM, &grdLinks));
+    ASSERT_TRUE(service.DocumentWrite(
+        path, {"Caf\xe9", "Some text to link to.", {{"First", 5}, {"No number", 0}}, {{5, 4, 0, "Other"}}}));
     const auto back = pdb::readDocument(QFile::encodeName(path).toStdString());
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back->document.name, "Caf\xe9");
@@ -194,7 +173,7 @@ TEST_F(ServiceTest, ReadFailuresAreReportedLoggedAndCreateNothing) {
         c.make(path);
         const bool existed = QFile::exists(path);
         prompts.expect(ScriptedPrompts::Message).containing(c.mainText);
-        EXPECT_FALSE(service.DocumentRead(path, &txt, &grdBM, &grdLinks));
+        EXPECT_FALSE(service.DocumentRead(path, &txt, marks));
         ASSERT_FALSE(prompts.shown().empty());
         EXPECT_EQ(prompts.shown().back().title, "Error Handler");
         EXPECT_TRUE(prompts.shown().back().text.contains("cRuroRAR.DocumentRead"));
@@ -209,10 +188,10 @@ TEST_F(ServiceTest, ReadFailuresAreReportedLoggedAndCreateNothing) {
 
 TEST_F(ServiceTest, AnEmptyNameEmptiesTheEditorAndReportsNothing) {
     txt.setAnsiText("old");
-    grdBM.AddItem("\tkept\t1");
-    EXPECT_FALSE(service.DocumentRead(QString(), &txt, &grdBM, &grdLinks));
+    marks.appendBookmark({"kept", 1});
+    EXPECT_FALSE(service.DocumentRead(QString(), &txt, marks));
     EXPECT_EQ(txt.textLength(), 0);
-    EXPECT_EQ(grdBM.Rows(), 2);
+    EXPECT_EQ(marks.bookmarks().size(), 1u);
     EXPECT_TRUE(prompts.shown().empty());
 }
 
@@ -283,10 +262,10 @@ TEST_F(ServiceTest, WriteFailuresKeepTheOldFile) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
     txt.setAnsiText("replacement");
     prompts.expect(ScriptedPrompts::Message).containing("Can't open file for selected type of access.");
-    EXPECT_FALSE(service.DocumentWrite(path, "Kept", &txt, &grdBM, &grdLinks));
+    EXPECT_FALSE(service.DocumentWrite(path, {"Kept", "replacement", {}, {}}));
     EXPECT_EQ(readBytes(path), before);
     prompts.expect(ScriptedPrompts::Message).containing("Selected path does't exist.");
-    EXPECT_FALSE(service.DocumentWrite(file("no/such/folder/x.pdb"), "X", &txt, &grdBM, &grdLinks));
+    EXPECT_FALSE(service.DocumentWrite(file("no/such/folder/x.pdb"), {"X", "replacement", {}, {}}));
 }
 
 TEST_F(ServiceTest, DecodesPalmValues) {

@@ -12,7 +12,9 @@
 #include "EditorColours.h"
 #include "GuiTestSupport.h"
 #include "InputEvents.h"
+#include "MainWindowTest.h"
 #include "document.h"
+#include "mark_model.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
@@ -20,12 +22,6 @@
 namespace {
 
 const QColor kBlue(0, 0, 255);
-
-pdb::Document readBack(const QString& path) {
-    auto read = pdb::readDocument(QFile::encodeName(path).toStdString());
-    EXPECT_TRUE(read.ok()) << path.toStdString();
-    return read.ok() ? read->document : pdb::Document{};
-}
 
 // Column 2 of every data row: bookmark positions, link offsets.
 std::vector<int> positions(const Grid* grid) {
@@ -98,11 +94,14 @@ const pdb::Document kLines{"Lines",
                           {{"Five", 5}, {"Eleven", 11}, {"TwentyFive", 25}},
                           {{12, 4, 0, "Lines"}, {20, 5, 3, "Lines"}, {33, 3, 6, "Lines"}}};
 
+// What the window must see of each input: the edits it then moves the marks through. How
+// marks follow an edit is the mark model's own concern (its tests hold the rules); here the
+// window must hand it each input as the edit it was, and show the result.
 struct EditCase {
     const char* name;
     int selStart, selLength;
     std::function<void(RichEditor&)> edit;
-    std::vector<int> bookmarks, links;
+    std::vector<pdb::TextChange> seen;
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
@@ -114,47 +113,53 @@ void paste(RichEditor& e, const char* text) {
     e.paste();
 }
 
+const auto edit = pdb::TextChange::edit;
+
 const EditCase kEdits[] = {
-    {"type before everything", 3, 0, [](RichEditor& e) { type(e, "X"); }, {6, 12, 26}, {13, 21, 34}},
-    {"type at a bookmark", 11, 0, [](RichEditor& e) { type(e, "X"); }, {5, 11, 26}, {13, 21, 34}},
-    {"type at a link's start", 12, 0, [](RichEditor& e) { type(e, "X"); }, {5, 11, 26}, {12, 21, 34}},
-    {"type inside a link", 14, 0, [](RichEditor& e) { type(e, "X"); }, {5, 11, 26}, {12, 21, 34}},
-    {"type right after a link", 16, 0, [](RichEditor& e) { type(e, "X"); }, {5, 11, 26}, {12, 21, 34}},
-    {"Enter", 8, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Return, "\r"); }, {5, 12, 26}, {13, 21, 34}},
-    {"Backspace over a bookmark", 12, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Backspace); }, {5, 24},
-     {11, 19, 32}},
-    {"Delete a link's first character", 12, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, {5, 11, 24},
-     {19, 32}},
-    {"Delete inside a link", 22, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, {5, 11, 24}, {12, 20, 32}},
-    {"delete two before a bookmark", 0, 2, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, {3, 9, 23},
-     {10, 18, 31}},
-    {"delete three before a bookmark", 0, 3, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, {2, 8, 22},
-     {9, 17, 30}},
-    {"paste one", 0, 0, [](RichEditor& e) { paste(e, "p"); }, {6, 12, 26}, {13, 21, 34}},
-    {"paste two", 0, 0, [](RichEditor& e) { paste(e, "pq"); }, {7, 13, 27}, {14, 22, 35}},
-    {"paste three", 0, 0, [](RichEditor& e) { paste(e, "pqr"); }, {8, 14, 28}, {15, 23, 36}},
-    {"paste over a link's start", 12, 2, [](RichEditor& e) { paste(e, "pq"); }, {5, 11, 25}, {20, 33}},
-    {"type over a bookmark and a link", 10, 4, [](RichEditor& e) { type(e, "X"); }, {5, 22}, {17, 30}},
+    {"type before everything", 3, 0, [](RichEditor& e) { type(e, "X"); }, {edit(3, 0, 1)}},
+    {"type at a bookmark", 11, 0, [](RichEditor& e) { type(e, "X"); }, {edit(11, 0, 1)}},
+    {"type at a link's start", 12, 0, [](RichEditor& e) { type(e, "X"); }, {edit(12, 0, 1)}},
+    {"type inside a link", 14, 0, [](RichEditor& e) { type(e, "X"); }, {edit(14, 0, 1)}},
+    {"type right after a link", 16, 0, [](RichEditor& e) { type(e, "X"); }, {edit(16, 0, 1)}},
+    {"Enter", 8, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Return, "\r"); }, {edit(8, 0, 1)}},
+    {"Backspace over a bookmark", 12, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Backspace); }, {edit(11, 1, 0)}},
+    {"Delete a link's first character", 12, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, {edit(12, 1, 0)}},
+    {"Delete inside a link", 22, 0, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, {edit(22, 1, 0)}},
+    {"delete three before a bookmark", 0, 3, [](RichEditor& e) { sendKey(&e, Qt::Key_Delete); }, {edit(0, 3, 0)}},
+    {"paste three", 0, 0, [](RichEditor& e) { paste(e, "pqr"); }, {edit(0, 0, 3)}},
+    {"paste over a link's start", 12, 2, [](RichEditor& e) { paste(e, "pq"); }, {edit(12, 2, 2)}},
+    // The same characters replaced: a diff would see a deletion at 14, the window the paste.
+    {"paste over with what ends the same", 11, 4, [](RichEditor& e) { paste(e, "d"); }, {edit(11, 4, 1)}},
+    {"type over a bookmark and a link", 10, 4, [](RichEditor& e) { type(e, "X"); }, {edit(10, 4, 1)}},
+    {"type over the character at a bookmark", 11, 1, [](RichEditor& e) { type(e, "A"); }, {edit(11, 1, 1)}},
     {"undo typing", 3, 0,
      [](RichEditor& e) {
          type(e, "X");
          e.undo();
      },
-     {5, 11, 25}, {12, 20, 33}},
+     {}},
     {"redo typing", 3, 0,
      [](RichEditor& e) {
          type(e, "X");
          e.undo();
          e.redo();
      },
-     {6, 12, 26}, {13, 21, 34}},
-    {"undo a deletion", 0, 3,
+     {edit(3, 0, 1)}},
+    {"undo a deletion by the keys", 10, 6,
      [](RichEditor& e) {
          sendKey(&e, Qt::Key_Delete);
+         sendKey(&e, Qt::Key_Z, {}, Qt::ControlModifier);
+     },
+     {}},
+    {"undo typing over a selection", 10, 4,
+     [](RichEditor& e) {
+         type(e, "X");
+         type(e, "Y");
          e.undo();
      },
-     {5, 11, 25}, {12, 20, 33}},
-    // A drag inside the text moves its selection in one edit block; here "c" moves behind "f".
+     {}},
+    // A drag inside the text moves its selection in one edit block; here "c" moves behind
+    // "f", so close that the two edits come as one stretch replaced.
     {"move by an edit block", 0, 0,
      [](RichEditor& e) {
          QTextCursor cursor(e.document());
@@ -165,20 +170,19 @@ const EditCase kEdits[] = {
          cursor.insertText(QStringLiteral("c"));
          cursor.endEditBlock();
      },
-     {5, 11, 25}, {12, 20, 33}},
+     {edit(13, 4, 4)}},
     {"input-method composition", 12, 0,
      [](RichEditor& e) {
          sendInputMethod(e, QStringLiteral("e"));
          sendInputMethod(e, {}, QStringLiteral("\u00e9"));
      },
-     {5, 11, 26}, {12, 21, 34}},
-    {"drop from elsewhere", 0, 0, [](RichEditor& e) { dropAt(e, 3, QStringLiteral("dd")); }, {7, 13, 27},
-     {14, 22, 35}},
+     {edit(12, 0, 1)}},
+    {"drop from elsewhere", 0, 0, [](RichEditor& e) { dropAt(e, 3, QStringLiteral("dd")); }, {edit(3, 0, 2)}},
 };
 
 class EditTest : public WindowTest<::testing::TestWithParam<EditCase>> {};
 
-TEST_P(EditTest, PositionsAndBlueFollowTheText) {
+TEST_P(EditTest, MarksFollowTheEditAsMadeAndThePanesShowThem) {
     const EditCase& c = GetParam();
     open({write("lines", kLines)});
     ASSERT_EQ(positions(w->grdLinks), (std::vector<int>{12, 20, 33}));
@@ -188,20 +192,26 @@ TEST_P(EditTest, PositionsAndBlueFollowTheText) {
     w->txtDoc->setSelStart(c.selStart);
     w->txtDoc->setSelLength(c.selLength);
     c.edit(*w->txtDoc);
-    EXPECT_EQ(positions(w->grdBookmarks), c.bookmarks);
-    EXPECT_EQ(positions(w->grdLinks), c.links);
+    pdb::MarkModel expected(kLines.bookmarks, kLines.links, kLines.name);
+    for (const pdb::TextChange& change : c.seen) expected.apply(change);
+    EXPECT_TRUE(w->marks() == expected);
+    std::vector<int> bookmarks, links;
+    for (const pdb::Bookmark& b : expected.bookmarks()) bookmarks.push_back(b.position);
+    for (const pdb::Link& l : expected.links()) links.push_back(l.offset);
+    EXPECT_EQ(positions(w->grdBookmarks), bookmarks);
+    EXPECT_EQ(positions(w->grdLinks), links);
+    // Each link row shows the link's text, length and target as they now stand.
+    const std::string text = w->txtDoc->ansiText();
+    ASSERT_EQ(cells(w->grdLinks).size(), expected.links().size());
+    for (size_t i = 0; i < expected.links().size(); ++i) {
+        const pdb::Link& l = expected.links()[i];
+        const QStringList row = cells(w->grdLinks)[i];
+        EXPECT_EQ(row[1], QString::fromLatin1(text.substr(size_t(l.offset), size_t(l.length))));
+        EXPECT_EQ(row[3].toInt(), l.length);
+        EXPECT_EQ(row[4].toInt(), l.targetPosition);
+    }
     expectBlueIsTheLinks();
     EXPECT_TRUE(w->DocChanged);
-    EXPECT_EQ(w->LastTextLength, w->txtDoc->textLength());
-    // A link's text, length and target never change (the targets tell the links apart).
-    for (const QStringList& row : cells(w->grdLinks)) {
-        const auto read = std::find_if(kLines.links.begin(), kLines.links.end(),
-                                       [&row](const pdb::Link& l) { return l.targetPosition == row[4].toInt(); });
-        ASSERT_NE(read, kLines.links.end());
-        EXPECT_EQ(row[1], QString::fromLatin1(kLines.text.substr(size_t(read->offset), size_t(read->length))));
-        EXPECT_EQ(row[3].toInt(), read->length);
-        EXPECT_EQ(row[5], "Lines");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfEdit, EditTest, ::testing::ValuesIn(kEdits),
@@ -225,12 +235,13 @@ TEST_F(TextTest, TextTypedAtALinksStartJoinsItAndRightAfterItDoesNot) {
     type(*w->txtDoc, "A");
     EXPECT_EQ(w->txtDoc->colourAt(15), kBlue);
     EXPECT_NE(w->txtDoc->colourAt(16), kBlue);
-    // The row stays at the caret, so the link now starts with the typed character and ends
-    // a character earlier.
+    // The link now starts with the typed character and still ends with its own last one.
     w->txtDoc->setSelStart(12);
     type(*w->txtDoc, "B");
     EXPECT_EQ(w->txtDoc->colourAt(12), kBlue);
-    EXPECT_NE(w->txtDoc->colourAt(16), kBlue);
+    EXPECT_EQ(w->txtDoc->colourAt(16), kBlue);
+    EXPECT_NE(w->txtDoc->colourAt(17), kBlue);
+    EXPECT_EQ(w->grdLinks->TextMatrix(1, 1), "Bbcde");
     EXPECT_EQ(positions(w->grdLinks), (std::vector<int>{12, 22, 35}));
     expectBlueIsTheLinks();
 }
@@ -242,28 +253,30 @@ TEST_F(TextTest, WhileLoadingNothingMoves) {
     w->Loading = false;
     EXPECT_EQ(positions(w->grdBookmarks), (std::vector<int>{5, 11, 25}));
     EXPECT_EQ(positions(w->grdLinks), (std::vector<int>{12, 20, 33}));
-    EXPECT_EQ(w->LastTextLength, 42);
     EXPECT_TRUE(w->DocChanged);
     expectBlueIsTheLinks();
 }
 
-TEST_F(TextTest, EmptyingTheTextKeepsThePositionsAndTheNextCharacterMovesNothing) {
+TEST_F(TextTest, EmptyingTheTextTakesEveryMarkAndUndoBringsThemAllBack) {
+    const pdb::MarkModel before = w->marks();
     w->txtDoc->selectAll();
     sendKey(w->txtDoc, Qt::Key_Delete);
     ASSERT_EQ(w->txtDoc->textLength(), 0);
-    EXPECT_EQ(positions(w->grdBookmarks), (std::vector<int>{5, 11, 25}));
-    EXPECT_EQ(positions(w->grdLinks), (std::vector<int>{12, 20, 33}));
-    EXPECT_EQ(w->LastTextLength, 0);
+    EXPECT_EQ(w->grdBookmarks->Rows(), 1);
+    EXPECT_EQ(w->grdLinks->Rows(), 1);
     type(*w->txtDoc, "a");
+    w->txtDoc->undo();
+    w->txtDoc->undo();
+    EXPECT_EQ(w->txtDoc->ansiText(), kLines.text);
+    EXPECT_TRUE(w->marks() == before);
     EXPECT_EQ(positions(w->grdBookmarks), (std::vector<int>{5, 11, 25}));
     EXPECT_EQ(positions(w->grdLinks), (std::vector<int>{12, 20, 33}));
-    EXPECT_EQ(w->LastTextLength, 1);
     expectBlueIsTheLinks();
 }
 
 TEST_F(TextTest, RemovingTheOnlyRowLeavesTheHeaderRow) {
     w->txtDoc->setSelStart(0);
-    w->txtDoc->setSelLength(34);
+    w->txtDoc->setSelLength(36);
     sendKey(w->txtDoc, Qt::Key_Delete);
     EXPECT_EQ(w->grdBookmarks->Rows(), 1);
     EXPECT_EQ(w->grdLinks->Rows(), 1);
@@ -296,6 +309,51 @@ TEST_F(TextTest, EditsSavedAndReadAgainGiveTheSameRows) {
     EXPECT_EQ(cells(w->grdLinks), links);
     expectBlueIsTheLinks();
     EXPECT_FALSE(w->DocChanged);
+}
+
+// Marks that replacing edits used to lose: pasting or typing over them, a link's length
+// through edits inside it, a link's target in its own document, undoing a deletion. Saved and
+// read back as the file holds them.
+class ReplacingEditTest : public WindowTest<> {};
+
+TEST_F(ReplacingEditTest, KeepsEveryMarkThroughSaveAndUndo) {
+    const QString path = write("fruit", {"Fruit", "Apples and plums. Cherry pie.", {{"Plums", 11}, {"Cherry", 18}},
+                                         {{11, 5, 18, "Fruit"}, {25, 3, 0, "Other"}}});
+    open({path});
+    ASSERT_EQ(w->CurrDocName, "Fruit");
+
+    w->txtDoc->setSelStart(11);
+    w->txtDoc->setSelLength(4);
+    paste(*w->txtDoc, "P");  // "plum" at a bookmark and a link's start
+    w->txtDoc->setSelStart(0);
+    type(*w->txtDoc, "XY");  // before the link's target, a bookmark of this document
+    w->txtDoc->setSelStart(25);
+    w->txtDoc->setSelLength(1);
+    sendKey(w->txtDoc, Qt::Key_Delete);  // the "i" of the link "pie"
+    EXPECT_EQ(w->grdLinks->TextMatrix(2, 1), "pe");
+    type(*w->txtDoc, "i");
+    w->txtDoc->setSelStart(17);
+    w->txtDoc->setSelLength(1);
+    type(*w->txtDoc, "c");  // the "C" of "Cherry", at a bookmark
+    EXPECT_EQ(w->txtDoc->ansiText(), "XYApples and Ps. cherry pie.");
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"Plums@13", "Cherry@17"}));
+    EXPECT_EQ(linkRows(*w->grdLinks), (QStringList{"Ps|13|2|17|Fruit", "pie|24|3|0|Other"}));
+
+    w->txtDoc->setSelStart(12);
+    w->txtDoc->setSelLength(3);
+    sendKey(w->txtDoc, Qt::Key_Delete);  // " Ps", a bookmark and a whole link on it
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"Cherry@14"}));
+    EXPECT_EQ(linkRows(*w->grdLinks), (QStringList{"pie|21|3|0|Other"}));
+    w->txtDoc->undo();
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"Plums@13", "Cherry@17"}));
+    EXPECT_EQ(linkRows(*w->grdLinks), (QStringList{"Ps|13|2|17|Fruit", "pie|24|3|0|Other"}));
+    expectBlueIsTheLinks();
+
+    w->mnuFileSave_Click(0);
+    const pdb::Document saved = readBack(path);
+    EXPECT_EQ(saved.text, "XYApples and Ps. cherry pie.");
+    EXPECT_EQ(saved.bookmarks, (std::vector<pdb::Bookmark>{{"Plums", 13}, {"Cherry", 17}}));
+    EXPECT_EQ(saved.links, (std::vector<pdb::Link>{{13, 2, 17, "Fruit"}, {24, 3, 0, "Other"}}));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "ui/widgets/DocumentText.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/LeadingNumber.h"
-#include "ui/widgets/PositionShift.h"
+#include "mark_model.h"
 #include "ui/widgets/RichEditor.h"
 #include "ui/widgets/twips.h"
 
@@ -313,6 +313,9 @@ TEST(RichEditorChangeTest, ReportsExactlyWhatChanged) {
         {"paste", 3, 0, [](RichEditor& e) { e.paste(); }, {{3, 0, 2}}, "abcxydef"},
         {"type over a selection", 1, 3, [](RichEditor& e) { sendKey(&e, Qt::Key_Z, "Z"); }, {{1, 3, 1}}, "aZef"},
         {"type over the same letter", 1, 1, [](RichEditor& e) { sendKey(&e, Qt::Key_B, "b"); }, {}, "abcdef"},
+        // The selection replaced as it was, not the shortest edit ("bc" deleted).
+        {"type over a selection ending the same", 1, 3, [](RichEditor& e) { sendKey(&e, Qt::Key_D, "d"); },
+         {{1, 3, 1}}, "adef"},
         {"undo and redo", 3, 0,
          [](RichEditor& e) {
              sendKey(&e, Qt::Key_Z, "Z");
@@ -543,20 +546,22 @@ TEST_F(RichEditorColourTest, ColouringIsNoEditButIsPainted) {
     EXPECT_TRUE(greyMark);
 }
 
-// An owner of stretches, as the main window is of its link rows: it moves their starts
-// with every edit by the rule of PositionShift.h, drops those whose start was removed, keeps
-// their lengths, and hands them all to the editor again.
+// An owner of stretches, as the main window is of its links: it moves them with every
+// edit through a mark model and hands them all to the editor again.
 struct StretchOwner {
     RichEditor& editor;
     std::vector<TextRange> ranges;
+    pdb::MarkModel marks;
     QObject connection;
-    StretchOwner(RichEditor& e, std::vector<TextRange> initial) : editor(e), ranges(std::move(initial)) {
+    StretchOwner(RichEditor& e, const std::vector<TextRange>& initial) : editor(e), ranges(initial) {
+        std::vector<pdb::Link> links;
+        for (const TextRange& r : initial) links.push_back({r.start, r.length, 0, "Elsewhere"});
+        marks = pdb::MarkModel({}, links, "Here");
         editor.setColouredRanges(ranges, Qt::blue);
         QObject::connect(&editor, &RichEditor::textEdited, &connection, [this](int at, int removed, int added) {
-            std::vector<TextRange> kept;
-            for (const TextRange& r : ranges)
-                if (const auto start = shiftedPosition(r.start, at, removed, added)) kept.push_back({*start, r.length});
-            ranges = kept;
+            marks.apply(pdb::TextChange::edit(at, removed, added));
+            ranges.clear();
+            for (const pdb::Link& l : marks.links()) ranges.push_back({l.offset, l.length});
             editor.setColouredRanges(ranges, Qt::blue);
         });
     }
@@ -863,12 +868,9 @@ TEST_F(GridTest, AColumnKeepingNumbersActsLikeAnyOther) {
     EXPECT_EQ(order, (QStringList{"-12 px", "-3", "", "x", "7", "007", "2147483648"}));
 
     kept.setRow(5);  // "7"
-    // Numbers from 0 to 7 go; the others move back by 100.
-    const int gone = kept.moveNumbers(2, [](int n) -> std::optional<int> {
-        if (n >= 0 && n <= 7) return std::nullopt;
-        return n - 100;
-    });
-    EXPECT_EQ(gone, 4);
+    // Rows 3 to 6 go (the numbers from 0 to 7); the others move back by 100.
+    kept.removeDataRows({3, 4, 5, 6});
+    kept.setNumbers(2, [&](int row) { return kept.NumberMatrix(row, 2) - 100; });
     order.clear();
     for (int row = 1; row < kept.Rows(); ++row) order << kept.TextMatrix(row, 2) + "/" + kept.TextMatrix(row, 1);
     EXPECT_EQ(order, (QStringList{"-112/r-12 px", "-103/r-3", "2147483547/r2147483648"}));
@@ -880,7 +882,7 @@ TEST_F(GridTest, AColumnKeepingNumbersActsLikeAnyOther) {
     kept.setTextMatrix(1, 2, "5");
     EXPECT_EQ(kept.NumberMatrix(1, 2), 5);
     EXPECT_EQ(kept.NumberMatrix(2, 2), 42);
-    EXPECT_EQ(kept.moveNumbers(2, [](int n) { return std::optional<int>(n * 2); }), 0);
+    kept.setNumbers(2, [&](int row) { return kept.NumberMatrix(row, 2) * 2; });
     EXPECT_EQ(kept.TextMatrix(1, 2), "10");
     EXPECT_EQ(kept.TextMatrix(2, 2), "84");
 }

@@ -8,7 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "mark_history.h"
+#include "mark_model.h"
+
 class Grid;
+class MarkPanes;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -16,7 +20,6 @@ class QToolBar;
 class RichEditor;
 class SearchForm;
 class frmReplace;
-struct Replacements;
 class cGlobError;
 class cRuroRAR;
 class frmLink;
@@ -80,7 +83,6 @@ public:
     QString CurrDocName;
     bool DocChanged = false;
     bool Loading = false;
-    qint32 LastTextLength = 0;  // the editor's text length at the last change of its text
     bool SkipCellEvents = false;
     qint16 DragIndex = -1;
 
@@ -100,7 +102,12 @@ public:
     // Brings `pos` into view, its line at the top of the view when enough text follows, and
     // puts the caret there with nothing selected.
     void JumpToPosition(qint32 pos);
-    // Shows the text of every row of grdLinks in blue, and no other text.
+    // The shown document's bookmarks and links.
+    const pdb::MarkModel& marks() const { return m_marks; }
+    // Gives the shown document these marks, as reading it does: the panes show them, their
+    // links are coloured, and no undo of the text reaches back past them.
+    void setMarks(pdb::MarkModel marks);
+    // Shows the text of every link in blue, and no other text.
     void showLinkColours();
     // Lays the blank panel pctText over the editor, or takes it away, so that the editor's
     // scrolling while a command moves it stays out of sight.
@@ -151,6 +158,8 @@ public:
 
     // Links in the text.
     void txtDoc_Change(int position, int removed, int added);
+    void txtDoc_Replaced(const pdb::TextChange& change);
+    void txtDoc_HistoryStepped(int undoSteps);
     void txtDoc_Click();
     void txtDoc_MouseDown(const QPoint& globalPos);
 
@@ -232,7 +241,10 @@ private:
     void addTargetDocument(const frmLink& dialog);
     // frmQuillet_text.cpp
     void connectTextSignals();
-    void followLink(int row);
+    // Moves the marks through a change of the text, as one more part of the editor's
+    // latest undo step, and shows them.
+    void followTextChange(const pdb::TextChange& change);
+    void followLink(pdb::Link link);
     // frmQuillet_editing.cpp
     void connectEditingSignals();
     void readSearchInput(const SearchForm& dialog);
@@ -242,12 +254,6 @@ private:
     void showNotFound(const QString& title);
     bool replaceOnce(const frmReplace& dialog);
     void replaceEverywhere(const frmReplace& dialog);
-    // Runs `edit` on the editor as one undo step whose bookmark and link rows are moved
-    // here, through the replacements `edit` reports: Loading is set while the text changes
-    // (so txtDoc_Change moves no row), in the edit itself and in its undo and redo, and the
-    // rows are put once the text has changed, those of the other side of the step on undo
-    // and redo.
-    Replacements editWithOwnRows(const std::function<Replacements()>& edit);
     // Runs `command`; running out of memory ends it with a report naming `module`.
     void runGuarded(const QString& module, const std::function<void()>& command);
 
@@ -292,4 +298,7 @@ private:
     QRect m_storedOuter;
     std::unique_ptr<cGlobError> m_globError;
     std::unique_ptr<cRuroRAR> m_ruroRAR;
+    pdb::MarkModel m_marks;
+    pdb::MarkHistory m_markHistory;
+    std::unique_ptr<MarkPanes> m_markPanes;
 };

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "ui/Prompts.h"
+#include "ui/main/MarkPanes.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
@@ -39,7 +40,7 @@ void frmQuillet::grdBookmarks_MouseDown(const QPoint& globalPos) { mnuBookmark->
 void frmQuillet::grdBookmarks_Click() {
     const int row = grdBookmarks->Row();
     if (row < 1) return;
-    JumpToPosition(grdBookmarks->NumberMatrix(row, 2));
+    if (size_t(row) <= m_marks.bookmarks().size()) JumpToPosition(m_marks.bookmarks()[size_t(row - 1)].position);
     if (grdBookmarks->Col() == 1) openBookmarkEditor();
 }
 
@@ -51,7 +52,14 @@ void frmQuillet::openBookmarkEditor() {
     openCellEditor(grdBookmarks, txtEditBookmark, 45, kCaptionLength);
 }
 
-void frmQuillet::CommitBookmarkEdit() { commitCellEditor(grdBookmarks, txtEditBookmark); }
+void frmQuillet::CommitBookmarkEdit() {
+    const int row = grdBookmarks->Row();
+    const bool editing = !txtEditBookmark->isHidden();
+    commitCellEditor(grdBookmarks, txtEditBookmark);
+    if (editing && row >= 1)
+        m_marks.setBookmarkCaption(size_t(row - 1),
+                                   ansitext::fromQString(grdBookmarks->TextMatrix(row, MarkPanes::BookmarkCaption)));
+}
 
 void frmQuillet::mnuBookmark_Click() {
     const bool bookmarkCurrent = grdBookmarks->Row() >= 1;
@@ -76,8 +84,12 @@ void frmQuillet::mnuBookmarkSelNew_Click() {
 void frmQuillet::addBookmark(const QString& caption) {
     if (caption.isEmpty()) return;
     CommitBookmarkEdit();
-    grdBookmarks->appendRow({QString(), caption, QString::number(txtDoc->selStart())});
-    grdBookmarks->SortNumeric(2);
+    const int current = grdBookmarks->Row();
+    const pdb::MarkModel::Id currentId = current >= 1 ? m_marks.bookmarkId(size_t(current - 1)) : 0;
+    m_marks.appendBookmark({ansitext::fromQString(caption), txtDoc->selStart()});
+    m_marks.sortBookmarks();
+    m_markPanes->showBookmarks(m_marks);
+    if (currentId) grdBookmarks->setRow(int(m_marks.bookmarkIndex(currentId)) + 1);
     DocChanged = true;
 }
 
@@ -85,7 +97,8 @@ void frmQuillet::addBookmark(const QString& caption) {
 void frmQuillet::mnuBookmarkSet_Click() {
     const int row = grdBookmarks->Row();
     if (row < 1) return;
-    grdBookmarks->setTextMatrix(row, 2, QString::number(txtDoc->selStart()));
+    m_marks.setBookmarkPosition(size_t(row - 1), txtDoc->selStart());
+    m_markPanes->showBookmark(m_marks, size_t(row - 1));
     DocChanged = true;
 }
 
@@ -93,6 +106,7 @@ void frmQuillet::mnuBookmarkDelete_Click() {
     const int row = grdBookmarks->Row();
     if (row < 1) return;
     CommitBookmarkEdit();
+    m_marks.removeBookmark(size_t(row - 1));
     if (grdBookmarks->Rows() == 2) grdBookmarks->setRows(1);
     else grdBookmarks->RemoveItem(row);
     grdBookmarks->setRow(0);

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "ui/Messages.h"
 #include "ui/main/frmQuillet.h"
+#include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/PathCase.h"
 #include "ui/widgets/RichEditor.h"
@@ -52,13 +53,11 @@ void frmQuillet::ShowDocument(int Row) {
     const QString path = grdFiles->TextMatrix(Row, 2);
     coverEditor(true);
     Loading = true;
-    m_readFailed = !ruroRAR().DocumentRead(path, txtDoc, grdBookmarks, grdLinks) && !path.isEmpty();
     // A new document has no marks, and an unreadable file must not show the marks of the
     // document shown before it.
-    if (path.isEmpty() || m_readFailed) {
-        grdBookmarks->setRows(1);
-        grdLinks->setRows(1);
-    }
+    pdb::MarkModel marks({}, {}, ansitext::fromQString(grdFiles->TextMatrix(Row, 1)));
+    m_readFailed = !ruroRAR().DocumentRead(path, txtDoc, marks) && !path.isEmpty();
+    setMarks(std::move(marks));
     // A file that could not be read is not offered for editing, so that saving cannot
     // replace it with an empty document.
     txtDoc->setEnabled(!m_readFailed);
@@ -121,8 +120,7 @@ void frmQuillet::mnuFileNew_Click() {
     txtDoc->setEnabled(true);
     Loading = false;
     m_readFailed = false;
-    grdBookmarks->setRows(1);
-    grdLinks->setRows(1);
+    setMarks(pdb::MarkModel({}, {}, ansitext::fromQString(kNewDocument)));
     CurrFile.clear();
     CurrDocName = kNewDocument;
     EnableToolbar();
@@ -135,10 +133,11 @@ void frmQuillet::mnuFileClose_Click() {
     if (!AskSaveChanges()) return;
     DocChanged = false;
     if (grdFiles->Rows() == 2) {
-        for (Grid* grid : {grdFiles, grdBookmarks, grdLinks}) grid->setRows(1);
+        grdFiles->setRows(1);
         Loading = true;
         txtDoc->setAnsiText(std::string());
         Loading = false;
+        setMarks({});
         txtDoc->setEnabled(false);
         m_readFailed = false;
         CurrFile.clear();

@@ -1,11 +1,7 @@
 // Find and replace, the clipboard, undo and line-feed removal.
 
 #include <QLineEdit>
-#include <QPointer>
-#include <QScopedValueRollback>
 #include <QShortcut>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <functional>
@@ -16,11 +12,9 @@
 #include "ui/Prompts.h"
 #include "ui/dialogs/frmFind.h"
 #include "ui/dialogs/frmReplace.h"
-#include "ui/main/MarkRows.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
-#include "ui/widgets/Replacements.h"
 #include "ui/widgets/RichEditor.h"
 
 namespace {
@@ -39,54 +33,6 @@ std::string searchBytes(const QString& text) {
     std::string bytes = ansitext::fromQString(text);
     return ansitext::toQString(bytes) == text ? bytes : std::string();
 }
-
-// An edit block of `document` for the lifetime of the object: its edits are one undo step.
-class EditBlock {
-public:
-    explicit EditBlock(QTextDocument* document) : m_cursor(document) { m_cursor.beginEditBlock(); }
-    ~EditBlock() { m_cursor.endEditBlock(); }
-    EditBlock(const EditBlock&) = delete;
-    EditBlock& operator=(const EditBlock&) = delete;
-
-private:
-    QTextCursor m_cursor;
-};
-
-// The rows on both sides of an edit made by editWithOwnRows, kept in the editor's undo stack
-// within the edit's step. Undoing or redoing the step sets Loading while the text changes
-// and afterwards puts the rows of the other side; rows changed since without a change of the
-// text (a bookmark added, say) are moved through the step's replacements instead.
-class MarkRowsStep : public QAbstractUndoItem {
-public:
-    MarkRowsStep(frmQuillet* window, MarkRows before, MarkRows after, Replacements change)
-        : m_window(window), m_before(std::move(before)), m_after(std::move(after)), m_change(std::move(change)) {}
-
-    void undo() override { step(m_after, m_before, m_change.inverse()); }
-    void redo() override { step(m_before, m_after, m_change); }
-
-private:
-    // Runs inside QTextDocument's undo or redo, before the text change is reported.
-    void step(const MarkRows& from, const MarkRows& to, const Replacements& change) const {
-        frmQuillet* window = m_window;
-        if (!window) return;
-        const MarkRows now = takeMarkRows(*window->grdBookmarks, *window->grdLinks);
-        MarkRows rows = now == from ? to : shiftedMarkRows(now, change);
-        const bool wasLoading = std::exchange(window->Loading, true);
-        QObject::connect(
-            window->txtDoc->document(), &QTextDocument::contentsChanged, window,
-            [window, rows = std::move(rows), wasLoading] {
-                window->Loading = wasLoading;
-                putMarkRows(*window->grdBookmarks, *window->grdLinks, rows);
-                window->showLinkColours();
-            },
-            Qt::SingleShotConnection);
-    }
-
-    QPointer<frmQuillet> m_window;
-    MarkRows m_before;
-    MarkRows m_after;
-    Replacements m_change;
-};
 
 // Gives the text control that has the keyboard focus in `window` the focus again and runs
 // its own operation: the editor's or an in-place text box's. Nothing when the focus is on
@@ -201,29 +147,11 @@ void frmQuillet::replaceEverywhere(const frmReplace& dialog) {
     }
     const std::string what = searchBytes(FindString);
     const std::string with = ansitext::fromQString(dialog.txtReplace->text());
-    const Replacements done = editWithOwnRows([&] {
-        return txtDoc->replaceAll(what, with, FindOptions & SearchForm::WholeWord, FindOptions & SearchForm::MatchCase);
-    });
+    const pdb::TextChange done =
+        txtDoc->replaceAll(what, with, FindOptions & SearchForm::WholeWord, FindOptions & SearchForm::MatchCase);
     const size_t count = done.positions.size();
     txtDoc->setSelStart(done.positionAfter(count - 1) + done.added);
     tell(this, QStringLiteral("Text searched, %1 replacements made.").arg(count), kReplaceTitle);
-}
-
-Replacements frmQuillet::editWithOwnRows(const std::function<Replacements()>& edit) {
-    const MarkRows before = takeMarkRows(*grdBookmarks, *grdLinks);
-    Replacements done;
-    MarkRows after;
-    {
-        QScopedValueRollback<bool> loading(Loading, true);
-        QTextDocument* document = txtDoc->document();
-        EditBlock step(document);
-        done = edit();
-        after = shiftedMarkRows(before, done);
-        document->appendUndoItem(new MarkRowsStep(this, before, after, done));
-    }
-    putMarkRows(*grdBookmarks, *grdLinks, after);
-    showLinkColours();
-    return done;
 }
 
 void frmQuillet::mnuEditCut_Click() { onFocusedText(*this, &RichEditor::cut, &QLineEdit::cut); }
@@ -235,13 +163,8 @@ void frmQuillet::mnuEditRemove_Click() {
     if (txtDoc->selLength() == 0) return;
     std::string text = txtDoc->selAnsiText();
     std::replace(text.begin(), text.end(), '\n', ' ');
-    const qint32 caret = txtDoc->selStart() + qint32(text.size());
-    // The length stays, so no bookmark or link moves, nor goes with the characters replaced.
-    editWithOwnRows([&] {
-        txtDoc->setSelAnsiText(text);
-        return Replacements{};
-    });
-    txtDoc->setSelStart(caret);
+    // Each character is replaced by one: no bookmark or link moves or goes.
+    txtDoc->setSelAnsiText(text);
 }
 
 void frmQuillet::connectEditingSignals() {

@@ -11,6 +11,7 @@
 #include "pdb/cRuroRAR.h"
 #include "settings/Settings.h"
 #include "ui/main/frmQuillet.h"
+#include "ui/main/MarkPanes.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/LeadingNumber.h"
 #include "ui/widgets/RichEditor.h"
@@ -61,6 +62,7 @@ void frmQuillet::createControls() {
     grdLinks = new Grid(m_client);
     grdFiles = new Grid(m_client);
     txtDoc = new RichEditor(m_client);
+    m_markPanes = std::make_unique<MarkPanes>(*grdBookmarks, *grdLinks, *txtDoc);
     QFont font(QStringLiteral("Sans Serif"));
     font.setPointSizeF(8.5);
     txtDoc->setFont(font);
@@ -150,7 +152,7 @@ void frmQuillet::setUpGrids() {
     grdBookmarks->setColWidth(0, kSelectorColumn);
     grdBookmarks->setColWidth(1, grdBookmarks->WidthTwips() - 300);
     grdBookmarks->setColWidth(2, 0);
-    grdBookmarks->keepNumbers(2);
+    grdBookmarks->keepNumbers(MarkPanes::BookmarkPosition);
     grdBookmarks->setTextMatrix(0, 1, QStringLiteral("Bookmarks"));
 
     grdLinks->setCols(6);
@@ -158,7 +160,7 @@ void frmQuillet::setUpGrids() {
     grdLinks->setColWidth(0, kSelectorColumn);
     grdLinks->setColWidth(1, grdLinks->WidthTwips() - 300);
     for (int c = 2; c <= 5; ++c) grdLinks->setColWidth(c, 0);
-    for (int c = 2; c <= 4; ++c) grdLinks->keepNumbers(c);
+    for (int c : {MarkPanes::LinkOffset, MarkPanes::LinkLength, MarkPanes::LinkTargetPosition}) grdLinks->keepNumbers(c);
     grdLinks->setTextMatrix(0, 1, QStringLiteral("Links"));
 
     grdFiles->setCols(3);

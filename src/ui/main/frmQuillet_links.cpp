@@ -9,6 +9,7 @@
 #include "ui/Messages.h"
 #include "ui/Prompts.h"
 #include "ui/dialogs/frmLink.h"
+#include "ui/main/MarkPanes.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
@@ -38,7 +39,7 @@ void frmQuillet::grdLinks_MouseDown(const QPoint& globalPos) { mnuLink->popup(gl
 // Shows where the link sits in this document; it does not follow the link.
 void frmQuillet::grdLinks_Click() {
     const int row = grdLinks->Row();
-    if (row >= 1) JumpToPosition(grdLinks->NumberMatrix(row, 2));
+    if (row >= 1 && size_t(row) <= m_marks.links().size()) JumpToPosition(m_marks.links()[size_t(row - 1)].offset);
 }
 
 void frmQuillet::mnuLink_Click() {
@@ -62,8 +63,8 @@ void frmQuillet::mnuLinkNew_Click() {
     if (const int current = currentDocumentRow()) dialog.CurrDoc = grdFiles->TextMatrix(current, 1);
     dialog.CurrLink = -1;
     if (!chooseLinkTarget(dialog)) return;
-    grdLinks->appendRow({QString(), text, QString::number(start), QString::number(length),
-                      QString::number(dialog.targetOffset()), dialog.targetDocument()});
+    m_marks.appendLink({start, length, dialog.targetOffset(), ansitext::fromQString(dialog.targetDocument())});
+    m_markPanes->showAppendedLink(m_marks);
     DocChanged = true;
     showLinkColours();
     addTargetDocument(dialog);
@@ -72,14 +73,15 @@ void frmQuillet::mnuLinkNew_Click() {
 // Only the target changes: the link's text, place, length and colour stay.
 void frmQuillet::mnuLinkUpdate_Click() {
     const int row = grdLinks->Row();
-    if (row < 1) return;
+    if (row < 1 || size_t(row) > m_marks.links().size()) return;
+    const pdb::Link& link = m_marks.links()[size_t(row - 1)];
     frmLink dialog(this);
-    dialog.lblLinkFrom->setText(grdLinks->TextMatrix(row, 1));
-    dialog.CurrDoc = grdLinks->TextMatrix(row, 5);
-    dialog.CurrLink = grdLinks->NumberMatrix(row, 4);
+    dialog.lblLinkFrom->setText(grdLinks->TextMatrix(row, MarkPanes::LinkText));
+    dialog.CurrDoc = ansitext::toQString(link.targetDocument);
+    dialog.CurrLink = link.targetPosition;
     if (!chooseLinkTarget(dialog)) return;
-    grdLinks->setTextMatrix(row, 4, QString::number(dialog.targetOffset()));
-    grdLinks->setTextMatrix(row, 5, dialog.targetDocument());
+    m_marks.setLinkTarget(size_t(row - 1), dialog.targetOffset(), ansitext::fromQString(dialog.targetDocument()));
+    m_markPanes->showLink(m_marks, size_t(row - 1));
     DocChanged = true;
     addTargetDocument(dialog);
 }
@@ -88,6 +90,7 @@ void frmQuillet::mnuLinkDelete_Click() {
     const int row = grdLinks->Row();
     if (row < 1) return;
     const int start = txtDoc->selStart(), length = txtDoc->selLength();
+    m_marks.removeLink(size_t(row - 1));
     if (grdLinks->Rows() == 2) grdLinks->setRows(1);
     else grdLinks->RemoveItem(row);
     grdLinks->setRow(0);
@@ -103,8 +106,7 @@ void frmQuillet::mnuLinkDelete_Click() {
 bool frmQuillet::chooseLinkTarget(frmLink& dialog) {
     dialog.CurrentEntry = currentDocumentRow() - 1;
     for (int r = 1; r < grdFiles->Rows(); ++r) dialog.AddDocument(grdFiles->TextMatrix(r, 1), grdFiles->TextMatrix(r, 2));
-    for (int r = 1; r < grdBookmarks->Rows(); ++r)
-        dialog.AddCurrBookmark(grdBookmarks->TextMatrix(r, 1), grdBookmarks->NumberMatrix(r, 2));
+    for (const pdb::Bookmark& b : m_marks.bookmarks()) dialog.AddCurrBookmark(ansitext::toQString(b.caption), b.position);
     dialog.DisplayForm();
     Prompts::get().showModal(&dialog);
     return !dialog.Cancel;

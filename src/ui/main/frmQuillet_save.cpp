@@ -6,7 +6,11 @@
 #include "pdb/cRuroRAR.h"
 #include "ui/Messages.h"
 #include "ui/main/frmQuillet.h"
+#include "document.h"
+#include "ui/main/MarkPanes.h"
+#include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/RichEditor.h"
 
 void frmQuillet::mnuFileSave_Click(int Index) { saveDocument(Index); }
 
@@ -47,11 +51,13 @@ bool frmQuillet::saveDocument(int Index) {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Loading = true;
-    const bool written = ruroRAR().DocumentWrite(path, name, txtDoc, grdBookmarks, grdLinks);
+    const bool written = ruroRAR().DocumentWrite(
+        path, {ansitext::fromQString(name), txtDoc->ansiText(), m_marks.bookmarks(), m_marks.links()});
     Loading = false;
     if (written) {
         DocChanged = false;
         CurrDocName = name;
+        m_marks.setOwnName(ansitext::fromQString(name));
         if (const int current = currentDocumentRow()) grdFiles->setTextMatrix(current, 2, path);
         CurrFile = path;
     }
@@ -82,6 +88,6 @@ void frmQuillet::renameLinksTo(const QString& newName) {
                                   .arg(newName, changed.join(QStringLiteral(", "))),
                               std::nullopt, QStringLiteral("frmQuillet.mnuFileSave_Click"), std::nullopt, std::nullopt,
                               true, true);
-    for (int r = 1; r < grdLinks->Rows(); ++r)
-        if (grdLinks->TextMatrix(r, 5) == CurrDocName) grdLinks->setTextMatrix(r, 5, newName);
+    m_marks.renameTargets(ansitext::fromQString(CurrDocName), ansitext::fromQString(newName));
+    m_markPanes->showLinks(m_marks);
 }

@@ -7,69 +7,81 @@
 
 #include "pdb/cRuroRAR.h"
 #include "ui/Messages.h"
+#include "ui/main/MarkPanes.h"
 #include "ui/main/frmQuillet.h"
+#include "ui/widgets/AnsiText.h"
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/PathCase.h"
-#include "ui/widgets/PositionShift.h"
 #include "ui/widgets/RichEditor.h"
-
-namespace {
-
-// Moves the position in column 2 of every data row of `grid` with an edit that removed
-// `removed` characters at `position` and added `added`; a row whose position was removed
-// goes. The rows keep their order. Returns the number of rows removed.
-int shiftPositions(Grid* grid, int position, int removed, int added) {
-    return grid->moveNumbers(2, [=](int old) { return shiftedPosition(old, position, removed, added); });
-}
-
-}  // namespace
 
 void frmQuillet::connectTextSignals() {
     connect(txtDoc, &RichEditor::textEdited, this, &frmQuillet::txtDoc_Change);
+    connect(txtDoc, &RichEditor::textReplaced, this, &frmQuillet::txtDoc_Replaced);
+    connect(txtDoc, &RichEditor::historyStepped, this, &frmQuillet::txtDoc_HistoryStepped);
     connect(txtDoc, &RichEditor::clicked, this, &frmQuillet::txtDoc_Click);
     connect(txtDoc, &RichEditor::contextMenuRequested, this, &frmQuillet::txtDoc_MouseDown);
 }
 
+// The changes an undo or redo makes are followed once it is done, from the history.
 void frmQuillet::txtDoc_Change(int position, int removed, int added) {
-    const int length = txtDoc->textLength();
-    if (removed > 0 || added > 0) {
-        DocChanged = true;
-        // Nothing moves while a command replaces the text, nor when an edit empties the
-        // text or gives text to an empty one.
-        const bool moving = !Loading && LastTextLength > 0 && length > 0;
-        const int linksGone = moving ? shiftPositions(grdLinks, position, removed, added) : 0;
-        if (moving) shiftPositions(grdBookmarks, position, removed, added);
-        // The editor has moved its coloured ranges with the text as the links moved, unless
-        // the links stayed, or the change met a link: removed it, or touched its text or
-        // either end of it, where a range and a link follow the text differently. A change
-        // that met a link leaves a range at or next to the change, or takes a link's row.
-        if (!moving || linksGone > 0 || txtDoc->colouredNear(position, position + added)) showLinkColours();
-    }
-    LastTextLength = length;
+    if (removed == 0 && added == 0) return;
+    DocChanged = true;
+    if (txtDoc->steppingHistory()) return;
+    if (Loading)
+        showLinkColours();
+    else
+        followTextChange(pdb::TextChange::edit(position, removed, added));
+}
+
+void frmQuillet::txtDoc_Replaced(const pdb::TextChange& change) {
+    DocChanged = true;
+    followTextChange(change);
+}
+
+void frmQuillet::followTextChange(const pdb::TextChange& change) {
+    m_markHistory.apply(m_marks, change, txtDoc->undoSteps());
+    m_markPanes->showMoved(m_marks, m_markHistory.latest(), change);
+    showLinkColours();
+}
+
+void frmQuillet::txtDoc_HistoryStepped(int undoSteps) {
+    if (Loading) return;
+    m_markHistory.stepTo(m_marks, undoSteps);
+    m_markPanes->showAll(m_marks);
+    showLinkColours();
+}
+
+void frmQuillet::setMarks(pdb::MarkModel marks) {
+    m_marks = std::move(marks);
+    m_markHistory.clear();
+    m_markPanes->showAll(m_marks);
+    fitCaptionColumn(grdBookmarks);
+    fitCaptionColumn(grdLinks);
+    showLinkColours();
 }
 
 void frmQuillet::showLinkColours() {
     std::vector<TextRange> linked;
-    linked.reserve(size_t(grdLinks->Rows()));
-    for (int r = 1; r < grdLinks->Rows(); ++r)
-        linked.push_back({grdLinks->NumberMatrix(r, 2), grdLinks->NumberMatrix(r, 3)});
+    linked.reserve(m_marks.links().size());
+    for (const pdb::Link& l : m_marks.links()) linked.push_back({l.offset, l.length});
     txtDoc->setColouredRanges(std::move(linked), QColor(cRuroRAR::LinkColour));
 }
 
 void frmQuillet::txtDoc_Click() {
     const qint64 caret = txtDoc->selStart();
-    for (int r = 1; r < grdLinks->Rows(); ++r) {
-        const qint64 offset = grdLinks->NumberMatrix(r, 2);
-        if (offset <= caret && caret <= offset + grdLinks->NumberMatrix(r, 3)) {
-            followLink(r);
+    const auto& links = m_marks.links();
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (links[i].offset <= caret && caret <= qint64(links[i].offset) + links[i].length) {
+            followLink(links[i]);
             return;
         }
     }
 }
 
-void frmQuillet::followLink(int row) {
-    const qint32 target = grdLinks->NumberMatrix(row, 4);
-    const QString name = grdLinks->TextMatrix(row, 5);
+// Takes the link by value: showing another document replaces the marks it came from.
+void frmQuillet::followLink(pdb::Link link) {
+    const qint32 target = link.targetPosition;
+    const QString name = ansitext::toQString(link.targetDocument);
     if (documentSelected() && name == grdFiles->TextMatrix(grdFiles->Row(), 1)) {
         JumpToPosition(target);
         return;

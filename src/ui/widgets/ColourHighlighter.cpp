@@ -125,11 +125,6 @@ QColor ColourHighlighter::colourAt(int position) const {
     return m_colour;
 }
 
-bool ColourHighlighter::colouredNear(int from, int to) const {
-    const auto span = std::partition_point(m_spans.begin(), m_spans.end(), [from](const Span& s) { return s.end < from; });
-    return span != m_spans.end() && span->start <= to;
-}
-
 void ColourHighlighter::highlightBlock(const QString& text) {
     for (const QTextLayout::FormatRange& range : formatsOf(currentBlock(), text))
         setFormat(range.start, range.length, range.format);

@@ -37,9 +37,10 @@ public:
     // Shows the characters of `ranges` in `colour` and no others. The ranges may come in
     // any order and overlap; their parts outside the text are ignored.
     void setRanges(std::vector<TextRange> ranges, const QColor& colour);
-    // Moves the stretches with an edit that removed `removed` characters at `position` and
-    // put `added` there, as the text moved: removed characters lose their colour, text
-    // inserted inside a stretch takes it, text inserted at either end does not.
+    // Keeps the stretches in place as an edit that removed `removed` characters at
+    // `position` and put `added` there moved the text, so that what is painted stays put
+    // until the owner hands over the stretches its own data gives: the stretches behind
+    // the edit move with it, removed characters lose their colour.
     void followEdit(int position, int removed, int added);
     // Between these two, repaints wait: for a change reported as several edits one after
     // another, so that no block is painted from stretches that stand between two of them.
@@ -47,8 +48,6 @@ public:
     void endEdits();
     // The colour of the character at `position`; an invalid colour when it has none.
     QColor colourAt(int position) const;
-    // True when a coloured stretch lies within [from, to] or touches it at either end.
-    bool colouredNear(int from, int to) const;
 
 protected:
     void highlightBlock(const QString& text) override;

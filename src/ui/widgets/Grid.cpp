@@ -192,35 +192,28 @@ NumberCell* Grid::numberCell(int row, int col) const {
     return m_numberCells[size_t(col)][size_t(row - 1)];
 }
 
-int Grid::moveNumbers(int col, const std::function<std::optional<int>(int)>& move) {
-    if (col < 0 || col >= Cols()) return 0;
-    std::vector<int> gone;  // ascending
+void Grid::setNumbers(int col, const std::function<int(int row)>& numberOf) {
+    if (col < 0 || col >= Cols()) return;
     const std::vector<NumberCell*>* cells = keepsNumbers(col) ? &m_numberCells[size_t(col)] : nullptr;
-    const int rows = Rows();
-    // The cells lie apart in memory: asking for those some rows ahead keeps the pass from
-    // waiting for each in turn.
-    constexpr int kAhead = 16;
-    for (int row = 1; row < rows; ++row) {
-        if (cells && row - 1 + kAhead < rows - 1) __builtin_prefetch((*cells)[size_t(row - 1 + kAhead)]);
+    for (int row = 1; row < Rows(); ++row) {
         NumberCell* kept = cells ? (*cells)[size_t(row - 1)] : nullptr;
-        const int old = kept && kept->number ? *kept->number : NumberMatrix(row, col);
-        const std::optional<int> moved = move(old);
-        if (!moved)
-            gone.push_back(row);
-        else if (kept && kept->number)
-            kept->number = *moved;
-        else if (*moved != old)
-            setTextMatrix(row, col, QString::number(*moved));
-    }
-    // The runs of neighbouring rows go at once, the last run first.
-    for (size_t end = gone.size(); end > 0;) {
-        size_t begin = end - 1;
-        while (begin > 0 && gone[begin - 1] == gone[begin] - 1) --begin;
-        removeRows(gone[begin], int(end - begin));
-        end = begin;
+        const int number = numberOf(row);
+        if (kept && kept->number)
+            kept->number = number;
+        else if (NumberMatrix(row, col) != number || TextMatrix(row, col) != QString::number(number))
+            setTextMatrix(row, col, QString::number(number));
     }
     if (keepsNumbers(col) && !isColumnHidden(col)) viewport()->update();
-    return int(gone.size());
+}
+
+void Grid::removeDataRows(const std::vector<int>& rows) {
+    // The runs of neighbouring rows go at once, the last run first.
+    for (size_t end = rows.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1) --begin;
+        if (rows[begin] >= 1 && rows[end - 1] < Rows()) removeRows(rows[begin], int(end - begin));
+        end = begin;
+    }
 }
 
 void Grid::SortNumeric(int col) {

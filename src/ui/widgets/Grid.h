@@ -55,16 +55,17 @@ public:
     void appendRow(const QStringList& fields);
     void RemoveItem(int row);
 
-    // Keeps the cells of `col` as numbers beside their text: NumberMatrix and moveNumbers
-    // then read and move them without making or parsing any text, and only cells shown
+    // Keeps the cells of `col` as numbers beside their text: NumberMatrix and setNumbers
+    // then read and write them without making or parsing any text, and only cells shown
     // are formatted. For the columns of positions that every edit of a document moves.
     // Applies to the cells made from then on; a cell whose text is not a plain decimal
     // number keeps that text and is read as NumberMatrix reads any other.
     void keepNumbers(int col);
-    // Gives the cell of `col` in every data row the number move(NumberMatrix) answers, or,
-    // when it answers nothing, removes the row; the other rows keep their order. Raises
-    // no cell events, like RemoveItem. Returns the number of rows removed.
-    int moveNumbers(int col, const std::function<std::optional<int>(int)>& move);
+    // Gives the cell of `col` in every data row the number numberOf(row) answers, in one
+    // pass that raises no cell events and repaints the grid once.
+    void setNumbers(int col, const std::function<int(int row)>& numberOf);
+    // Removes the data rows `rows` (ascending), as RemoveItem removes one.
+    void removeDataRows(const std::vector<int>& rows);
 
     // Sorts the data rows ascending by `col`, keeping the order of equal keys: as signed
     // numbers (NumberMatrix), or as case-sensitive strings in 1252 byte order.

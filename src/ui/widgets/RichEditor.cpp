@@ -4,12 +4,12 @@
 #include "ui/widgets/ColourHighlighter.h"
 #include "ui/widgets/DocumentText.h"
 #include "ui/widgets/TextDiff.h"
-#include "ui/widgets/Replacements.h"
 #include "ui/widgets/TextSearch.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
@@ -143,6 +143,12 @@ std::string RichEditor::selAnsiText() const {
     return ansitext::fromEditorText(rawText(*document(), span.start, span.end));
 }
 
+std::string RichEditor::ansiTextAt(int start, int length) const {
+    const int from = std::clamp(start, 0, m_shadow.size());
+    const int to = int(std::clamp(qint64(start) + length, qint64(from), qint64(m_shadow.size())));
+    return ansitext::fromEditorText(m_shadow.mid(from, to - from));
+}
+
 void RichEditor::setSelAnsiText(const std::string& bytes) {
     replaceSelection(ansitext::toEditorText(bytes));
 }
@@ -156,7 +162,7 @@ QColor RichEditor::colourAt(int position) const {
     return colour.isValid() ? colour : palette().color(QPalette::Text);
 }
 
-bool RichEditor::colouredNear(int from, int to) const { return m_highlighter->colouredNear(from, to); }
+int RichEditor::undoSteps() const { return document()->availableUndoSteps(); }
 
 int RichEditor::find(const std::string& what, int start, int end, bool wholeWord, bool matchCase) {
     Span within{std::max(start, 0), end < 0 ? textLength() : std::min(end, textLength())};
@@ -183,8 +189,33 @@ void RichEditor::paste() {
     QPlainTextEdit::paste();
 }
 
+void RichEditor::undo() { stepHistory(true); }
+void RichEditor::redo() { stepHistory(false); }
+
+void RichEditor::stepHistory(bool back) {
+    {
+        QScopedValueRollback<bool> stepping(m_steppingHistory, true);
+        if (back)
+            QPlainTextEdit::undo();
+        else
+            QPlainTextEdit::redo();
+    }
+    emit historyStepped(undoSteps());
+}
+
 bool RichEditor::event(QEvent* event) {
     if (usesSelection(event)) showPendingSelection();
+    if (event->type() == QEvent::KeyPress && !isReadOnly()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            stepHistory(key->matches(QKeySequence::Undo));
+            return true;
+        }
+    }
+    const bool replacing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+    const Span selected = selection();
+    if (!replacing || selected.start == selected.end) return QPlainTextEdit::event(event);
+    QScopedValueRollback<std::optional<Span>> replaced(m_replacedSelection, selected);
     return QPlainTextEdit::event(event);
 }
 
@@ -253,7 +284,23 @@ void RichEditor::replaceSelection(const QString& editorText) {
     const int caret = span.start + int(editorText.size());
     select({caret, caret});
     QScopedValueRollback<bool> editing(m_editing, true);
+    QScopedValueRollback<std::optional<Span>> replaced(m_replacedSelection, span);
     cursor.insertText(editorText);
+}
+
+std::optional<TextHunk> RichEditor::selectionReplaced(int start, int oldEnd, const QString& after) const {
+    if (!m_replacedSelection || m_replacedSelection->start == m_replacedSelection->end) return std::nullopt;
+    const Span span = *m_replacedSelection;
+    const int added = int(after.size()) - (oldEnd - start) + (span.end - span.start);
+    if (span.start < start || span.end > oldEnd || added < 0 || span.start + added > start + after.size())
+        return std::nullopt;
+    const QStringView changed(after);
+    if (added == span.end - span.start && m_shadow.mid(span.start, added) == changed.sliced(span.start - start, added))
+        return std::nullopt;  // nothing changed
+    if (m_shadow.mid(start, span.start - start) != changed.first(span.start - start) ||
+        m_shadow.mid(span.end, oldEnd - span.end) != changed.sliced(span.start - start + added))
+        return std::nullopt;
+    return TextHunk{span.start - start, span.end - span.start, added};
 }
 
 void RichEditor::reportChange(int position, int removed, int added) {
@@ -267,12 +314,14 @@ void RichEditor::reportChange(int position, int removed, int added) {
     const int oldEnd = oldLength - behind;
     const QString after = changedText(document(), start, newLength - behind);
 
-    const std::vector<TextHunk> hunks = textHunks(m_shadow.mid(start, oldEnd - start), after);
+    const std::optional<TextHunk> replaced = selectionReplaced(start, oldEnd, after);
+    const std::vector<TextHunk> hunks =
+        replaced ? std::vector<TextHunk>{*replaced} : textHunks(m_shadow.mid(start, oldEnd - start), after);
     if (hunks.size() > 1) m_highlighter->beginEdits();
     for (const TextHunk& hunk : hunks) {
         m_shadow.replace(start + hunk.position, hunk.removed, QStringView(after).utf16() + hunk.position, hunk.added);
         m_highlighter->followEdit(start + hunk.position, hunk.removed, hunk.added);
-        emit textEdited(start + hunk.position, hunk.removed, hunk.added);
+        if (!m_replacingAll) emit textEdited(start + hunk.position, hunk.removed, hunk.added);
     }
     if (hunks.size() > 1) m_highlighter->endEdits();
 }
@@ -295,25 +344,29 @@ void RichEditor::showPositionAtTop(int position) {
     setTextCursor(cursor);
 }
 
-Replacements RichEditor::replaceAll(const std::string& what, const std::string& with, bool wholeWord,
-                                    bool matchCase) {
+pdb::TextChange RichEditor::replaceAll(const std::string& what, const std::string& with, bool wholeWord,
+                                       bool matchCase) {
     const QString needle = ansitext::toEditorText(what);
     const QString replacement = ansitext::toEditorText(with);
-    Replacements done{occurrencesToReplace(rawText(*document(), 0, textLength()), needle, replacement,
-                                           {wholeWord, matchCase}),
-                      int(needle.size()), int(replacement.size())};
+    pdb::TextChange done{occurrencesToReplace(rawText(*document(), 0, textLength()), needle, replacement,
+                                              {wholeWord, matchCase}),
+                         int32_t(needle.size()), int32_t(replacement.size())};
     if (done.positions.empty()) return done;
     const int caret = done.positionAfter(done.positions.size() - 1) + done.added;
     select({caret, caret});
-    QScopedValueRollback<bool> editing(m_editing, true);
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    // From the last to the first, so that each position is still that of the text as it was.
-    for (auto at = done.positions.rbegin(); at != done.positions.rend(); ++at) {
-        cursor.setPosition(*at);
-        cursor.setPosition(*at + done.removed, QTextCursor::KeepAnchor);
-        cursor.insertText(replacement);
+    {
+        QScopedValueRollback<bool> editing(m_editing, true);
+        QScopedValueRollback<bool> replacing(m_replacingAll, true);
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        // From the last to the first, so that each position is still that of the text as it was.
+        for (auto at = done.positions.rbegin(); at != done.positions.rend(); ++at) {
+            cursor.setPosition(*at);
+            cursor.setPosition(*at + done.removed, QTextCursor::KeepAnchor);
+            cursor.insertText(replacement);
+        }
+        cursor.endEditBlock();
     }
-    cursor.endEditBlock();
+    emit textReplaced(done);
     return done;
 }

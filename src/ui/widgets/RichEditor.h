@@ -18,11 +18,10 @@
 // selStart / selLength / selAnsiText.
 //
 // Coloured ranges are plain positions kept beside the document and painted by a
-// highlighter, so colouring never enters the undo stack, never marks the text modified,
-// never raises textEdited and never spreads to text typed at either end of a range.
-// Between two setColouredRanges the ranges move with edits; deleting a range's text
-// removes its colour, and undoing that deletion does not bring it back. An owner whose
-// ranges derive from its own data hands them over again after each textEdited.
+// highlighter, so colouring never enters the undo stack, never marks the text modified
+// and never raises textEdited. Between two setColouredRanges the painted ranges only keep
+// their place as the text around them moves; an owner whose ranges derive from its own
+// data hands them over again after each change of the text.
 //
 // setAnsiText puts the text into a new QTextDocument: document() changes, and with the
 // old document go its undo history and any QTextCursor on it. Connect to the editor's
@@ -35,11 +34,12 @@
 #include <string>
 #include <vector>
 
+#include "text_change.h"
 #include "ui/widgets/GapBuffer.h"
 #include "ui/widgets/TextRange.h"
 
 class ColourHighlighter;
-struct Replacements;
+struct TextHunk;
 
 class RichEditor : public QPlainTextEdit {
     Q_OBJECT
@@ -59,6 +59,8 @@ public:
     int selLength() const;
     void setSelLength(int length);   // extends from selStart
     std::string selAnsiText() const;
+    // The bytes of [start, start + length), clamped to the text.
+    std::string ansiTextAt(int start, int length) const;
     // Replaces the selection with `bytes`, as typing would (one undo step); the caret then
     // stands after them with nothing selected.
     void setSelAnsiText(const std::string& bytes);
@@ -70,8 +72,13 @@ public:
     // The colour the character at `position` is shown in: the ranges' colour, or the
     // palette's text colour.
     QColor colourAt(int position) const;
-    // True when a coloured range lies within [from, to] or touches it at either end.
-    bool colouredNear(int from, int to) const;
+
+    // The undo steps the document holds: what historyStepped reports, and what a change
+    // reported by textEdited or textReplaced counts as its step once it is made. Changes
+    // that Qt merges into one step (typing) share the count.
+    int undoSteps() const;
+    // True while an undo or redo changes the text, so inside the textEdited it raises.
+    bool steppingHistory() const { return m_steppingHistory; }
 
     // Finds `what` starting at or after `start` and ending at or before `end`; selects the
     // hit and returns its position, or returns -1 and leaves the selection alone.
@@ -87,6 +94,9 @@ public slots:
     void cut();
     void copy();
     void paste();
+    // Also taken by the undo and redo keys.
+    void undo();
+    void redo();
 
 signals:
     // The text changed at `position`: `removed` characters went, `added` came (byte
@@ -101,9 +111,17 @@ signals:
     // either), it comes as one report per edit (TextDiff.h), in text order, each counted
     // in the text as the reports before it left it. Where repeated characters leave the
     // place open, "a" added to "aa" for instance, the change is placed as late as the
-    // text allows. added - removed is always the change of length.
+    // text allows; but a selection replaced, by typing, a key, paste or setSelAnsiText,
+    // comes as it was made: the whole selection removed and the new text added, so that
+    // its first characters count as replaced one for one. added - removed is always the
+    // change of length. A Replace All raises textReplaced instead.
     // A handler must not change the text: Qt reports no change made during a report.
     void textEdited(int position, int removed, int added);
+    // replaceAll changed the text: every occurrence of `change`, and nothing else.
+    void textReplaced(const pdb::TextChange& change);
+    // An undo or redo has changed the text, each of its changes raised by textEdited
+    // with steppingHistory() true; the document now holds `undoSteps` steps.
+    void historyStepped(int undoSteps);
     // A left click placed the caret, with nothing selected: raised on the button's release,
     // after the widget handled it, so selStart() is the caret. Not raised when the press and
     // release selected text (a drag, a double click).
@@ -132,6 +150,10 @@ private:
     void select(Span span);
     void showPendingSelection();
     void replaceSelection(const QString& editorText);
+    void stepHistory(bool back);
+    // The change of [start, oldEnd) into `after` as the replacement of the selection
+    // being replaced, when it is that; nothing otherwise.
+    std::optional<TextHunk> selectionReplaced(int start, int oldEnd, const QString& after) const;
     // Gives the widget a new document in the old one's place, holding `text` (in the form
     // setPlainText takes) when one is given, painted by the highlighter and reporting its
     // changes from then on.
@@ -147,6 +169,9 @@ private:
     bool m_leftPressed = false;  // a left press in the text, not yet released
     bool m_showQueued = false;
     bool m_editing = false;
+    bool m_steppingHistory = false;
+    bool m_replacingAll = false;
+    std::optional<Span> m_replacedSelection;  // the selection an input or command is replacing
 
 public:
     // Puts the caret at `position` (clamped to the text) with nothing selected, at once,
@@ -155,9 +180,9 @@ public:
     void showPositionAtTop(int position);
     // Replaces by `with` every occurrence of `what` that find would reach going from the
     // start of the text and on from behind each replacement (see occurrencesToReplace),
-    // all in one edit block: one undo step, reported by textEdited as its edits or as one
-    // change from the first occurrence to the end of the last replacement. The caret then
+    // all in one edit block: one undo step, reported by textReplaced alone. The caret then
     // stands after the last replacement.
-    // Returns what was replaced; with no occurrence nothing changes.
-    Replacements replaceAll(const std::string& what, const std::string& with, bool wholeWord, bool matchCase);
+    // Returns what was replaced, which textReplaced reports; with no occurrence nothing
+    // changes.
+    pdb::TextChange replaceAll(const std::string& what, const std::string& with, bool wholeWord, bool matchCase);
 };
