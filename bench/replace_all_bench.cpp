@@ -23,6 +23,7 @@
 #include "BenchPrompts.h"
 #include "ui/Prompts.h"
 #include "ui/dialogs/frmReplace.h"
+#include "mark_model.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/DocumentText.h"
@@ -95,11 +96,12 @@ std::unique_ptr<frmQuillet> windowWithBook(const std::string& text) {
     window->txtDoc->setAnsiText(text);
     window->Loading = false;
     const int step = int(text.size()) / kMarks;
+    pdb::MarkModel marks({}, {}, "New Document");
     for (int k = 0; k < kMarks; ++k) {
-        window->grdBookmarks->AddItem(QStringLiteral("\tMark %1\t%2").arg(k).arg(k * step + step / 3));
-        window->grdLinks->AddItem(QStringLiteral("\tLink\t%1\t5\t0\tOther").arg(k * step + 2 * step / 3));
+        marks.appendBookmark({"Mark " + std::to_string(k), k * step + step / 3});
+        marks.appendLink({k * step + 2 * step / 3, 5, 0, "Other"});
     }
-    window->showLinkColours();
+    window->setMarks(std::move(marks));
     window->DocChanged = false;
     QApplication::processEvents();
     return window;
