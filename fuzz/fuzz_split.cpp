@@ -2,7 +2,8 @@
 // that baseNameProblem() refuses fails and writes nothing; otherwise the series reads
 // back: each file is a document named seriesName(), holds at most the text records its
 // record list reserves, stays within the maximum size once it holds more than one
-// record, and the texts joined in order are the source.
+// record, and the texts joined in order are the source as it reads in Windows-1252
+// (well-formed UTF-8 converted, as the cut reads it).
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "fuzz_support.h"
 #include "recbuild.h"
 #include "splitter.h"
+#include "text_encoding.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(int64_t(fs::file_size(path)) <= int64_t(maxSize));
         joined += read->document.text;
     }
-    FUZZ_CHECK(joined == source);
+    FUZZ_CHECK(joined == pdb::toWindows1252(source, pdb::TextEncoding::Detect).text);
     return 0;
 }

@@ -2,15 +2,18 @@
 // What the fuzz targets share: reading typed values off the input, and a scratch folder
 // for the files the targets write and read back.
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "file_access.h"
 #include "fuzz_check.h"
@@ -48,8 +51,29 @@ private:
     size_t m_at = 0;
 };
 
-// A folder of the process's own, emptied at exit. It lies in /dev/shm where there is one:
-// the writers flush every file they write, which costs nothing in memory.
+// Names a scratch folder after the process that made it: "quillet-fuzz-<pid>-XXXXXX".
+constexpr const char* kScratchPrefix = "quillet-fuzz-";
+
+// Removes the scratch folders in `root` whose process is gone: one that stopped on a
+// crash aborted before its folder was emptied. Those of fuzzers still running stay.
+inline void removeAbandonedScratch(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kScratchPrefix, 0) != 0) continue;
+        char* after = nullptr;
+        const long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kScratchPrefix), &after, 10);
+        if (pid > 0 && *after == '-' && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code removed;
+            fs::remove_all(it->path(), removed);
+        }
+    }
+}
+
+// A folder of the process's own, emptied at exit; the folders of fuzz processes that are
+// gone are removed when it is made. It lies in /dev/shm where there is one: the writers
+// flush every file they write, which costs nothing in memory.
 inline const std::filesystem::path& scratchDir() {
     struct Scratch {
         std::filesystem::path path;
@@ -61,7 +85,8 @@ inline const std::filesystem::path& scratchDir() {
     static const Scratch dir{[] {
         namespace fs = std::filesystem;
         const fs::path root = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (root / "quillet-fuzz-XXXXXX").string();
+        removeAbandonedScratch(root);
+        std::string pattern = (root / (kScratchPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
         FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
         return fs::path(pattern);
     }()};

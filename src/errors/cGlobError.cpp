@@ -3,6 +3,12 @@
 #include "settings/Settings.h"
 #include "ui/Prompts.h"
 
+#include "file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -40,11 +46,32 @@ QString optionalNumber(std::optional<int> value) {
 }
 
 // Appends `line` to Error.log in `folder`; false when the file cannot be opened or written.
+// Only a regular file is written: the open does not wait for a reader of a named pipe,
+// and a pipe or a device found there is left alone.
 bool appendLine(const QString& folder, const QString& line) {
-    QFile log(folder + "Error.log");
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    const QByteArray path = QFile::encodeName(folder + "Error.log");
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const pdb::FileHandle log(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const QByteArray bytes = (line + CrLf).toUtf8();
-    return log.write(bytes) == bytes.size();
+    return pdb::writeAll(fd, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+}
+
+// `text` as one field of a log line: a backslash, a tab and a line break written as
+// \\, \t, \r and \n, so that each report stays one line of six fields.
+QString logField(const QString& text) {
+    QString field;
+    field.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == '\\') field += "\\\\";
+        else if (c == '\t') field += "\\t";
+        else if (c == '\r') field += "\\r";
+        else if (c == '\n') field += "\\n";
+        else field += c;
+    }
+    return field;
 }
 
 // The per-user data folder, created if needed, ending in a separator; empty when there is
@@ -120,8 +147,8 @@ int cGlobError::iconStyle(std::optional<int> number) {
 QString cGlobError::logLine(const QDateTime& when, const QString& description, std::optional<int> number,
                             std::optional<QString> module, std::optional<QString> source,
                             std::optional<int> lastDLLError) {
-    const QStringList fields = {when.toString("MM/dd/yyyy HH:mm:ss"), optionalNumber(number), description,
-                                module.value_or(QString()), source.value_or(QString()),
+    const QStringList fields = {when.toString("MM/dd/yyyy HH:mm:ss"), optionalNumber(number), logField(description),
+                                logField(module.value_or(QString())), logField(source.value_or(QString())),
                                 optionalNumber(lastDLLError)};
     return fields.join('\t');
 }

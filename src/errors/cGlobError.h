@@ -39,6 +39,8 @@ public:
 
     // The log line: `when` as "MM/dd/yyyy hh:mm:ss", then number, description, module,
     // source and last error, each after a tab; a value not given leaves its field empty.
+    // A backslash, tab, carriage return or line feed in a text is written as \\, \t, \r
+    // or \n, so that the line is one line of six fields.
     static QString logLine(const QDateTime& when, const QString& description, std::optional<int> number,
                            std::optional<QString> module, std::optional<QString> source,
                            std::optional<int> lastDLLError);
@@ -49,7 +51,9 @@ public:
 
 private:
     // Appends the line to Error.log in LogLocation(), or in the per-user data folder when
-    // that cannot be written; a log that cannot be written at all is passed over.
+    // that cannot be written or its Error.log is not a regular file (a named pipe, a
+    // device); a log that cannot be written at all is passed over. Never waits for a
+    // reader.
     void writeLog(const QString& line) const;
 
     QWidget* m_parent;

@@ -16,8 +16,9 @@ namespace {
 class Problems {
 public:
     explicit Problems(const std::string& file) : m_file(file) {}
+    // `problem` as printed: any text from the file or the system in it already escaped.
     void add(const std::string& problem) {
-        std::cout << m_file << ": " << problem << '\n';
+        std::cout << printablePath(m_file) << ": " << problem << '\n';
         ++m_count;
     }
     int count() const { return m_count; }
@@ -31,7 +32,7 @@ std::string quoted(const std::string& ansi) { return "\"" + printable(ansi) + "\
 
 // A name or caption that a reader would show with line breaks or other control characters.
 void checkText(const std::string& what, const std::string& ansi, Problems& problems) {
-    if (hasControlCharacter(ansi))
+    if (pdb::ansi::hasControlCharacter(ansi))
         problems.add(what + " " + quoted(ansi) + " holds a control character");
 }
 
@@ -49,7 +50,7 @@ void checkNameField(const pdb::Bytes& file, Problems& problems) {
 // keeps links in file order, so the kept ones are matched in turn.
 void checkTrailingRecords(const pdb::Bytes& file, const pdb::ReadDocument& read, Problems& problems) {
     for (const pdb::ReadWarning& warning : read.warnings)
-        problems.add(warning.description);
+        problems.add(printablePath(warning.description));
     const std::vector<pdb::Link>& kept = read.document.links;
     size_t next = 0;
     for (const pdb::MarkRecord& record : pdb::markRecords(file, read.layout)) {
@@ -106,7 +107,7 @@ int runCheck(const CheckOptions& options) {
         if (!file) {
             // A file longer than its records can make is a fault of its structure.
             if (file.error().number == pdb::errOverflow)
-                problems.add(file.error().description);
+                problems.add(printablePath(file.error().description));
             else
                 reportFailure(path, file.error());
             status = kExitFileFailed;
@@ -116,7 +117,7 @@ int runCheck(const CheckOptions& options) {
         // that reads.
         const pdb::Result<pdb::PdbLayout> layout = pdb::walkPdb(*file, path);
         if (!layout) {
-            problems.add(layout.error().description);
+            problems.add(printablePath(layout.error().description));
         } else {
             checkNameField(*file, problems);
             if (layout->header.type != "TEXt")
@@ -125,7 +126,7 @@ int runCheck(const CheckOptions& options) {
             if (read)
                 checkDocument(*file, *read, problems);
             else
-                problems.add(read.error().description);
+                problems.add(printablePath(read.error().description));
         }
         if (problems.count() > 0)
             status = kExitFileFailed;

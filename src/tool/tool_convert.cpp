@@ -82,14 +82,14 @@ int runSplit(const SplitOptions& options) {
     if (written) {
         reportReplacedCharacters(options.input, replaced);
         for (const std::string& path : *written)
-            std::cout << path << '\n';
+            std::cout << printablePath(path) << '\n';
         return finishOutput(kExitOk);
     }
     // Files that the failure left changed count as written; the failure names the
     // input, an output file or the base name.
     const pdb::Error& error = written.error();
     for (const std::string& path : error.changedFiles)
-        std::cout << path << '\n';
+        std::cout << printablePath(path) << '\n';
     reportFailure(error.source.empty() ? options.input : error.source, error);
     return finishOutput(kExitFileFailed);
 }

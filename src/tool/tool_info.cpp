@@ -40,10 +40,11 @@ Json infoJson(const std::string& file, const pdb::ReadDocument& read) {
             {"warnings", std::move(warnings)}};
 }
 
-// Names and captions are escaped: a line in this output is always one line of the listing.
+// Paths, names and captions are escaped: a line in this output is always one line of the
+// listing.
 void printInfo(const std::string& file, const pdb::ReadDocument& read) {
     const pdb::PdbLayout& layout = read.layout;
-    std::cout << "file: " << file << '\n'
+    std::cout << "file: " << printablePath(file) << '\n'
               << "name: " << printable(layout.header.name) << '\n'
               << "type: " << printable(layout.header.type) << '\n'
               << "creator: " << printable(layout.header.creator) << '\n'
@@ -87,7 +88,7 @@ int runInfo(const InfoOptions& options) {
         // One object for one file, an array for several; a file name that is not UTF-8
         // must not stop the output.
         const Json& out = options.files.size() == 1 ? all[0] : all;
-        std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        std::cout << terminalSafeJson(out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)) << '\n';
     }
     return finishOutput(status);
 }

@@ -9,15 +9,22 @@
 
 namespace tool {
 
-// An ANSI text from a file as UTF-8 for plain output, with control characters (bytes
-// below 0x20 and 0x7F) written as \n, \r, \t or \xHH and a backslash as \\, so that a
-// crafted name cannot forge or hide output lines.
+// An ANSI text from a file as UTF-8 for plain output, with control characters (as
+// pdb::ansi::isControlCharacter says) written as \n, \r, \t or \xHH and a backslash as
+// \\, so that a crafted name cannot forge or hide output lines.
 std::string printable(const std::string& ansi);
 
-// True when `ansi` holds a byte below 0x20 or 0x7F.
-bool hasControlCharacter(const std::string& ansi);
+// A path, or a message naming one, escaped as printable() escapes a name but kept in its
+// own encoding: the bytes of a control character, and bytes that are not UTF-8, are
+// written as \xHH.
+std::string printablePath(const std::string& path);
+
+// JSON text with the characters that JSON lets through as they are but a terminal acts
+// on (DEL and the C1 controls) written as \u escapes, which read back the same.
+std::string terminalSafeJson(const std::string& json);
 
 // Writes "quillet-tool: FILE: description" to standard error; returns kExitFileFailed.
+// Here and below, file names and descriptions are written as printablePath() makes them.
 int reportFailure(const std::string& file, const std::string& description);
 int reportFailure(const std::string& file, const pdb::Error& error);
 

@@ -8,6 +8,10 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -155,6 +159,44 @@ TEST_F(GlobErrorTest, LogLineFormat) {
     EXPECT_EQ(cGlobError::logLine(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), "x", std::nullopt,
                                   std::nullopt, std::nullopt, std::nullopt),
               "12/31/2024 23:59:59\t\tx\t\t\t");
+}
+
+// Texts that would break the line or add a field are escaped; the other fields stay.
+TEST_F(GlobErrorTest, LogLineEscapesLineBreaksTabsAndBackslashes) {
+    const QDateTime when(QDate(2024, 3, 7), QTime(9, 5, 1));
+    const struct {
+        QString description, module, source, expected;
+    } cases[] = {
+        {"Cannot open 'a\nb\tc.pdb'", "m", "s", "03/07/2024 09:05:01\t53\tCannot open 'a\\nb\\tc.pdb'\tm\ts\t2"},
+        {"x", "mod\r\nule", "C:\\src", "03/07/2024 09:05:01\t53\tx\tmod\\r\\nule\tC:\\\\src\t2"},
+    };
+    for (const auto& c : cases) {
+        const QString line = cGlobError::logLine(when, c.description, 53, c.module, c.source, 2);
+        EXPECT_EQ(line, c.expected);
+        EXPECT_EQ(line.count('\t'), 5);
+        EXPECT_FALSE(line.contains('\n') || line.contains('\r'));
+    }
+}
+
+// An Error.log that is a named pipe, read or not, is never waited for nor written: the
+// line goes to the per-user data folder instead.
+TEST_F(GlobErrorTest, NamedPipeLogFallsBackToTheUserDataFolder) {
+    for (const bool withReader : {false, true}) {
+        SCOPED_TRACE(withReader ? "with a reader" : "without a reader");
+        const QByteArray pipe = QFile::encodeName(file("Error.log"));
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+        const int reader = withReader ? ::open(pipe.constData(), O_RDONLY | O_NONBLOCK) : -1;
+        const QString description = withReader ? "Read pipe" : "Lone pipe";
+        EXPECT_EQ(report(description, 76, false), 48);
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written to the pipe";
+            ::close(reader);
+        }
+        EXPECT_TRUE(log(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                        .contains("\t76\t" + description.toUtf8()));
+        QFile::remove(file("Error.log"));
+    }
 }
 
 TEST_F(GlobErrorTest, DisplayAndLogSwitches) {

@@ -1,16 +1,19 @@
 #include "WriteFault.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -43,8 +46,26 @@ FolderFault& folderFault() {
     return f;
 }
 
+// The action run before a path is opened.
+struct OpenAction {
+    std::string path;
+    void (*action)(void*) = nullptr;
+    void* context = nullptr;
+};
+
+OpenAction& openAction() {
+    static OpenAction a;
+    return a;
+}
+
+using OpenFunction = int (*)(const char*, int, ...);
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
 using FsyncFunction = int (*)(int);
+
+OpenFunction systemOpen() {
+    static const auto f = reinterpret_cast<OpenFunction>(::dlsym(RTLD_NEXT, "open"));
+    return f;
+}
 
 WriteFunction systemWrite() {
     static const auto f = reinterpret_cast<WriteFunction>(::dlsym(RTLD_NEXT, "write"));
@@ -100,6 +121,33 @@ extern "C" bool quilletFailFlushesIn(const char* path) {
 extern "C" void quilletStopFailingFlushes() {
     const std::lock_guard<std::mutex> lock(faultMutex());
     folderFault().armed = false;
+}
+
+extern "C" void quilletBeforeOpening(const char* path, void (*action)(void*), void* context) {
+    const std::lock_guard<std::mutex> lock(faultMutex());
+    openAction() = {path, action, context};
+}
+
+extern "C" void quilletForgetBeforeOpening() {
+    const std::lock_guard<std::mutex> lock(faultMutex());
+    openAction() = {};
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = mode_t(va_arg(args, int));
+        va_end(args);
+    }
+    OpenAction due;
+    {
+        const std::lock_guard<std::mutex> lock(faultMutex());
+        if (openAction().action && openAction().path == path) due = std::exchange(openAction(), OpenAction{});
+    }
+    if (due.action) due.action(due.context);
+    return systemOpen()(path, flags, mode);
 }
 
 extern "C" int fsync(int fd) {

@@ -1,6 +1,7 @@
 #pragma once
 // Input/output errors on one file, or on flushing the files of one folder, for tests of
-// what a failed write leaves behind.
+// what a failed write leaves behind; and an action run just before a file is opened, for
+// tests of what another process may do in between.
 //
 // The library that holds these replaces write() and fsync() for the whole process: linked
 // into a test program, or preloaded into another program (LD_PRELOAD) and armed there by
@@ -11,6 +12,9 @@
 // new files too, fails with EIO.
 
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
 
 extern "C" {
 // Arms the fault for the file `path` names now; false when there is no such file.
@@ -20,6 +24,10 @@ void quilletStopFailingWrites();
 // no such folder.
 bool quilletFailFlushesIn(const char* path);
 void quilletStopFailingFlushes();
+// Runs `action(context)` once, just before the next open() of the path `path` (the same
+// string), and then opens it. The action runs unarmed: it may open the file itself.
+void quilletBeforeOpening(const char* path, void (*action)(void*), void* context);
+void quilletForgetBeforeOpening();
 }
 
 // A fault of the library armed for the lifetime of the guard; `stop` disarms it.
@@ -46,4 +54,17 @@ public:
 class FlushFault : public FaultGuard<quilletStopFailingFlushes> {
 public:
     explicit FlushFault(const char* folder) : FaultGuard(quilletFailFlushesIn(folder)) {}
+};
+
+// `action` runs once, just before the next open() of `path`, unless the guard goes first.
+class BeforeOpening : public FaultGuard<quilletForgetBeforeOpening> {
+public:
+    BeforeOpening(const std::string& path, std::function<void()> action)
+        : FaultGuard(true), m_action(std::move(action)) {
+        quilletBeforeOpening(path.c_str(), run, this);
+    }
+
+private:
+    static void run(void* self) { static_cast<BeforeOpening*>(self)->m_action(); }
+    std::function<void()> m_action;
 };

@@ -111,6 +111,20 @@ TEST_F(Damaged, ReadersFailAndCheckNamesTheProblem) {
              return f.erase(link - 2, 2);
          },
          "record 5 (a bookmark) is cut short, 18 of its 20 bytes; left out", Read::Warns},
+        {"empty record before a link",
+         [](std::string f) {
+             const size_t bookmark = recordAt(f, 5);
+             put32(f, 78 + 8 * 6, uint32_t(bookmark));
+             return f.erase(bookmark, 20);
+         },
+         "record 5 is cut short, 0 bytes, too few to hold a bookmark or a link; left out", Read::Warns},
+        {"short record before a link",
+         [](std::string f) {
+             const size_t bookmark = recordAt(f, 5);
+             put32(f, 78 + 8 * 6, uint32_t(bookmark + 10));
+             return f.erase(bookmark + 10, 10);
+         },
+         "record 5 is cut short, 10 bytes, too few to hold a bookmark or a link; left out", Read::Warns},
         {"empty link", [](std::string f) { put32(f, recordAt(f, 6) + 20, 0); return f; },
          "link record 6 (offset 30) has length 0", Read::Reads},
         {"name without its NUL", [](std::string f) { return f.replace(0, 32, std::string(32, 'N')); },

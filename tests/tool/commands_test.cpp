@@ -318,7 +318,8 @@ TEST(FromTextUsage, ControlCharactersInDocumentNamesAreRefused) {
     ASSERT_EQ(split.status, 2);
     const std::string message = "The document name holds a control character";
     EXPECT_NE(split.err.find(message), std::string::npos) << split.err;
-    for (const std::string bad : {"a\nb", "a\x01", "tab\there", "del\x7F"}) {
+    // U+0081 and U+009D stand for bytes that Windows-1252 leaves undefined.
+    for (const std::string bad : {"a\nb", "a\x01", "tab\there", "del\x7F", "c1 \xC2\x81", "c1 \xC2\x9D"}) {
         SCOPED_TRACE(testName(bad));
         for (const std::vector<std::string>& option :
              {std::vector<std::string>{"--name", bad}, {"--link", "0,1,0," + bad}}) {

@@ -30,6 +30,14 @@ char32_t toUnicode(uint8_t byte) {
     return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t(byte);
 }
 
+bool isControlCharacter(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+
+bool hasControlCharacter(const std::string& ansiText) {
+    for (const char c : ansiText)
+        if (isControlCharacter(toUnicode(uint8_t(c)))) return true;
+    return false;
+}
+
 uint8_t fromUnicode(char32_t ch) {
     if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return uint8_t(ch);
     for (int i = 0; i < 32; ++i)

@@ -10,6 +10,12 @@
 namespace pdb::ansi {
 
 char32_t toUnicode(uint8_t byte);
+// A control character: one below U+0020, U+007F, or a C1 control (U+0080 to U+009F),
+// which a terminal acts on and a grid or a listing shows as nothing.
+bool isControlCharacter(char32_t ch);
+// True when `ansiText` holds a byte that stands for a control character: one below 0x20,
+// 0x7F, or one of the five undefined bytes.
+bool hasControlCharacter(const std::string& ansiText);
 // The byte for a character; '?' for a character that 1252 cannot hold.
 uint8_t fromUnicode(char32_t ch);
 

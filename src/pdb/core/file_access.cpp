@@ -20,18 +20,6 @@ namespace fs = std::filesystem;
 namespace pdb {
 namespace {
 
-// A file whose owner may not write it counts as read-only, for every user: the
-// superuser too must not replace a file that was marked so.
-bool isReadOnly(const fs::path& p) {
-    std::error_code ec;
-    const fs::perms perms = fs::status(p, ec).permissions();
-    return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
-}
-
-Error readOnlyError(const std::string& path) {
-    return {errPermission, "Cannot write '" + path + "': the file is read-only.", path, EACCES};
-}
-
 // A path that names a folder is no file.
 std::optional<Error> refuseFolder(const std::string& path) {
     std::error_code ec;
@@ -85,20 +73,19 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
 namespace {
-
-// Closes the descriptor it holds when it goes.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle() { if (m_fd >= 0) ::close(m_fd); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Opens without blocking, so that a pipe without a writer cannot hold the open, then
 // accepts only a regular file: reading a pipe, a device or a socket may never end.
@@ -181,30 +168,42 @@ Result<FileStart> readFileStart(const std::string& path, size_t limit) {
 
 namespace {
 
+// The open regular file `fd` of `size` bytes, read whole from its start.
 template <class Buffer>
-Result<Buffer> readWhole(const std::string& path) {
+Result<Buffer> readWhole(int fd, int64_t size, const std::string& path) {
     constexpr size_t kLimit = size_t(INT32_MAX);
-    int64_t size = 0;
-    const Result<int> fd = openRegularFile(path, size);
-    if (!fd) return fd.error();
-    const FileHandle file(*fd);
     const Error tooLarge = fileTooLarge(path);
     if (size > int64_t(kLimit)) return tooLarge;
     // Straight into a buffer of the size found; a file that grew since goes on in pieces.
     Buffer bytes = bufferOf<Buffer>(size_t(size));
-    const ssize_t done = readFully(file.fd(), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0);
+    const ssize_t done = readFully(fd, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0);
     if (done < 0) return systemError(errno, path, "Cannot read");
     const bool shrank = size_t(done) < bytes.size();
     bytes.resize(size_t(done));
-    if (!shrank && (::lseek(file.fd(), off_t(done), SEEK_SET) < 0 || !readUpTo(file.fd(), kLimit + 1, bytes)))
+    if (!shrank && (::lseek(fd, off_t(done), SEEK_SET) < 0 || !readUpTo(fd, kLimit + 1, bytes)))
         return systemError(errno, path, "Cannot read");
     if (bytes.size() > kLimit) return tooLarge;
     return bytes;
 }
 
+template <class Buffer>
+Result<Buffer> readWhole(const std::string& path) {
+    int64_t size = 0;
+    const Result<int> fd = openRegularFile(path, size);
+    if (!fd) return fd.error();
+    const FileHandle file(*fd);
+    return readWhole<Buffer>(file.fd(), size, path);
+}
+
 }  // namespace
 
 Result<Bytes> readWholeFile(const std::string& path) { return readWhole<Bytes>(path); }
+
+Result<Bytes> readWholeFile(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return systemError(errno, path, "Cannot read");
+    return readWhole<Bytes>(fd, int64_t(st.st_size), path);
+}
 
 Result<std::string> readWholeFileAsString(const std::string& path) { return readWhole<std::string>(path); }
 
@@ -228,17 +227,6 @@ Result<Bytes> FileReader::readAt(int64_t offset, size_t size) const {
     if (done < 0) return systemError(errno, m_path, "Cannot read");
     bytes.resize(size_t(done));
     return bytes;
-}
-
-Status writeInPlace(const std::string& path, int64_t offset, const Bytes& bytes) {
-    if (isReadOnly(path)) return readOnlyError(path);
-    const int fd = ::open(path.c_str(), O_WRONLY);
-    if (fd < 0) return systemError(errno, path, "Cannot open");
-    bool ok = ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset) && writeAll(fd, bytes.data(), bytes.size());
-    const int e = errno;
-    if (::close(fd) != 0 && ok) return systemError(errno, path, "Cannot write");
-    if (!ok) return systemError(e, path, "Cannot write");
-    return success();
 }
 
 std::vector<std::string> matchingFiles(const std::string& pattern) {

@@ -30,9 +30,27 @@ struct FileStart {
     int64_t fileSize = 0;
 };
 
+// An open file descriptor, closed when the handle goes; -1 holds none.
+class FileHandle {
+public:
+    explicit FileHandle(int fd = -1) : m_fd(fd) {}
+    FileHandle(FileHandle&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // Reads an existing regular file whole; never creates one. Folders, pipes, devices and
 // sockets are refused before anything is read from them.
 Result<Bytes> readWholeFile(const std::string& path);
+// readWholeFile() from the start of the regular file open as `fd`; `path` names it in
+// the error.
+Result<Bytes> readWholeFile(int fd, const std::string& path);
 // readWholeFile() into a string, for a file of text.
 Result<std::string> readWholeFileAsString(const std::string& path);
 
@@ -60,9 +78,6 @@ private:
     int64_t m_size;
     std::string m_path;
 };
-
-// Writes `bytes` at `offset` of an existing file, changing nothing else.
-Status writeInPlace(const std::string& path, int64_t offset, const Bytes& bytes);
 
 // True when at least one visible regular file matches `pattern`; the wildcards '*'
 // and '?' match inside the last path component. False for an invalid path as well.

@@ -1,6 +1,7 @@
 #include "file_replace.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -37,6 +39,7 @@ struct Target {
     std::string file;                   // the path with its symbolic links followed
     Way way = Way::Create;
     struct stat old {};                 // the existing file, unless Create
+    FileHandle inPlace;                 // InPlace: the file itself, open for reading and writing
     std::optional<Bytes> oldContent;    // to put the file back after a later failure
     std::string temp;                   // the staged content, until it is renamed
     bool placed = false;                // the file holds new content, wholly or in part
@@ -88,8 +91,34 @@ int folderWriteError(const std::string& folder) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
+Error cannotKeepContent(const Target& t, int number, int e) {
+    return refusal(t.path(), t.file, number, "its content cannot be read to keep it safe while it is rewritten", e);
+}
+
+// Opens the file to be written in place, once and without following a link, and makes
+// sure that it is still the file inspected: a name swapped for a link or for another
+// file since is refused, never written through.
+Result<Target> openInPlace(Target t) {
+    const int fd = ::open(t.file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    auto replaced = [&] {
+        return refusal(t.path(), t.file, errBadFileName, "it was replaced by another file while it was being written",
+                       EINVAL);
+    };
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ELOOP) return replaced();
+        if (e == EACCES && ::access(t.file.c_str(), R_OK) != 0) return cannotKeepContent(t, errPermission, e);
+        return failure(t.path(), t.file, e);
+    }
+    t.inPlace = FileHandle(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return failure(t.path(), t.file, errno);
+    if (st.st_dev != t.old.st_dev || st.st_ino != t.old.st_ino) return replaced();
+    return t;
+}
+
 // How `write` goes to disk, or why it cannot; the old content is kept when a later
-// failure may need it back.
+// failure may need it back (for a file written in place, once it is locked).
 Result<Target> inspect(const FileWrite& write, bool keepOldContent) {
     Result<std::string> file = followLinks(write.path);
     if (!file) return file.error();
@@ -105,15 +134,11 @@ Result<Target> inspect(const FileWrite& write, bool keepOldContent) {
         // Read-only for every user: the superuser too must not replace a file marked so.
         if ((t.old.st_mode & S_IWUSR) == 0) return refuse(errPermission, "the file is read-only", EACCES);
         t.way = t.old.st_nlink > 1 || folderWriteError(folder) != 0 ? Way::InPlace : Way::Rename;
-        if (keepOldContent || t.way == Way::InPlace) {
+        if (t.way == Way::InPlace) return openInPlace(std::move(t));
+        if (keepOldContent) {
             Result<Bytes> old = readWholeFile(t.file);
             if (old) t.oldContent = std::move(*old);
-            else if (t.way == Way::InPlace)
-                return refuse(old.error().number, "its content cannot be read to keep it safe while it is rewritten",
-                              old.error().systemError);
         }
-        if (t.way == Way::InPlace)
-            return ::access(t.file.c_str(), W_OK) == 0 ? Result<Target>(std::move(t)) : failure(t.path(), t.file, errno);
     } else if (errno != ENOENT) {
         return failure(t.path(), t.file, errno);
     }
@@ -143,6 +168,28 @@ std::optional<Error> refuseSameFile(const std::vector<Target>& targets) {
                          t.path()};
     }
     return std::nullopt;
+}
+
+// Locks each file to be written in place and reads its old content under the lock, so
+// that another writer of the file waits until this one has written it whole. The files
+// are locked in the order of their device and inode: two calls writing the same files
+// cannot each hold a lock that the other waits for.
+Status lockInPlace(std::vector<Target>& targets) {
+    std::vector<Target*> inPlace;
+    for (Target& t : targets)
+        if (t.way == Way::InPlace) inPlace.push_back(&t);
+    std::sort(inPlace.begin(), inPlace.end(), [](const Target* a, const Target* b) {
+        return std::tie(a->old.st_dev, a->old.st_ino) < std::tie(b->old.st_dev, b->old.st_ino);
+    });
+    for (Target* t : inPlace) {
+        int locked = 0;
+        while ((locked = ::flock(t->inPlace.fd(), LOCK_EX)) != 0 && errno == EINTR) {}
+        if (locked != 0) return failure(t->path(), t->file, errno);
+        Result<Bytes> old = readWholeFile(t->inPlace.fd(), t->file);
+        if (!old) return cannotKeepContent(*t, old.error().number, old.error().systemError);
+        t->oldContent = std::move(*old);
+    }
+    return success();
 }
 
 mode_t defaultFileMode() {
@@ -252,8 +299,7 @@ int overwrite(const std::string& path, const Bytes& content, size_t upTo, size_t
 
 // Rewrites the file itself with the new content, once room for it is reserved.
 Status rewriteInPlace(Target& t) {
-    const int fd = ::open(t.file.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return failure(t.path(), t.file, errno);
+    const int fd = t.inPlace.fd();
     const size_t oldSize = t.oldContent->size();
     int e = t.content().size() > oldSize ? reserve(fd, t.content().size()) : 0;
     if (e != 0) {
@@ -264,7 +310,6 @@ Status rewriteInPlace(Target& t) {
         t.placed = true;
         e = overwrite(fd, t.content(), kWholeFile, t.changedUpTo);
     }
-    if (::close(fd) != 0 && e == 0) e = errno;
     return e == 0 ? success() : Status(failure(t.path(), t.file, e));
 }
 
@@ -302,7 +347,9 @@ bool undo(const Target& t) {
     if (t.way == Way::Create) return ::unlink(t.file.c_str()) == 0 || errno == ENOENT;
     // Only the bytes written over need their old values back, which needs no new room.
     size_t written = 0;
-    return t.oldContent && overwrite(t.file, *t.oldContent, t.changedUpTo, written) == 0;
+    if (!t.oldContent) return false;
+    if (t.way == Way::InPlace) return overwrite(t.inPlace.fd(), *t.oldContent, t.changedUpTo, written) == 0;
+    return overwrite(t.file, *t.oldContent, t.changedUpTo, written) == 0;
 }
 
 // Undoes every target and says in `error` what stays changed; `several` when the call
@@ -342,6 +389,7 @@ Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& p
         targets.push_back(std::move(*t));
     }
     if (auto same = refuseSameFile(targets)) return undoAll(targets, *same, several);
+    if (Status locked = lockInPlace(targets); !locked) return undoAll(targets, locked.error(), several);
     PendingFlushes pending;
     size_t kept = targets.size();
     for (size_t i = 0; i < targets.size(); ++i) {

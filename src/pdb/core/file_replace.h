@@ -28,6 +28,10 @@ struct FileWrite {
 //   Its old content is read first and kept in memory, and room for a longer content is
 //   reserved before any byte changes, so a full disk or a file-size limit leaves it
 //   whole. A failure while writing (an input/output error) writes the old bytes back.
+//   The file is opened once, without following a link, and must still be the file
+//   inspected: a name swapped for a link or another file in between is refused
+//   (errBadFileName). From the reading of its old content until the call returns it is
+//   held under an exclusive lock (flock), so that two writers of one file take turns.
 // - A replaced file keeps its mode, and its owner and group where the system lets a
 //   file be given to them; a new file gets 0666 less the umask.
 //

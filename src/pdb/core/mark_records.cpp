@@ -67,7 +67,10 @@ Result<MarkRecords> readMarkRecords(const std::string& path) {
 
 MarkKind markKind(const MarkRecord& record) {
     MarkKind kind;
-    kind.link = isLinkRecord(record.start);
+    // A record shorter than a marker has none of its own: its first bytes belong to the
+    // next record, or lie past the end of the file.
+    const bool hasMarker = size_t(record.length) >= kCaptionFieldSize;
+    kind.link = hasMarker && isLinkRecord(record.start);
     const size_t size = kind.link ? kLinkRecordSize : kBookmarkRecordSize;
     if (size_t(record.length) >= size) return kind;
 
@@ -75,7 +78,7 @@ MarkKind markKind(const MarkRecord& record) {
     cut.record = record.index;
     const std::string name = "record " + std::to_string(record.index);
     const std::string bytes = std::to_string(record.length) + " of its " + std::to_string(size) + " bytes";
-    if (!kind.link && size_t(record.length) < kCaptionFieldSize) {
+    if (!hasMarker) {
         cut.description = name + " is cut short, " + std::to_string(record.length) +
                           (record.length == 1 ? " byte" : " bytes") +
                           ", too few to hold a bookmark or a link; left out";

@@ -48,7 +48,9 @@ struct ReadWarning {
 // bookmark, 60 for a link), whether the end of the file cut it or the next record
 // follows too closely, holds at least one value that its bytes do not give; it is left
 // out, with a warning. The one exception is a link whose target name ends with its NUL
-// inside the record: only padding is missing, so it is kept, with a warning too.
+// inside the record: only padding is missing, so it is kept, with a warning too. A
+// record shorter than the 16-byte marker is neither kind: the bytes after it are not its
+// marker.
 struct MarkKind {
     bool link = false;
     std::optional<ReadWarning> cut;     // set when the record is shorter than its kind

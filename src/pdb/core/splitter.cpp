@@ -64,8 +64,7 @@ void fillHeaders(SeriesFile& f, const std::string& name) {
 }  // namespace
 
 std::string documentNameProblem(const std::string& name) {
-    const bool control = std::any_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
-    return control ? "The document name holds a control character, which a document name cannot hold." : std::string();
+    return ansi::hasControlCharacter(name) ? "The document name holds a control character, which a document name cannot hold." : std::string();
 }
 
 std::string baseNameProblem(const std::string& baseName) {

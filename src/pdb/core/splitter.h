@@ -16,8 +16,8 @@ namespace pdb {
 constexpr size_t kMaxBaseNameChars = 30;
 
 // Why `name` cannot be a document's database name, as a sentence for the user; empty
-// when it can. Refused: a name holding a control character (a byte below 0x20, or
-// 0x7F), which a grid or a listing would show as a line break or not at all.
+// when it can. Refused: a name holding a control character (ansi::hasControlCharacter),
+// which a grid or a listing would show as a line break or not at all.
 std::string documentNameProblem(const std::string& name);
 
 // Why `baseName` cannot name a series, as a sentence for the user; empty when it can.
