@@ -252,42 +252,73 @@ MarkModel::Undo MarkModel::apply(const TextChange& change) {
     Undo undo;
     if (change.positions.empty()) return undo;
     const Occurrences occurrences(change);
+    // The stretch of the text the change met, ends included.
+    const int64_t metFrom = change.positions.front();
+    const int64_t metTo = int64_t(change.positions.back()) + change.removed;
+
+    // Positions before the change, or at a pure insertion, stay; those behind it move by
+    // the whole change of length: no record is needed for either.
+    const int64_t shift = change.lengthChange();
+    const auto plainly = [&](int64_t x) -> std::optional<int64_t> {
+        if (x < metFrom || (x == metFrom && change.removed == 0)) return x;
+        if (x > metTo) return x + shift;
+        return std::nullopt;
+    };
 
     size_t kept = 0;
     for (size_t i = 0; i < m_bookmarks.size(); ++i) {
-        const Bookmark before = m_bookmarks[i];
-        const std::optional<int64_t> moved = movedPosition(before.position, occurrences, false);
-        if (!moved || occurrences.back(*moved) != before.position)
-            undo.bookmarks.push_back({m_bookmarkIds[i], i, before, !moved});
+        const int32_t was = m_bookmarks[i].position;
+        std::optional<int64_t> moved = plainly(was);
+        if (!moved) {
+            moved = movedPosition(was, occurrences, false);
+            if (!moved || occurrences.back(*moved) != was)
+                undo.bookmarks.push_back({m_bookmarkIds[i], i, m_bookmarks[i], !moved});
+        }
         if (!moved) continue;
-        if (kept != i) m_bookmarks[kept] = std::move(m_bookmarks[i]);
-        m_bookmarks[kept].position = narrow(*moved);
-        m_bookmarkIds[kept++] = m_bookmarkIds[i];
+        undo.bookmarksMoved |= *moved != was;
+        if (kept != i) {
+            m_bookmarks[kept] = std::move(m_bookmarks[i]);
+            m_bookmarkIds[kept] = m_bookmarkIds[i];
+        }
+        m_bookmarks[kept++].position = narrow(*moved);
     }
     m_bookmarks.resize(kept);
     m_bookmarkIds.resize(kept);
 
     kept = 0;
     for (size_t i = 0; i < m_links.size(); ++i) {
-        const Link before = m_links[i];
-        const Stretch was{before.offset, int64_t(before.offset) + before.length};
-        const std::optional<Stretch> moved = movedStretch(was, occurrences);
-        std::optional<int64_t> target = int64_t(before.targetPosition);
-        if (isOwnTarget(before)) target = movedPosition(before.targetPosition, occurrences, true);
-        if (!moved) {
-            undo.links.push_back({m_linkIds[i], i, before, true});
-            continue;
+        Link& link = m_links[i];
+        const Stretch was{link.offset, int64_t(link.offset) + link.length};
+        const bool own = isOwnTarget(link);
+        std::optional<int64_t> target = own ? plainly(link.targetPosition) : int64_t(link.targetPosition);
+        std::optional<Stretch> moved;
+        if (was.end <= metFrom && was.start < was.end)
+            moved = was;
+        else if (was.start > metTo)
+            moved = Stretch{was.start + shift, was.end + shift};
+        if (!moved || !target) {
+            undo.linkMet |= !moved;
+            if (!moved) moved = movedStretch(was, occurrences);
+            if (!target) target = movedPosition(link.targetPosition, occurrences, true);
+            if (!moved) {
+                undo.links.push_back({m_linkIds[i], i, link, true});
+                continue;
+            }
+            const Stretch back = backStretch(*moved, occurrences);
+            if (back.start != was.start || back.end != was.end ||
+                (own && occurrences.back(*target) != link.targetPosition))
+                undo.links.push_back({m_linkIds[i], i, link, false});
         }
-        const Stretch back = backStretch(*moved, occurrences);
-        if (back.start != was.start || back.end != was.end ||
-            (isOwnTarget(before) && occurrences.back(*target) != before.targetPosition))
-            undo.links.push_back({m_linkIds[i], i, before, false});
-        if (kept != i) m_links[kept] = std::move(m_links[i]);
-        Link& link = m_links[kept];
+        undo.linksMoved |= moved->start != was.start;
+        undo.targetsMoved |= *target != link.targetPosition;
         link.offset = narrow(moved->start);
         link.length = narrow(moved->end - moved->start);
         link.targetPosition = narrow(*target);
-        m_linkIds[kept++] = m_linkIds[i];
+        if (kept != i) {
+            m_links[kept] = std::move(link);
+            m_linkIds[kept] = m_linkIds[i];
+        }
+        ++kept;
     }
     m_links.resize(kept);
     m_linkIds.resize(kept);

@@ -48,6 +48,12 @@ public:
         };
         std::vector<Entry<Bookmark>> bookmarks;  // by ascending index
         std::vector<Entry<Link>> links;          // by ascending index
+        // What changed of the marks that stay: bookmark positions, link offsets, the
+        // targets of links into this document.
+        bool bookmarksMoved = false, linksMoved = false, targetsMoved = false;
+        // Some link held or touched the characters the change removed, or the place where
+        // it added some: only then may a link's length have changed.
+        bool linkMet = false;
         bool removedAny() const;
     };
 

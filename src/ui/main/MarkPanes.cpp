@@ -72,11 +72,14 @@ void MarkPanes::showMoved(const pdb::MarkModel& marks, const pdb::MarkModel::Und
     }
     const auto& bookmarks = marks.bookmarks();
     const auto& links = marks.links();
-    m_bookmarks.setNumbers(BookmarkPosition, [&](int row) { return bookmarks[size_t(row - 1)].position; });
-    m_links.setNumbers(LinkOffset, [&](int row) { return links[size_t(row - 1)].offset; });
-    m_links.setNumbers(LinkLength, [&](int row) { return links[size_t(row - 1)].length; });
-    m_links.setNumbers(LinkTargetPosition, [&](int row) { return links[size_t(row - 1)].targetPosition; });
+    if (undo.bookmarksMoved)
+        m_bookmarks.setNumbers(BookmarkPosition, [&](int row) { return bookmarks[size_t(row - 1)].position; });
+    if (undo.linksMoved) m_links.setNumbers(LinkOffset, [&](int row) { return links[size_t(row - 1)].offset; });
+    if (undo.linkMet) m_links.setNumbers(LinkLength, [&](int row) { return links[size_t(row - 1)].length; });
+    if (undo.targetsMoved)
+        m_links.setNumbers(LinkTargetPosition, [&](int row) { return links[size_t(row - 1)].targetPosition; });
     // The text of a link changes only where a change met it.
+    if (!undo.linkMet) return;
     const int64_t firstChanged = change.positionAfter(0);
     const int64_t lastChanged = change.positionAfter(change.positions.size() - 1) + change.added;
     for (size_t i = 0; i < links.size(); ++i)

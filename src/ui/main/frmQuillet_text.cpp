@@ -40,8 +40,11 @@ void frmQuillet::txtDoc_Replaced(const pdb::TextChange& change) {
 
 void frmQuillet::followTextChange(const pdb::TextChange& change) {
     m_markHistory.apply(m_marks, change, txtDoc->undoSteps());
-    m_markPanes->showMoved(m_marks, m_markHistory.latest(), change);
-    showLinkColours();
+    const pdb::MarkModel::Undo& done = m_markHistory.latest();
+    m_markPanes->showMoved(m_marks, done, change);
+    // The editor keeps the colours in place as the text moves; they differ from the links
+    // only where a change met one.
+    if (done.linkMet) showLinkColours();
 }
 
 void frmQuillet::txtDoc_HistoryStepped(int undoSteps) {

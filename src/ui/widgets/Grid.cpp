@@ -195,7 +195,12 @@ NumberCell* Grid::numberCell(int row, int col) const {
 void Grid::setNumbers(int col, const std::function<int(int row)>& numberOf) {
     if (col < 0 || col >= Cols()) return;
     const std::vector<NumberCell*>* cells = keepsNumbers(col) ? &m_numberCells[size_t(col)] : nullptr;
-    for (int row = 1; row < Rows(); ++row) {
+    const int rows = Rows();
+    // The cells lie apart in memory: asking for those some rows ahead keeps the pass from
+    // waiting for each in turn.
+    constexpr int kAhead = 16;
+    for (int row = 1; row < rows; ++row) {
+        if (cells && row - 1 + kAhead < rows - 1) __builtin_prefetch((*cells)[size_t(row - 1 + kAhead)]);
         NumberCell* kept = cells ? (*cells)[size_t(row - 1)] : nullptr;
         const int number = numberOf(row);
         if (kept && kept->number)
