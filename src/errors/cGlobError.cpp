@@ -126,7 +126,9 @@ QString cGlobError::messageText(const QString& description, std::optional<int> n
     if (module) text += CrLf + "Module: \t\t" + *module;
     if (source) text += CrLf + "Source: \t\t" + *source;
     if (lastDLLError) text += CrLf + "Last DLL Error: \t" + QString::number(*lastDLLError);
-    const QString address = GetSetting("Settings", "Support Email", DefaultSupportEmail);
+    // No line asks the user to write while no support address is set.
+    const QString address = GetSetting("Settings", "Support Email", QString()).trimmed();
+    if (address.isEmpty()) return text;
     return text + CrLf + CrLf + "Please email " + address + " with this information";
 }
 

@@ -45,9 +45,6 @@ public:
                            std::optional<QString> module, std::optional<QString> source,
                            std::optional<int> lastDLLError);
 
-    // The support address shown in the message when the setting "Settings"/"Support Email"
-    // holds none.
-    static constexpr const char* DefaultSupportEmail = "support@quillet.invalid";
 
 private:
     // Appends the line to Error.log in LogLocation(), or in the per-user data folder when

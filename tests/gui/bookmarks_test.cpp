@@ -172,6 +172,29 @@ TEST_F(BookmarksTest, DeleteLeavesNoCurrentBookmark) {
     EXPECT_EQ(w->grdBookmarks->Row(), 0);
 }
 
+// The link records' caption, however written, is refused where a caption is entered; the
+// document still saves.
+TEST_F(BookmarksTest, TheLinkMarkerIsRefusedAsACaption) {
+    openLines({{"Start", 0}});
+    const QString refused = "\"%1\" marks the links of a document and cannot be a bookmark caption. Choose another "
+                            "caption.";
+    prompts.expect(ScriptedPrompts::Message).exactly(refused.arg(" quillet LINK"));
+    newBookmark(" quillet LINK");
+    EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Exclamation);
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"Start@0"});
+
+    clickCell(w->grdBookmarks, 1, 1);
+    w->txtEditBookmark->setText("Quillet Link");
+    prompts.expect(ScriptedPrompts::Message).exactly(refused.arg("Quillet Link"));
+    w->CommitBookmarkEdit();
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"Start@0"});
+    EXPECT_EQ(w->marks().bookmarks()[0].caption, "Start");
+
+    w->mnuFileSave_Click(0);
+    EXPECT_FALSE(w->DocChanged);
+    EXPECT_EQ(readBack(path).bookmarks[0].caption, "Start");
+}
+
 TEST_F(BookmarksTest, ClickingACaptionJumpsAndOpensTheCaptionEditor) {
     openLines({{"Start", 0}, {"Middle", kLine * 100 + 3}, {"End", kLine * 200}});
     clickCell(w->grdBookmarks, 2, 1);

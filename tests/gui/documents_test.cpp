@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include "InputEvents.h"
 #include "MainWindowTest.h"
 #include "palm_values.h"
 #include "splitter.h"
@@ -171,6 +172,18 @@ TEST_F(DocumentsTest, NewDocumentsAreSavedAsAndNeverRecent) {
     prompts.expect(ScriptedPrompts::Message).exactly("Are you sure you want to overwrite this file?")
         .answering(Prompts::Answer::No);
     w->mnuFileSave_Click(1);
+}
+
+// A new document that holds nothing, even after an edit undone by hand, is left without the
+// save question.
+TEST_F(DocumentsTest, AnEmptyNewDocumentHasNothingToSave) {
+    w->mnuFileNew_Click();
+    type("x");
+    sendKey(w->txtDoc, Qt::Key_Backspace);
+    ASSERT_TRUE(w->DocChanged);
+    open({write("other", {"Other", "other text", {}, {}})});
+    EXPECT_EQ(w->CurrDocName, "Other");
+    EXPECT_EQ(prompts.shown().size(), 1u);  // the Open dialog alone
 }
 
 TEST_F(DocumentsTest, AnEmptyNameCannotBeSaved) {

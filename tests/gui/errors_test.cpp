@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString Tail = "\r\n\r\nPlease email support@quillet.invalid with this information";
 const QString Epithets[] = {"Puddin head ", "Cyber distracted ", "Perpetual insomniac ", "Brain dead ",
                             "Chronically overworked "};
 
@@ -90,7 +89,7 @@ const MessageCase messageCases[] = {
 TEST_F(GlobErrorTest, ShowsTheMessageForEachNumber) {
     for (const MessageCase& c : messageCases) {
         SCOPED_TRACE(c.name);
-        prompts.expect(ScriptedPrompts::Message).exactly(c.expected + Tail);
+        prompts.expect(ScriptedPrompts::Message).exactly(c.expected);
         EXPECT_EQ(reporter.GlobError("Disk trouble", c.number, c.module, c.source, c.lastError), c.icon);
         ASSERT_FALSE(prompts.shown().empty());
         const ScriptedPrompts::Shown& box = prompts.shown().back();
@@ -105,7 +104,7 @@ TEST_F(GlobErrorTest, ProgrammerErrorsGetAnEpithet) {
         prompts.expect(ScriptedPrompts::Message);
         EXPECT_EQ(reporter.GlobError("Return without GoSub", number), 16);
         const QString text = prompts.shown().back().text;
-        const QString rest = " programmer error.\r\nError Number: \t" + QString::number(number) + Tail;
+        const QString rest = " programmer error.\r\nError Number: \t" + QString::number(number);
         EXPECT_TRUE(std::any_of(std::begin(Epithets), std::end(Epithets),
                                 [&](const QString& epithet) { return text == epithet + rest; }))
             << text.toStdString();
@@ -124,6 +123,8 @@ TEST(GlobErrorEpithet, DrawsEachOfTheFive) {
 }
 
 TEST_F(GlobErrorTest, SupportAddressComesFromTheSettings) {
+    prompts.expect(ScriptedPrompts::Message).exactly("Disk trouble");  // none set: no line asks for mail
+    reporter.GlobError("Disk trouble");
     SaveSetting("Settings", "Support Email", "help@example.org");
     prompts.expect(ScriptedPrompts::Message)
         .exactly("Disk trouble\r\n\r\nPlease email help@example.org with this information");

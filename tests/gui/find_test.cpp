@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -185,6 +186,17 @@ TEST_F(FindTest, DialogsAreBuiltAsDrawn) {
     replace.txtFind->clear();
     EXPECT_FALSE(replace.cmdReplace->isEnabled() || replace.cmdReplaceAll->isEnabled());
     EXPECT_TRUE(replace.cmdFindNext->isEnabled());
+}
+
+// Each label shows its whole text in the dialog's font, and the boxes line up.
+TEST_F(FindTest, LabelsAreWideEnoughForTheirText) {
+    frmFind find(w.get());
+    frmReplace replace(w.get());
+    for (const QDialog* dialog : {static_cast<QDialog*>(&find), static_cast<QDialog*>(&replace)})
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+    EXPECT_EQ(replace.txtReplace->x(), replace.txtFind->x());
+    EXPECT_EQ(find.txtFind->x(), replace.txtFind->x());
 }
 
 TEST_F(FindTest, TextBoxesSelectAllTheirTextOnTakingTheFocus) {

@@ -151,6 +151,13 @@ const EditCase kEdits[] = {
          sendKey(&e, Qt::Key_Z, {}, Qt::ControlModifier);
      },
      {}},
+    {"redo by Ctrl+Y", 3, 0,
+     [](RichEditor& e) {
+         type(e, "X");
+         sendKey(&e, Qt::Key_Z, {}, Qt::ControlModifier);
+         sendKey(&e, Qt::Key_Y, {}, Qt::ControlModifier);
+     },
+     {edit(3, 0, 1)}},
     {"undo typing over a selection", 10, 4,
      [](RichEditor& e) {
          type(e, "X");

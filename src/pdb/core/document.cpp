@@ -138,6 +138,10 @@ Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, Te
     return result;
 }
 
+bool isReservedCaption(const std::string& caption) {
+    return isLinkRecord(fieldBuffer(caption, kCaptionFieldSize));
+}
+
 Result<Bytes> buildDocumentFile(const Document& doc) {
     const size_t textRecords = doc.text.size() / kTextChunkSize + 1;
     const size_t records = 1 + textRecords + doc.bookmarks.size() + doc.links.size();
@@ -152,7 +156,7 @@ Result<Bytes> buildDocumentFile(const Document& doc) {
             return Error{errOverflow, "Overflow: the bookmark '" + b.caption + "' has a negative position.", doc.name};
         // Readers take a record with the link marker for a link, so such a bookmark would
         // come back as a link.
-        if (isLinkRecord(fieldBuffer(b.caption, kCaptionFieldSize)))
+        if (isReservedCaption(b.caption))
             return Error{errOverflow, "The bookmark caption '" + b.caption + "' is reserved: it marks the links of a document.",
                          doc.name};
     }

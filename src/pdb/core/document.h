@@ -32,6 +32,10 @@ inline bool operator==(const Link& a, const Link& b) {
            a.targetDocument == b.targetDocument;
 }
 
+// True for a bookmark caption that readers take for the mark of a link record ("Quillet
+// Link" in any letter case, blanks around it, as stored): no bookmark can have it.
+bool isReservedCaption(const std::string& caption);
+
 // Texts are Windows-1252 bytes exactly as stored; positions are byte indices.
 struct Document {
     std::string name;

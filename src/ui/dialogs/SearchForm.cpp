@@ -8,6 +8,9 @@
 #include "settings/Settings.h"
 #include "ui/dialogs/DialogPlacement.h"
 #include "ui/widgets/LeadingNumber.h"
+#include "ui/widgets/twips.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,16 @@ QCheckBox* optionBox(QWidget* parent, const QString& caption, const QString& key
     box->setChecked(leadingNumber(GetSetting(kSection, key, QStringLiteral("0"))) == 1);
     placeTwips(box, kLeft, top, kOptionWidth, kOptionHeight);
     return box;
+}
+
+// The room the labels of the text boxes take: at least `designed` twips, and enough for
+// the widest label in the dialog's font, so that the boxes of both search dialogs line up.
+int labelRoom(const QWidget* dialog, int designed) {
+    int widest = 0;
+    for (const QString& label : {QStringLiteral("Find What:"), QStringLiteral("Replace With:")})
+        widest = std::max(widest, dialog->fontMetrics().horizontalAdvance(label));
+    // A few pixels to spare, as a label's frame takes them.
+    return std::max(designed, twips::fromPixelsX(widest + 4));
 }
 
 QString state(const QCheckBox* box) {
@@ -51,9 +64,10 @@ void SearchForm::rememberOptions() const {
 
 QLineEdit* SearchForm::createTextBox(const QString& label, int top, int labelWidth, int boxRight) {
     auto* caption = new QLabel(label, this);
-    placeTwips(caption, kLeft, top + 45, labelWidth, kOptionHeight);
+    const int room = labelRoom(this, labelWidth);
+    placeTwips(caption, kLeft, top + 45, room, kOptionHeight);
     auto* box = new QLineEdit(this);
-    const int boxLeft = kLeft + labelWidth + 60;
+    const int boxLeft = kLeft + room + 60;
     placeTwips(box, boxLeft, top, boxRight - boxLeft, kBoxHeight);
     box->installEventFilter(this);
     return box;

@@ -236,6 +236,8 @@ private:
     void connectBookmarkSignals();
     void openBookmarkEditor();
     void addBookmark(const QString& caption);
+    // Tells the user when `caption` is one no bookmark can have; true then.
+    bool refuseReservedCaption(const std::string& caption);
     void connectLinkSignals();
     bool chooseLinkTarget(frmLink& dialog);
     void addTargetDocument(const frmLink& dialog);

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "document.h"
+#include "ui/Messages.h"
 #include "ui/Prompts.h"
 #include "ui/main/MarkPanes.h"
 #include "ui/main/frmQuillet.h"
@@ -52,13 +54,27 @@ void frmQuillet::openBookmarkEditor() {
     openCellEditor(grdBookmarks, txtEditBookmark, 45, kCaptionLength);
 }
 
+// A reserved caption is refused and the row keeps the caption it had.
 void frmQuillet::CommitBookmarkEdit() {
     const int row = grdBookmarks->Row();
     const bool editing = !txtEditBookmark->isHidden();
     commitCellEditor(grdBookmarks, txtEditBookmark);
-    if (editing && row >= 1)
-        m_marks.setBookmarkCaption(size_t(row - 1),
-                                   ansitext::fromQString(grdBookmarks->TextMatrix(row, MarkPanes::BookmarkCaption)));
+    if (!editing || row < 1 || size_t(row) > m_marks.bookmarks().size()) return;
+    const std::string caption = ansitext::fromQString(grdBookmarks->TextMatrix(row, MarkPanes::BookmarkCaption));
+    if (refuseReservedCaption(caption))
+        m_markPanes->showBookmark(m_marks, size_t(row - 1));
+    else
+        m_marks.setBookmarkCaption(size_t(row - 1), caption);
+}
+
+bool frmQuillet::refuseReservedCaption(const std::string& caption) {
+    if (!pdb::isReservedCaption(caption)) return false;
+    tellUser(this,
+             QStringLiteral("\"%1\" marks the links of a document and cannot be a bookmark caption. Choose another "
+                            "caption.")
+                 .arg(ansitext::toQString(caption)),
+             Prompts::Icon::Exclamation);
+    return true;
 }
 
 void frmQuillet::mnuBookmark_Click() {
@@ -82,7 +98,7 @@ void frmQuillet::mnuBookmarkSelNew_Click() {
 
 // A bookmark at the start of the selection; an empty caption adds none.
 void frmQuillet::addBookmark(const QString& caption) {
-    if (caption.isEmpty()) return;
+    if (caption.isEmpty() || refuseReservedCaption(ansitext::fromQString(caption))) return;
     CommitBookmarkEdit();
     const int current = grdBookmarks->Row();
     const pdb::MarkModel::Id currentId = current >= 1 ? m_marks.bookmarkId(size_t(current - 1)) : 0;

@@ -99,7 +99,10 @@ void frmQuillet::CommitDocEdit() { commitCellEditor(grdFiles, txtEditDoc); }
 
 bool frmQuillet::AskSaveChanges() {
     CommitDocEdit();
-    if (!DocChanged) return true;
+    // A new document that holds nothing has nothing to save.
+    const bool emptyNew = CurrFile.isEmpty() && txtDoc->textLength() == 0 && m_marks.bookmarks().empty() &&
+                          m_marks.links().empty();
+    if (!DocChanged || emptyNew) return true;
     const int row = currentDocumentRow();
     const QString name = row ? grdFiles->TextMatrix(row, 1) : QString();
     switch (askQuestion(this, QStringLiteral("Save changes to \"%1\"?").arg(name), Prompts::Buttons::YesNoCancel)) {

@@ -207,8 +207,10 @@ bool RichEditor::event(QEvent* event) {
     if (usesSelection(event)) showPendingSelection();
     if (event->type() == QEvent::KeyPress && !isReadOnly()) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
-            stepHistory(key->matches(QKeySequence::Undo));
+        // Ctrl+Y redoes too, as in other desktop editors.
+        const bool redo = key->matches(QKeySequence::Redo) || key->keyCombination() == (Qt::CTRL | Qt::Key_Y);
+        if (key->matches(QKeySequence::Undo) || redo) {
+            stepHistory(!redo);
             return true;
         }
     }

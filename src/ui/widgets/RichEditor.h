@@ -94,7 +94,7 @@ public slots:
     void cut();
     void copy();
     void paste();
-    // Also taken by the undo and redo keys.
+    // Also taken by the undo and redo keys (Ctrl+Y redoes too).
     void undo();
     void redo();
 
