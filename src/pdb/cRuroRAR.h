@@ -37,7 +37,8 @@ public:
     // sorted by position, into `marks`, showing a progress dialog when that takes long.
     // On failure the editor is empty and `marks` as it was.
     // Bookmark and link records cut short are left out (or kept, see pdb::markKind) and
-    // named in one message to the user and one Error.log line; the read still succeeds.
+    // named, the first few of them and how many more, in one message to the user and one
+    // Error.log line; the read still succeeds.
     bool DocumentRead(const QString& FileName, RichEditor* txt, pdb::MarkModel& marks);
     // Writes `doc` as the document file `FileName`.
     bool DocumentWrite(const QString& FileName, const pdb::Document& doc);
