@@ -42,16 +42,40 @@ constexpr int kDecodedStep = kReadSteps / 10;
 // Cut bytes as steps of a cut's progress.
 constexpr int kLoadSteps = 1000;
 
+// A message or log line names this many of a file's problems and counts the rest, so
+// that it stays readable, and quick to show, however many there are.
+constexpr int kListed = 10;
+
+// The first kListed `items`, each after `bullet`, then how many more there are, joined by
+// `separator`.
+QString firstFew(const QStringList& items, const QString& bullet, const QString& separator) {
+    QStringList parts;
+    for (const QString& item : items.mid(0, kListed)) parts << bullet + item;
+    if (items.size() > kListed) parts << QStringLiteral("... and %1 more").arg(items.size() - kListed);
+    return parts.join(separator);
+}
+
+QString asMessageList(const QStringList& items) {
+    return firstFew(items, QStringLiteral("- "), QStringLiteral("\r\n"));
+}
+
+// A file passed over as the list of files not opened names it: its path, then `why` as
+// one sentence.
+QString notOpenedLine(const QString& path, std::string why) {
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    return QStringLiteral("\"%1\": %2.").arg(QDir::toNativeSeparators(path), QString::fromStdString(why));
+}
+
 }  // namespace
 
 const int cRuroRAR::MaxNameLength = int(pdb::kNameFieldSize) - 1;
 
 cRuroRAR::cRuroRAR(QWidget* parent) : m_parent(parent), m_error(parent) {}
 
-void cRuroRAR::report(const pdb::Error& error, const char* operation) {
+void cRuroRAR::report(const pdb::Error& error, const char* operation, bool display) {
     m_error.GlobError(QString::fromStdString(error.description), error.number,
                       QStringLiteral("cRuroRAR.") + QLatin1String(operation), QFile::decodeName(error.source.c_str()),
-                      error.systemError, true, true);
+                      error.systemError, display, true);
 }
 
 bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, pdb::MarkModel& marks) {
@@ -85,13 +109,13 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, pdb::MarkM
 void cRuroRAR::reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings) {
     QStringList cut;
     for (const pdb::ReadWarning& w : warnings) cut << QString::fromStdString(w.description);
-    const QString list = QStringLiteral("- ") + cut.join(QStringLiteral("\r\n- "));
     tellUser(m_parent,
              QStringLiteral("Bookmark or link records of the file \"%1\" are cut short:\r\n\r\n%2\r\n\r\n"
                             "The document is shown without the records left out; saving it writes it without them.")
-                 .arg(QDir::toNativeSeparators(FileName), list),
+                 .arg(QDir::toNativeSeparators(FileName), asMessageList(cut)),
              Prompts::Icon::Exclamation);
-    m_error.GlobError(QStringLiteral("Records cut short, read with warnings: ") + cut.join(QStringLiteral("; ")),
+    m_error.GlobError(QStringLiteral("Records cut short, read with warnings: ") +
+                          firstFew(cut, QString(), QStringLiteral("; ")),
                       std::nullopt, QStringLiteral("cRuroRAR.DocumentRead"), FileName, std::nullopt, false, true);
 }
 
@@ -137,21 +161,33 @@ bool cRuroRAR::DocumentFiles(const QStringList& filenames, int numfiles, Grid* g
     grd->setColWidth(0, 250);
     grd->setColWidth(1, 2500);
     grd->setColWidth(2, grd->WidthTwips() - grd->ColWidth(1) - 330);
+    QStringList notOpened;
+    bool allRead = true;
     for (int i = 0; i < numfiles && i < filenames.size(); ++i) {
         const QString& path = filenames[i];
         bool listed = false;
         for (int r = 1; r < grd->Rows() && !listed; ++r) listed = samePath(grd->TextMatrix(r, 2), path);
         if (listed) continue;
-        const auto name = pdb::documentName(localPath(path));
-        if (!name) {
-            report(name.error(), "DocumentFiles");
-            return false;
+        const auto entry = pdb::examineFile(localPath(path));
+        if (!entry) {
+            report(entry.error(), "DocumentFiles", false);
+            notOpened << notOpenedLine(path, "it could not be read: " + entry.error().description);
+            allRead = false;
+        } else if (entry->name) {
+            grd->appendRow({QString(), ansitext::toQString(*entry->name), path});
+        } else {
+            notOpened << notOpenedLine(path, entry->notDocument);
         }
-        if (*name) grd->appendRow({QString(), ansitext::toQString(**name), path});
     }
     grd->setCol(1);
     grd->SortString(1);
-    return true;
+    if (!notOpened.isEmpty())
+        tellUser(m_parent,
+                 (notOpened.size() == 1 ? QStringLiteral("1 file was not opened:")
+                                        : QStringLiteral("%1 files were not opened:").arg(notOpened.size())) +
+                     QStringLiteral("\r\n\r\n") + asMessageList(notOpened),
+                 allRead ? Prompts::Icon::Information : Prompts::Icon::Exclamation);
+    return allRead;
 }
 
 QString cRuroRAR::DocumentName(const QString& FileName) {

@@ -37,7 +37,8 @@ public:
     // sorted by position, into `marks`, showing a progress dialog when that takes long.
     // On failure the editor is empty and `marks` as it was.
     // Bookmark and link records cut short are left out (or kept, see pdb::markKind) and
-    // named in one message to the user and one Error.log line; the read still succeeds.
+    // named, the first few of them and how many more, in one message to the user and one
+    // Error.log line; the read still succeeds.
     bool DocumentRead(const QString& FileName, RichEditor* txt, pdb::MarkModel& marks);
     // Writes `doc` as the document file `FileName`.
     bool DocumentWrite(const QString& FileName, const pdb::Document& doc);
@@ -52,7 +53,10 @@ public:
     bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                       QStringList* Written = nullptr, pdb::TextEncoding Encoding = pdb::TextEncoding::Detect);
     // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text
-    // document not listed yet, then sorts the rows by name.
+    // document not listed yet, then sorts the rows by name. The other paths, not listed
+    // yet, are then named in one message, each with why it was not opened; a file that
+    // could not be read is logged too, and makes the answer False once every path is
+    // examined.
     bool DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd);
     // The database name of a document file; the empty name for any other file.
     QString DocumentName(const QString& FileName);
@@ -81,7 +85,8 @@ public:
     static QDateTime palmDateTime(const QByteArray& DateVal);  // UTC; invalid on overflow
 
 private:
-    void report(const pdb::Error& error, const char* operation);
+    // Shows `error` (unless `display` is false) and logs it.
+    void report(const pdb::Error& error, const char* operation, bool display = true);
     void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
 
     QWidget* m_parent;

@@ -88,10 +88,10 @@ TEST_F(DesktopTest, FilesFromOutsideOpenAsTheOpenDialogWouldOpenThem) {
     };
     const Case cases[] = {
         {"two documents", {write("b", {"Beta", "beta", {}, {}}), write("a", {"Alpha", "alpha", {}, {}})}, nullptr},
-        {"a missing file", {file("missing.pdb")}, nullptr},
-        {"no document", {writeNotADocument()}, nullptr},
+        {"a missing file", {file("missing.pdb")}, "1 file was not opened"},
+        {"no document", {writeNotADocument()}, "1 file was not opened"},
         {"an unreadable text", {writeUnreadable()}, "cRuroRAR.DocumentRead"},
-        {"a folder", {temp.path()}, nullptr},
+        {"a folder", {temp.path()}, "1 file was not opened"},
     };
     enum Way { OpenDialog, CommandLine, Drop };
     for (const Case& c : cases) {

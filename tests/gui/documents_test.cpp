@@ -66,7 +66,9 @@ protected:
 TEST_F(DocumentsTest, OpeningListsInNameOrderAndShowsTheFirst) {
     const QString b = write("b", {"Beta", "beta text", {{"Mark", 2}}, {}});
     const QString a = write("a", {"Alpha", "alpha text", {}, {}});
-    open({b, a, file("missing.pdb")});
+    prompts.expect(ScriptedPrompts::Open).givingFiles({b, a, file("missing.pdb")});
+    prompts.expect(ScriptedPrompts::Message).containing("missing.pdb\": it does not exist.");
+    w->mnuFileOpen_Click();
     ASSERT_EQ(w->grdFiles->Rows(), 3);
     EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Alpha");
     EXPECT_EQ(w->CurrFile, a);

@@ -207,6 +207,7 @@ TEST_F(ServiceTest, ListsDocumentsOnceInNameOrder) {
         f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     }
     const QStringList paths = {lower, upper, other, file("missing.pdb"), lower};
+    prompts.expect(ScriptedPrompts::Message).containing("2 files were not opened:");
     ASSERT_TRUE(service.DocumentFiles(paths, paths.size(), &grdFiles));
     ASSERT_TRUE(service.DocumentFiles({upper}, 1, &grdFiles));
     ASSERT_EQ(grdFiles.Rows(), 3);
@@ -215,7 +216,7 @@ TEST_F(ServiceTest, ListsDocumentsOnceInNameOrder) {
     EXPECT_EQ(grdFiles.TextMatrix(2, 2), lower);
     EXPECT_EQ(grdFiles.ColWidth(1), 2500);
     EXPECT_EQ(grdFiles.ColWidth(2), grdFiles.WidthTwips() - 2500 - 330);
-    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().size(), 1u);
     EXPECT_FALSE(QFile::exists(file("missing.pdb")));
 }
 

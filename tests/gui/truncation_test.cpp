@@ -1,7 +1,9 @@
 // A document cut at every length inside its bookmark and link records: the reader, the
 // check of quillet-tool and the window agree on what was cut short, the window says so
-// once and shows only whole marks, and a save writes no mark made of missing bytes.
+// once (naming the first few of many) and shows only whole marks, and a save writes no
+// mark made of missing bytes.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -106,6 +108,46 @@ TEST_F(TruncationTest, ReaderCheckAndWindowAgreeOnEveryCut) {
         EXPECT_EQ(sortedLinks(saved->document), sortedLinks(read->document));
         EXPECT_EQ(checkStatus(path), 0);
     }
+}
+
+// A file whose bookmark records nearly all overlap: thousands cut short make one message
+// that names the first few and counts the rest, and one Error.log line as short.
+TEST_F(TruncationTest, ThousandsOfCutRecordsAreNamedFirstAndCounted) {
+    pdb::Document doc{"Crowded", "the text of the book", {}, {}};
+    for (int i = 0; i < 4000; ++i) doc.bookmarks.push_back({"Mark", i % 20});
+    pdb::Bytes bytes = *pdb::buildDocumentFile(doc);
+    const size_t records = pdb::readU16(bytes.data() + 76);
+    const size_t first = records - doc.bookmarks.size();
+    const uint32_t start = pdb::readU32(bytes.data() + 78 + 8 * first);
+    // Each bookmark record starts 10 bytes after the one before, so that all but the last
+    // hold 10 of their 20 bytes; the last is whole.
+    for (size_t j = first; j < records; ++j) pdb::writeU32(bytes.data() + 78 + 8 * j, uint32_t(start + 10 * (j - first)));
+    const size_t last = start + 10 * (records - 1 - first);
+    std::copy(bytes.end() - 20, bytes.end(), bytes.begin() + last);
+    const QString path = file("crowded.pdb");
+    writeBytes(path, bytes, last + 20);
+
+    QString cut;
+    for (size_t j = first; j < first + 10; ++j)
+        cut += QStringLiteral("- record %1 is cut short, 10 bytes, too few to hold a bookmark or a link; left out\r\n")
+                   .arg(j);
+    prompts.expect(ScriptedPrompts::Open).givingFiles({path});
+    prompts.expect(ScriptedPrompts::Message)
+        .exactly("Bookmark or link records of the file \"" + QDir::toNativeSeparators(path) + "\" are cut short:\r\n\r\n" +
+                 cut + "... and 3989 more\r\n\r\n"
+                 "The document is shown without the records left out; saving it writes it without them.");
+    w->mnuFileOpen_Click();
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(w->txtDoc->ansiText(), doc.text);
+    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"Mark@19"});
+
+    QFile log(file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 2) << "one line";
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("record %1 is cut short").arg(first + 9).toUtf8()));
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("record %1 ").arg(first + 10).toUtf8()));
+    EXPECT_TRUE(lines[0].contains("; ... and 3989 more\t"));
 }
 
 }  // namespace
