@@ -178,8 +178,9 @@ TEST_F(BookmarksTest, TheLinkMarkerIsRefusedAsACaption) {
     openLines({{"Start", 0}});
     const QString refused = "\"%1\" marks the links of a document and cannot be a bookmark caption. Choose another "
                             "caption.";
+    prompts.expect(ScriptedPrompts::Input).giving(" quillet LINK");
     prompts.expect(ScriptedPrompts::Message).exactly(refused.arg(" quillet LINK"));
-    newBookmark(" quillet LINK");
+    w->mnuBookmarkNew_Click();
     EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Exclamation);
     EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"Start@0"});
 

@@ -184,8 +184,8 @@ TEST_F(DocumentsTest, AnEmptyNewDocumentHasNothingToSave) {
     sendKey(w->txtDoc, Qt::Key_Backspace);
     ASSERT_TRUE(w->DocChanged);
     open({write("other", {"Other", "other text", {}, {}})});
-    EXPECT_EQ(w->CurrDocName, "Other");
     EXPECT_EQ(prompts.shown().size(), 1u);  // the Open dialog alone
+    EXPECT_EQ(w->grdFiles->Rows(), 3);
 }
 
 TEST_F(DocumentsTest, AnEmptyNameCannotBeSaved) {
