@@ -100,8 +100,8 @@ void frmQuillet::CommitDocEdit() { commitCellEditor(grdFiles, txtEditDoc); }
 bool frmQuillet::AskSaveChanges() {
     CommitDocEdit();
     // A new document that holds nothing has nothing to save.
-    const bool emptyNew = CurrFile.isEmpty() && txtDoc->textLength() == 0 && m_marks.bookmarks().empty() &&
-                          m_marks.links().empty();
+    const bool emptyNew = CurrFile.isEmpty() && currentDocumentRow() != 0 && txtDoc->textLength() == 0 &&
+                          m_marks.bookmarks().empty() && m_marks.links().empty();
     if (!DocChanged || emptyNew) return true;
     const int row = currentDocumentRow();
     const QString name = row ? grdFiles->TextMatrix(row, 1) : QString();
