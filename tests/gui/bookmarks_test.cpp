@@ -358,7 +358,7 @@ TEST_F(BookmarksTest, JumpToPositionFindsTheLineInsideALongParagraph) {
         const QRect caret = w->txtDoc->cursorRect();
         EXPECT_GE(caret.top(), 0);
         EXPECT_LT(caret.top(), w->txtDoc->fontMetrics().height());
-        EXPECT_EQ(w->txtDoc->textCursor().position(), pos);
+        EXPECT_EQ(w->txtDoc->selStart(), pos);
     }
 }
 

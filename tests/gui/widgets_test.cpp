@@ -63,7 +63,7 @@ struct EditRecorder {
 std::pair<int, int> shownSelection(RichEditor& editor) {
     QCoreApplication::sendPostedEvents(&editor);
     const QTextCursor cursor = editor.textCursor();
-    return {cursor.selectionStart(), cursor.selectionEnd()};
+    return {editor.textPosition(cursor.selectionStart()), editor.textPosition(cursor.selectionEnd())};
 }
 
 // ---------------------------------------------------------------------------------------

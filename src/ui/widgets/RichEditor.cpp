@@ -5,6 +5,7 @@
 #include "ui/widgets/DocumentText.h"
 #include "ui/widgets/TextDiff.h"
 #include "ui/widgets/TextSearch.h"
+#include "ui/widgets/SoftBreaks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -41,6 +42,17 @@ bool usesSelection(const QEvent* event) {
     }
 }
 
+// Marks the character format of a soft break (SoftBreaks.h), so that the break is known as
+// one wherever Qt moves it, and when an undo or redo brings it back: characters keep their
+// formats through edits, undo and redo, where blocks do not keep theirs.
+constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 1;
+
+// True when the separator before `block` is a soft break; its character format is the
+// block's char format.
+bool followsSoftBreak(const QTextBlock& block) {
+    return block.isValid() && block.position() > 0 && block.charFormat().boolProperty(kSoftBreakProperty);
+}
+
 // The raw text of [from, to), read while the document reports a change: then placing a
 // cursor lays nothing out, and the copy costs only the range, however long its block.
 QString changedText(QTextDocument* document, int from, int to) {
@@ -73,6 +85,7 @@ void RichEditor::setAnsiText(const std::string& bytes) {
     const int oldLength = textLength();
     m_pending.reset();
     QString text = ansitext::toEditorText(bytes);
+    m_softBreaks.place(text, m_runLength);
     // Qt reports the text filled in as several changes counting the final separator; the
     // change is reported here as one.
     useNewDocument(&text);
@@ -94,7 +107,10 @@ void RichEditor::useNewDocument(const QString* text) {
     setDocument(fresh);  // deletes the widget's first document
     if (old && old->parent() == this) delete old;
     if (text)
-        m_highlighter->attach(fresh, [&] { setPlainText(*text); }, *text);
+        m_highlighter->attach(fresh, [&] {
+            setPlainText(*text);
+            markSoftBreaks();
+        }, *text);
     else
         m_highlighter->attach(fresh);
     connect(fresh, &QTextDocument::contentsChange, this, &RichEditor::documentChanged);
@@ -106,47 +122,89 @@ void RichEditor::documentChanged(int position, int removed, int added) {
     reportChange(position, removed, added);
 }
 
+// Gives the soft breaks their mark, outside the undo history: the text was just filled
+// in, with no history yet.
+void RichEditor::markSoftBreaks() {
+    if (m_softBreaks.empty()) return;
+    document()->setUndoRedoEnabled(false);
+    QTextCharFormat soft;
+    soft.setProperty(kSoftBreakProperty, true);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (int at : m_softBreaks.positions()) {
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(soft);
+    }
+    cursor.endEditBlock();
+    document()->setUndoRedoEnabled(true);
+    document()->setModified(false);
+}
+
 // The shadow copy is the document's raw text whenever no change is being reported.
 std::string RichEditor::ansiText() const {
     std::string bytes;
     bytes.reserve(size_t(m_shadow.size()));
-    ansitext::appendFromEditorText(m_shadow.front(), bytes);
-    ansitext::appendFromEditorText(m_shadow.back(), bytes);
+    if (m_softBreaks.empty()) {
+        ansitext::appendFromEditorText(m_shadow.front(), bytes);
+        ansitext::appendFromEditorText(m_shadow.back(), bytes);
+    } else {
+        ansitext::appendFromEditorText(plainText(), bytes);
+    }
     return bytes;
 }
 
-int RichEditor::textLength() const {
+QString RichEditor::plainText() const {
+    const QStringView front = m_shadow.front();
+    return m_softBreaks.withoutBreaks(front, 0) + m_softBreaks.withoutBreaks(m_shadow.back(), int(front.size()));
+}
+
+int RichEditor::editorLength() const {
     return document()->characterCount() - 1;
 }
 
+int RichEditor::textLength() const {
+    return editorLength() - m_softBreaks.count();
+}
+
+RichEditor::Span RichEditor::editorSpan(int start, int end) const {
+    const int from = m_softBreaks.toEditor(start);
+    return {from, end > start ? m_softBreaks.toEditor(end - 1) + 1 : from};
+}
+
 int RichEditor::selStart() const {
-    return selection().start;
+    return m_softBreaks.toText(selection().start);
 }
 
 void RichEditor::setSelStart(int position) {
     const int start = std::clamp(position, 0, textLength());
-    select({start, start});
+    select(editorSpan(start, start));
 }
 
 int RichEditor::selLength() const {
     const Span span = selection();
-    return span.end - span.start;
+    return m_softBreaks.toText(span.end) - m_softBreaks.toText(span.start);
 }
 
 void RichEditor::setSelLength(int length) {
     const int start = selStart();
-    select({start, std::clamp(start + length, start, textLength())});
+    select(editorSpan(start, int(std::clamp(qint64(start) + length, qint64(start), qint64(textLength())))));
+}
+
+std::string RichEditor::editorBytes(int from, int to) const {
+    return ansitext::fromEditorText(m_softBreaks.withoutBreaks(rawText(*document(), from, to), from));
 }
 
 std::string RichEditor::selAnsiText() const {
     const Span span = selection();
-    return ansitext::fromEditorText(rawText(*document(), span.start, span.end));
+    return editorBytes(span.start, span.end);
 }
 
 std::string RichEditor::ansiTextAt(int start, int length) const {
-    const int from = std::clamp(start, 0, m_shadow.size());
-    const int to = int(std::clamp(qint64(start) + length, qint64(from), qint64(m_shadow.size())));
-    return ansitext::fromEditorText(m_shadow.mid(from, to - from));
+    const int from = std::clamp(start, 0, textLength());
+    const int to = int(std::clamp(qint64(start) + length, qint64(from), qint64(textLength())));
+    const Span span = editorSpan(from, to);
+    return ansitext::fromEditorText(m_softBreaks.withoutBreaks(m_shadow.mid(span.start, span.end - span.start), span.start));
 }
 
 void RichEditor::setSelAnsiText(const std::string& bytes) {
@@ -154,11 +212,16 @@ void RichEditor::setSelAnsiText(const std::string& bytes) {
 }
 
 void RichEditor::setColouredRanges(std::vector<TextRange> ranges, const QColor& colour) {
+    if (!m_softBreaks.empty())
+        for (TextRange& range : ranges) {
+            const Span span = editorSpan(std::max(range.start, 0), int(std::min<qint64>(qint64(range.start) + range.length, textLength())));
+            range = {span.start, span.end - span.start};
+        }
     m_highlighter->setRanges(std::move(ranges), colour);
 }
 
 QColor RichEditor::colourAt(int position) const {
-    const QColor colour = m_highlighter->colourAt(position);
+    const QColor colour = m_highlighter->colourAt(m_softBreaks.toEditor(position));
     return colour.isValid() ? colour : palette().color(QPalette::Text);
 }
 
@@ -166,11 +229,13 @@ int RichEditor::undoSteps() const { return document()->availableUndoSteps(); }
 
 int RichEditor::find(const std::string& what, int start, int end, bool wholeWord, bool matchCase) {
     Span within{std::max(start, 0), end < 0 ? textLength() : std::min(end, textLength())};
-    const Span selected = selection();
-    if (start < 0 && end < 0 && selected.end > selected.start) within = selected;
-    const int hit = findInDocument(*document(), ansitext::toEditorText(what), within.start, within.end,
-                                   {wholeWord, matchCase});
-    if (hit >= 0) select({hit, hit + int(what.size())});
+    if (start < 0 && end < 0 && selLength() > 0) within = {selStart(), selStart() + selLength()};
+    const QString needle = ansitext::toEditorText(what);
+    // With soft breaks a hit may span one, so the text is searched without them.
+    const int hit = m_softBreaks.empty()
+                        ? findInDocument(*document(), needle, within.start, within.end, {wholeWord, matchCase})
+                        : findInText(plainText(), needle, within.start, within.end, {wholeWord, matchCase});
+    if (hit >= 0) select(editorSpan(hit, hit + int(what.size())));
     return hit;
 }
 
@@ -207,6 +272,7 @@ bool RichEditor::event(QEvent* event) {
     if (usesSelection(event)) showPendingSelection();
     if (event->type() == QEvent::KeyPress && !isReadOnly()) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (handledBeside(*key)) return true;
         // Ctrl+Y redoes too, as in other desktop editors.
         const bool redo = key->matches(QKeySequence::Redo) || key->keyCombination() == (Qt::CTRL | Qt::Key_Y);
         if (key->matches(QKeySequence::Undo) || redo) {
@@ -287,7 +353,35 @@ void RichEditor::replaceSelection(const QString& editorText) {
     select({caret, caret});
     QScopedValueRollback<bool> editing(m_editing, true);
     QScopedValueRollback<std::optional<Span>> replaced(m_replacedSelection, span);
-    cursor.insertText(editorText);
+    // Text typed right behind a soft break would take its format: the text put in has
+    // the plain one, so that its line breaks are no soft ones.
+    if (m_softBreaks.empty())
+        cursor.insertText(editorText);
+    else
+        cursor.insertText(editorText, QTextCharFormat());
+}
+
+// Keys that act beside a soft break act on the character of the text beyond it, as the
+// break is none; a line break typed goes in as replaceSelection puts one in.
+bool RichEditor::handledBeside(const QKeyEvent& key) {
+    if (m_softBreaks.empty() || key.modifiers() & ~Qt::KeypadModifier) return false;
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    } else if (key.key() == Qt::Key_Backspace && m_softBreaks.isSoftBreak(cursor.position() - 1)) {
+        cursor.setPosition(cursor.position() - 1);
+        setTextCursor(cursor);
+        return false;
+    } else if (key.key() == Qt::Key_Delete && m_softBreaks.isSoftBreak(cursor.position())) {
+        cursor.setPosition(cursor.position() + 1);
+        setTextCursor(cursor);
+        return false;
+    }
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        replaceSelection(QStringLiteral("\n"));
+        return true;
+    }
+    return false;
 }
 
 std::optional<TextHunk> RichEditor::selectionReplaced(int start, int oldEnd, const QString& after) const {
@@ -307,7 +401,7 @@ std::optional<TextHunk> RichEditor::selectionReplaced(int start, int oldEnd, con
 
 void RichEditor::reportChange(int position, int removed, int added) {
     const int oldLength = m_shadow.size();
-    const int newLength = textLength();
+    const int newLength = editorLength();
     // Qt's range may reach into the document's final separator, which is no text; the
     // text behind the range is the same before and after, so both ends are taken from it.
     const int start = std::clamp(position, 0, std::min(oldLength, newLength));
@@ -321,9 +415,20 @@ void RichEditor::reportChange(int position, int removed, int added) {
         replaced ? std::vector<TextHunk>{*replaced} : textHunks(m_shadow.mid(start, oldEnd - start), after);
     if (hunks.size() > 1) m_highlighter->beginEdits();
     for (const TextHunk& hunk : hunks) {
-        m_shadow.replace(start + hunk.position, hunk.removed, QStringView(after).utf16() + hunk.position, hunk.added);
-        m_highlighter->followEdit(start + hunk.position, hunk.removed, hunk.added);
-        if (!m_replacingAll) emit textEdited(start + hunk.position, hunk.removed, hunk.added);
+        const int at = start + hunk.position;
+        // A block separator put in is a soft break when the block after it says so.
+        std::vector<int> addedBreaks;
+        for (int i = 0; i < hunk.added; ++i)
+            if (after[hunk.position + i] == QChar::ParagraphSeparator &&
+                followsSoftBreak(document()->findBlock(at + i + 1)))
+                addedBreaks.push_back(at + i);
+        const int textAt = m_softBreaks.toText(at);
+        const int removedBreaks = m_softBreaks.before(at + hunk.removed) - m_softBreaks.before(at);
+        m_softBreaks.edit(at, hunk.removed, hunk.added, addedBreaks);
+        m_shadow.replace(at, hunk.removed, QStringView(after).utf16() + hunk.position, hunk.added);
+        m_highlighter->followEdit(at, hunk.removed, hunk.added);
+        const int textRemoved = hunk.removed - removedBreaks, textAdded = hunk.added - int(addedBreaks.size());
+        if (!m_replacingAll && (textRemoved > 0 || textAdded > 0)) emit textEdited(textAt, textRemoved, textAdded);
     }
     if (hunks.size() > 1) m_highlighter->endEdits();
 }
@@ -336,7 +441,7 @@ void RichEditor::reportChange(int position, int removed, int added) {
 // queued call; a jump right after the text was replaced runs that call first.
 void RichEditor::showPositionAtTop(int position) {
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    const int target = std::clamp(position, 0, textLength());
+    const int target = m_softBreaks.toEditor(std::clamp(position, 0, textLength()));
     const QTextBlock block = document()->findBlock(target);
     document()->documentLayout()->blockBoundingRect(block);
     const QTextLine line = block.layout()->lineForTextPosition(target - block.position());
@@ -350,12 +455,10 @@ pdb::TextChange RichEditor::replaceAll(const std::string& what, const std::strin
                                        bool matchCase) {
     const QString needle = ansitext::toEditorText(what);
     const QString replacement = ansitext::toEditorText(with);
-    pdb::TextChange done{occurrencesToReplace(rawText(*document(), 0, textLength()), needle, replacement,
-                                              {wholeWord, matchCase}),
+    pdb::TextChange done{occurrencesToReplace(plainText(), needle, replacement, {wholeWord, matchCase}),
                          int32_t(needle.size()), int32_t(replacement.size())};
     if (done.positions.empty()) return done;
     const int caret = done.positionAfter(done.positions.size() - 1) + done.added;
-    select({caret, caret});
     {
         QScopedValueRollback<bool> editing(m_editing, true);
         QScopedValueRollback<bool> replacing(m_replacingAll, true);
@@ -363,12 +466,14 @@ pdb::TextChange RichEditor::replaceAll(const std::string& what, const std::strin
         cursor.beginEditBlock();
         // From the last to the first, so that each position is still that of the text as it was.
         for (auto at = done.positions.rbegin(); at != done.positions.rend(); ++at) {
-            cursor.setPosition(*at);
-            cursor.setPosition(*at + done.removed, QTextCursor::KeepAnchor);
+            const Span occurrence = editorSpan(*at, *at + done.removed);
+            cursor.setPosition(occurrence.start);
+            cursor.setPosition(occurrence.end, QTextCursor::KeepAnchor);
             cursor.insertText(replacement);
         }
         cursor.endEditBlock();
     }
+    select(editorSpan(caret, caret));
     emit textReplaced(done);
     return done;
 }

@@ -23,6 +23,11 @@
 // their place as the text around them moves; an owner whose ranges derive from its own
 // data hands them over again after each change of the text.
 //
+// Long lines are kept in blocks of their own in the editor's document (SoftBreaks.h): the
+// breaks between them stand for no byte of the text, so every position this class takes or
+// gives, and every change it reports, counts the text's bytes, the breaks left out. A
+// QTextCursor on document() counts them.
+//
 // setAnsiText puts the text into a new QTextDocument: document() changes, and with the
 // old document go its undo history and any QTextCursor on it. Connect to the editor's
 // signals, not to the document's.
@@ -36,9 +41,11 @@
 
 #include "text_change.h"
 #include "ui/widgets/GapBuffer.h"
+#include "ui/widgets/SoftBreaks.h"
 #include "ui/widgets/TextRange.h"
 
 class ColourHighlighter;
+class QKeyEvent;
 struct TextHunk;
 
 class RichEditor : public QPlainTextEdit {
@@ -53,6 +60,11 @@ public:
     void setAnsiText(const std::string& bytes);
     std::string ansiText() const;
     int textLength() const;
+    // The text position of a position of document(), as a QTextCursor counts it.
+    int textPosition(int documentPosition) const { return m_softBreaks.toText(documentPosition); }
+    // The longest run of characters without a line break that setAnsiText keeps in one
+    // block; SoftBreaks::kRunLength but in tests.
+    void setRunLength(int characters) { m_runLength = characters; }
 
     int selStart() const;
     void setSelStart(int position);  // collapses the selection there
@@ -150,6 +162,15 @@ private:
     void select(Span span);
     void showPendingSelection();
     void replaceSelection(const QString& editorText);
+    void markSoftBreaks();
+    bool handledBeside(const QKeyEvent& key);
+    // The text without its soft breaks, in the editor's raw form.
+    QString plainText() const;
+    int editorLength() const;
+    // The editor's span of the text's [start, end).
+    Span editorSpan(int start, int end) const;
+    // The bytes of the editor's [from, to).
+    std::string editorBytes(int from, int to) const;
     void stepHistory(bool back);
     // The change of [start, oldEnd) into `after` as the replacement of the selection
     // being replaced, when it is that; nothing otherwise.
@@ -165,6 +186,8 @@ private:
 
     ColourHighlighter* m_highlighter;
     GapBuffer m_shadow;  // the document's raw text as of the last report
+    SoftBreaks m_softBreaks;
+    int m_runLength = SoftBreaks::kRunLength;
     std::optional<Span> m_pending;
     bool m_leftPressed = false;  // a left press in the text, not yet released
     bool m_showQueued = false;

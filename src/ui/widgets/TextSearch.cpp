@@ -86,6 +86,21 @@ int findInDocument(const QTextDocument& document, const QString& needle, int fro
     }
 }
 
+int findInText(const QString& text, const QString& needle, int from, int to, SearchOptions options) {
+    if (needle.isEmpty() || from < 0 || to - from < needle.size()) return -1;
+    const QString haystack = searchForm(text);
+    const QString raw = searchForm(needle);
+    const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype i = haystack.indexOf(raw, from, cs); i >= 0 && i + raw.size() <= to;
+         i = haystack.indexOf(raw, i + 1, cs)) {
+        const qsizetype after = i + raw.size();
+        if (!options.wholeWord ||
+            standsAlone(i > 0 ? haystack[i - 1] : QChar(), after < haystack.size() ? haystack[after] : QChar()))
+            return int(i);
+    }
+    return -1;
+}
+
 std::vector<int> occurrencesToReplace(const QString& text, const QString& needle, const QString& replacement,
                                       SearchOptions options) {
     std::vector<int> found;

@@ -19,6 +19,9 @@ struct SearchOptions {
 // as "\n". An empty needle is never found.
 int findInDocument(const QTextDocument& document, const QString& needle, int from, int to, SearchOptions options);
 
+// The same in `text`, the editor's raw text or with its separators as "\n".
+int findInText(const QString& text, const QString& needle, int from, int to, SearchOptions options);
+
 // The occurrences of `needle` in `text` that replacing one after another by `replacement`
 // reaches: the search starts at the beginning of the text and, after each replacement,
 // right behind the text put in, so occurrences never overlap; whether an occurrence is a
