@@ -69,6 +69,7 @@ QString notOpenedLine(const QString& path, std::string why) {
 }  // namespace
 
 const int cRuroRAR::MaxNameLength = int(pdb::kNameFieldSize) - 1;
+const int cRuroRAR::MaxTextLength = 256 * 1024 * 1024;
 
 cRuroRAR::cRuroRAR(QWidget* parent) : m_parent(parent), m_error(parent) {}
 
@@ -93,6 +94,19 @@ bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, pdb::MarkM
         return false;
     }
     pdb::Document& doc = read->document;
+    if (doc.text.size() > size_t(MaxTextLength)) {
+        progress.reset();
+        tellUser(m_parent,
+                 QStringLiteral("The document \"%1\" holds %2 characters of text, more than the %3 that Quillet can "
+                                "edit. It is not opened; quillet-tool can still read it.")
+                     .arg(QDir::toNativeSeparators(FileName))
+                     .arg(doc.text.size())
+                     .arg(MaxTextLength),
+                 Prompts::Icon::Exclamation);
+        m_error.GlobError(QStringLiteral("Text too long to edit: %1 characters").arg(doc.text.size()), std::nullopt,
+                          QStringLiteral("cRuroRAR.DocumentRead"), FileName, std::nullopt, false, true);
+        return false;
+    }
     txt->setAnsiText(doc.text);
     progress->advance(kReadSteps * 9 / 10);
     marks = pdb::MarkModel(std::move(doc.bookmarks), std::move(doc.links), doc.name);

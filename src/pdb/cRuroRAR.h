@@ -35,7 +35,8 @@ public:
 
     // Reads a document file: its text into the editor, its bookmarks and links, each list
     // sorted by position, into `marks`, showing a progress dialog when that takes long.
-    // On failure the editor is empty and `marks` as it was.
+    // On failure the editor is empty and `marks` as it was; a text longer than
+    // MaxTextLength is such a failure.
     // Bookmark and link records cut short are left out (or kept, see pdb::markKind) and
     // named, the first few of them and how many more, in one message to the user and one
     // Error.log line; the read still succeeds.
@@ -72,6 +73,9 @@ public:
     static bool FileExists(const QString& path);
     // The longest document name a file holds: its name field less the closing NUL.
     static const int MaxNameLength;
+    // The longest text the editor takes (its positions are int, and each character costs
+    // it several bytes); DocumentRead refuses a longer one with a message.
+    static const int MaxTextLength;
 
     // The service's own error reporter.
     cGlobError& reporter() { return m_error; }
