@@ -848,43 +848,25 @@ TEST_F(GridTest, SortsNumbersAndBytesStably) {
     }
 }
 
-// A column that keeps numbers reads and writes like any other, its numbers move without
-// text, and the rows it keeps stay in step through every change of the rows.
-TEST_F(GridTest, AColumnKeepingNumbersActsLikeAnyOther) {
-    Grid kept;
-    kept.setCols(3);
-    kept.keepNumbers(2);
-    const QString texts[] = {"7", "-12 px", "", "007", "x", "2147483648", "-3"};
-    for (const QString& text : texts) kept.appendRow({QString(), "r" + text, text});
-    for (int row = 1; row < kept.Rows(); ++row) {
-        const QString& text = texts[row - 1];
-        EXPECT_EQ(kept.TextMatrix(row, 2), text) << "row " << row;
-        EXPECT_EQ(kept.item(row - 1, 2)->text(), text) << "row " << row;
-        EXPECT_EQ(kept.NumberMatrix(row, 2), leadingNumber(text)) << "row " << row;
+// A column bound to numbers kept elsewhere reads them as they stand, row by row, through
+// removals of rows; the other columns keep their cells.
+TEST_F(GridTest, AColumnBoundToNumbersShowsThemAsTheyStand) {
+    Grid bound;
+    bound.setCols(3);
+    std::vector<int> numbers{7, -12, 0, 2147483647};
+    bound.showNumbers(2, [&numbers](int row) { return numbers[size_t(row - 1)]; });
+    for (size_t i = 0; i < numbers.size(); ++i) bound.appendRow({QString(), "r" + QString::number(i)});
+    for (int row = 1; row < bound.Rows(); ++row) {
+        EXPECT_EQ(bound.NumberMatrix(row, 2), numbers[size_t(row - 1)]);
+        EXPECT_EQ(bound.TextMatrix(row, 2), QString::number(numbers[size_t(row - 1)]));
     }
-    kept.SortNumeric(2);
-    QStringList order;
-    for (int row = 1; row < kept.Rows(); ++row) order << kept.TextMatrix(row, 2);
-    EXPECT_EQ(order, (QStringList{"-12 px", "-3", "", "x", "7", "007", "2147483648"}));
-
-    kept.setRow(5);  // "7"
-    // Rows 3 to 6 go (the numbers from 0 to 7); the others move back by 100.
-    kept.removeDataRows({3, 4, 5, 6});
-    kept.setNumbers(2, [&](int row) { return kept.NumberMatrix(row, 2) - 100; });
-    order.clear();
-    for (int row = 1; row < kept.Rows(); ++row) order << kept.TextMatrix(row, 2) + "/" + kept.TextMatrix(row, 1);
-    EXPECT_EQ(order, (QStringList{"-112/r-12 px", "-103/r-3", "2147483547/r2147483648"}));
-    EXPECT_EQ(kept.item(0, 2)->text(), "-112");
-    EXPECT_EQ(kept.Row(), 0);
-
-    kept.setRows(2);
-    kept.AddItem("\tnew\t42");
-    kept.setTextMatrix(1, 2, "5");
-    EXPECT_EQ(kept.NumberMatrix(1, 2), 5);
-    EXPECT_EQ(kept.NumberMatrix(2, 2), 42);
-    kept.setNumbers(2, [&](int row) { return kept.NumberMatrix(row, 2) * 2; });
-    EXPECT_EQ(kept.TextMatrix(1, 2), "10");
-    EXPECT_EQ(kept.TextMatrix(2, 2), "84");
+    numbers = {8, -11, 1, 5};  // changed where they are kept
+    bound.numbersChanged();
+    EXPECT_EQ(bound.TextMatrix(2, 2), "-11");
+    numbers.erase(numbers.begin() + 1);
+    bound.RemoveItem(2);
+    EXPECT_EQ(bound.TextMatrix(2, 1), "r2");
+    EXPECT_EQ(bound.NumberMatrix(2, 2), 1);
 }
 
 TEST_F(GridTest, MarkerIsABlueTriangleInColumnZero) {

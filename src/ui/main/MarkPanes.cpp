@@ -27,87 +27,84 @@ void refill(Grid& grid, size_t count, CellsOf cellsOf) {
     if (sameRows && current >= 1) grid.setRow(current);
 }
 
+// The number `field` gives of mark row - 1 of `marks`; 0 for a row the marks do not have
+// (while rows are made anew).
+template <class Mark, class Field>
+std::function<int(int)> numbersOf(const std::vector<Mark>& marks, Field field) {
+    return [&marks, field](int row) { return size_t(row - 1) < marks.size() ? int(marks[size_t(row - 1)].*field) : 0; };
+}
+
 }  // namespace
 
-MarkPanes::MarkPanes(Grid& bookmarks, Grid& links, const RichEditor& text)
-    : m_bookmarks(bookmarks), m_links(links), m_text(text) {}
+MarkPanes::MarkPanes(Grid& bookmarks, Grid& links, const RichEditor& text, const pdb::MarkModel& marks)
+    : m_bookmarks(bookmarks), m_links(links), m_text(text), m_marks(marks) {
+    m_bookmarks.showNumbers(BookmarkPosition, numbersOf(marks.bookmarks(), &pdb::Bookmark::position));
+    m_links.showNumbers(LinkOffset, numbersOf(marks.links(), &pdb::Link::offset));
+    m_links.showNumbers(LinkLength, numbersOf(marks.links(), &pdb::Link::length));
+    m_links.showNumbers(LinkTargetPosition, numbersOf(marks.links(), &pdb::Link::targetPosition));
+}
 
-void MarkPanes::showBookmarks(const pdb::MarkModel& marks) {
-    refill(m_bookmarks, marks.bookmarks().size(), [&](size_t i) {
-        const pdb::Bookmark& b = marks.bookmarks()[i];
-        return QStringList{QString(), ansitext::toQString(b.caption), QString::number(b.position)};
+void MarkPanes::showBookmarks() {
+    refill(m_bookmarks, m_marks.bookmarks().size(), [&](size_t i) {
+        return QStringList{QString(), ansitext::toQString(m_marks.bookmarks()[i].caption)};
     });
 }
 
-void MarkPanes::showLinks(const pdb::MarkModel& marks) {
-    refill(m_links, marks.links().size(), [&](size_t i) { return linkCells(marks.links()[i]); });
+void MarkPanes::showLinks() {
+    refill(m_links, m_marks.links().size(), [&](size_t i) { return linkCells(m_marks.links()[i]); });
 }
 
-void MarkPanes::showAppendedLink(const pdb::MarkModel& marks) {
-    if (!marks.links().empty()) m_links.appendRow(linkCells(marks.links().back()));
+void MarkPanes::showAppendedLink() {
+    if (!m_marks.links().empty()) m_links.appendRow(linkCells(m_marks.links().back()));
 }
 
 QStringList MarkPanes::linkCells(const pdb::Link& l) const {
-    return {QString(),
-            ansitext::toQString(m_text.ansiTextAt(l.offset, l.length)),
-            QString::number(l.offset),
-            QString::number(l.length),
-            QString::number(l.targetPosition),
-            ansitext::toQString(l.targetDocument)};
+    QStringList cells(LinkTargetDocument + 1);
+    cells[LinkText] = ansitext::toQString(m_text.ansiTextAt(l.offset, l.length));
+    cells[LinkTargetDocument] = ansitext::toQString(l.targetDocument);
+    return cells;
 }
 
-void MarkPanes::showAll(const pdb::MarkModel& marks) {
-    showBookmarks(marks);
-    showLinks(marks);
+void MarkPanes::showAll() {
+    showBookmarks();
+    showLinks();
 }
 
-void MarkPanes::showMoved(const pdb::MarkModel& marks, const pdb::MarkModel::Undo& undo,
-                          const pdb::TextChange& change) {
+void MarkPanes::showMoved(const pdb::MarkModel::Undo& undo, const pdb::TextChange& change) {
     m_bookmarks.removeDataRows(removedRows(undo.bookmarks));
     m_links.removeDataRows(removedRows(undo.links));
-    if (size_t(m_bookmarks.Rows() - 1) != marks.bookmarks().size() ||
-        size_t(m_links.Rows() - 1) != marks.links().size()) {
-        showAll(marks);
+    if (size_t(m_bookmarks.Rows() - 1) != m_marks.bookmarks().size() ||
+        size_t(m_links.Rows() - 1) != m_marks.links().size()) {
+        showAll();
         return;
     }
-    const auto& bookmarks = marks.bookmarks();
-    const auto& links = marks.links();
-    if (undo.bookmarksMoved)
-        m_bookmarks.setNumbers(BookmarkPosition, [&](int row) { return bookmarks[size_t(row - 1)].position; });
-    if (undo.linksMoved) m_links.setNumbers(LinkOffset, [&](int row) { return links[size_t(row - 1)].offset; });
-    if (undo.linkMet) m_links.setNumbers(LinkLength, [&](int row) { return links[size_t(row - 1)].length; });
-    if (undo.targetsMoved)
-        m_links.setNumbers(LinkTargetPosition, [&](int row) { return links[size_t(row - 1)].targetPosition; });
+    if (undo.bookmarksMoved) m_bookmarks.numbersChanged();
+    if (undo.linksMoved || undo.targetsMoved || undo.linkMet) m_links.numbersChanged();
     // The text of a link changes only where a change met it.
     if (!undo.linkMet) return;
+    const auto& links = m_marks.links();
     const int64_t firstChanged = change.positionAfter(0);
     const int64_t lastChanged = change.positionAfter(change.positions.size() - 1) + change.added;
     for (size_t i = 0; i < links.size(); ++i)
         if (links[i].offset <= lastChanged && int64_t(links[i].offset) + links[i].length >= firstChanged)
-            showLinkText(marks, i);
+            showLinkText(i);
 }
 
-void MarkPanes::showBookmark(const pdb::MarkModel& marks, size_t index) {
-    if (index >= marks.bookmarks().size()) return;
-    const pdb::Bookmark& b = marks.bookmarks()[index];
-    const int row = int(index) + 1;
-    m_bookmarks.setTextMatrix(row, BookmarkCaption, ansitext::toQString(b.caption));
-    m_bookmarks.setTextMatrix(row, BookmarkPosition, QString::number(b.position));
+void MarkPanes::showBookmark(size_t index) {
+    if (index >= m_marks.bookmarks().size()) return;
+    m_bookmarks.setTextMatrix(int(index) + 1, BookmarkCaption, ansitext::toQString(m_marks.bookmarks()[index].caption));
+    m_bookmarks.numbersChanged();
 }
 
-void MarkPanes::showLink(const pdb::MarkModel& marks, size_t index) {
-    if (index >= marks.links().size()) return;
-    const pdb::Link& l = marks.links()[index];
-    const int row = int(index) + 1;
-    showLinkText(marks, index);
-    m_links.setTextMatrix(row, LinkOffset, QString::number(l.offset));
-    m_links.setTextMatrix(row, LinkLength, QString::number(l.length));
-    m_links.setTextMatrix(row, LinkTargetPosition, QString::number(l.targetPosition));
-    m_links.setTextMatrix(row, LinkTargetDocument, ansitext::toQString(l.targetDocument));
+void MarkPanes::showLink(size_t index) {
+    if (index >= m_marks.links().size()) return;
+    showLinkText(index);
+    m_links.setTextMatrix(int(index) + 1, LinkTargetDocument, ansitext::toQString(m_marks.links()[index].targetDocument));
+    m_links.numbersChanged();
 }
 
-void MarkPanes::showLinkText(const pdb::MarkModel& marks, size_t index) {
-    const pdb::Link& l = marks.links()[index];
+void MarkPanes::showLinkText(size_t index) {
+    const pdb::Link& l = m_marks.links()[index];
     const QString text = ansitext::toQString(m_text.ansiTextAt(l.offset, l.length));
     if (m_links.TextMatrix(int(index) + 1, LinkText) != text) m_links.setTextMatrix(int(index) + 1, LinkText, text);
 }

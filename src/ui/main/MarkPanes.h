@@ -19,27 +19,29 @@ public:
     enum BookmarkColumn { BookmarkCaption = 1, BookmarkPosition = 2 };
     enum LinkColumn { LinkText = 1, LinkOffset = 2, LinkLength = 3, LinkTargetPosition = 4, LinkTargetDocument = 5 };
 
-    MarkPanes(Grid& bookmarks, Grid& links, const RichEditor& text);
+    // Shows `marks` in the two grids, whose columns must be set up first.
+    MarkPanes(Grid& bookmarks, Grid& links, const RichEditor& text, const pdb::MarkModel& marks);
 
     // Makes every row anew; the row of the same mark stays current where there was one.
-    void showBookmarks(const pdb::MarkModel& marks);
-    void showLinks(const pdb::MarkModel& marks);
-    void showAll(const pdb::MarkModel& marks);
+    void showBookmarks();
+    void showLinks();
+    void showAll();
     // After `marks` followed `change` of the text, which `undo` records: the rows of the
     // marks it removed go, every position is shown anew, and the text of the links near
     // the change is read again.
-    void showMoved(const pdb::MarkModel& marks, const pdb::MarkModel::Undo& undo, const pdb::TextChange& change);
+    void showMoved(const pdb::MarkModel::Undo& undo, const pdb::TextChange& change);
     // A row for the last link, appended.
-    void showAppendedLink(const pdb::MarkModel& marks);
+    void showAppendedLink();
     // One row shown anew from its mark.
-    void showBookmark(const pdb::MarkModel& marks, size_t index);
-    void showLink(const pdb::MarkModel& marks, size_t index);
+    void showBookmark(size_t index);
+    void showLink(size_t index);
 
 private:
     QStringList linkCells(const pdb::Link& link) const;
-    void showLinkText(const pdb::MarkModel& marks, size_t index);
+    void showLinkText(size_t index);
 
     Grid& m_bookmarks;
     Grid& m_links;
     const RichEditor& m_text;
+    const pdb::MarkModel& m_marks;
 };

@@ -62,7 +62,7 @@ void frmQuillet::CommitBookmarkEdit() {
     if (!editing || row < 1 || size_t(row) > m_marks.bookmarks().size()) return;
     const std::string caption = ansitext::fromQString(grdBookmarks->TextMatrix(row, MarkPanes::BookmarkCaption));
     if (refuseReservedCaption(caption))
-        m_markPanes->showBookmark(m_marks, size_t(row - 1));
+        m_markPanes->showBookmark(size_t(row - 1));
     else
         m_marks.setBookmarkCaption(size_t(row - 1), caption);
 }
@@ -104,7 +104,7 @@ void frmQuillet::addBookmark(const QString& caption) {
     const pdb::MarkModel::Id currentId = current >= 1 ? m_marks.bookmarkId(size_t(current - 1)) : 0;
     m_marks.appendBookmark({ansitext::fromQString(caption), txtDoc->selStart()});
     m_marks.sortBookmarks();
-    m_markPanes->showBookmarks(m_marks);
+    m_markPanes->showBookmarks();
     if (currentId) grdBookmarks->setRow(int(m_marks.bookmarkIndex(currentId)) + 1);
     DocChanged = true;
 }
@@ -114,7 +114,7 @@ void frmQuillet::mnuBookmarkSet_Click() {
     const int row = grdBookmarks->Row();
     if (row < 1) return;
     m_marks.setBookmarkPosition(size_t(row - 1), txtDoc->selStart());
-    m_markPanes->showBookmark(m_marks, size_t(row - 1));
+    m_markPanes->showBookmark(size_t(row - 1));
     DocChanged = true;
 }
 

@@ -62,7 +62,6 @@ void frmQuillet::createControls() {
     grdLinks = new Grid(m_client);
     grdFiles = new Grid(m_client);
     txtDoc = new RichEditor(m_client);
-    m_markPanes = std::make_unique<MarkPanes>(*grdBookmarks, *grdLinks, *txtDoc);
     QFont font(QStringLiteral("Sans Serif"));
     font.setPointSizeF(8.5);
     txtDoc->setFont(font);
@@ -152,7 +151,6 @@ void frmQuillet::setUpGrids() {
     grdBookmarks->setColWidth(0, kSelectorColumn);
     grdBookmarks->setColWidth(1, grdBookmarks->WidthTwips() - 300);
     grdBookmarks->setColWidth(2, 0);
-    grdBookmarks->keepNumbers(MarkPanes::BookmarkPosition);
     grdBookmarks->setTextMatrix(0, 1, QStringLiteral("Bookmarks"));
 
     grdLinks->setCols(6);
@@ -160,8 +158,8 @@ void frmQuillet::setUpGrids() {
     grdLinks->setColWidth(0, kSelectorColumn);
     grdLinks->setColWidth(1, grdLinks->WidthTwips() - 300);
     for (int c = 2; c <= 5; ++c) grdLinks->setColWidth(c, 0);
-    for (int c : {MarkPanes::LinkOffset, MarkPanes::LinkLength, MarkPanes::LinkTargetPosition}) grdLinks->keepNumbers(c);
     grdLinks->setTextMatrix(0, 1, QStringLiteral("Links"));
+    m_markPanes = std::make_unique<MarkPanes>(*grdBookmarks, *grdLinks, *txtDoc, m_marks);
 
     grdFiles->setCols(3);
     grdFiles->setRows(1);

@@ -64,7 +64,7 @@ void frmQuillet::mnuLinkNew_Click() {
     dialog.CurrLink = -1;
     if (!chooseLinkTarget(dialog)) return;
     m_marks.appendLink({start, length, dialog.targetOffset(), ansitext::fromQString(dialog.targetDocument())});
-    m_markPanes->showAppendedLink(m_marks);
+    m_markPanes->showAppendedLink();
     DocChanged = true;
     showLinkColours();
     addTargetDocument(dialog);
@@ -81,7 +81,7 @@ void frmQuillet::mnuLinkUpdate_Click() {
     dialog.CurrLink = link.targetPosition;
     if (!chooseLinkTarget(dialog)) return;
     m_marks.setLinkTarget(size_t(row - 1), dialog.targetOffset(), ansitext::fromQString(dialog.targetDocument()));
-    m_markPanes->showLink(m_marks, size_t(row - 1));
+    m_markPanes->showLink(size_t(row - 1));
     DocChanged = true;
     addTargetDocument(dialog);
 }

@@ -89,5 +89,5 @@ void frmQuillet::renameLinksTo(const QString& newName) {
                               std::nullopt, QStringLiteral("frmQuillet.mnuFileSave_Click"), std::nullopt, std::nullopt,
                               true, true);
     m_marks.renameTargets(ansitext::fromQString(CurrDocName), ansitext::fromQString(newName));
-    m_markPanes->showLinks(m_marks);
+    m_markPanes->showLinks();
 }

@@ -41,7 +41,7 @@ void frmQuillet::txtDoc_Replaced(const pdb::TextChange& change) {
 void frmQuillet::followTextChange(const pdb::TextChange& change) {
     m_markHistory.apply(m_marks, change, txtDoc->undoSteps());
     const pdb::MarkModel::Undo& done = m_markHistory.latest();
-    m_markPanes->showMoved(m_marks, done, change);
+    m_markPanes->showMoved(done, change);
     // The editor keeps the colours in place as the text moves; they differ from the links
     // only where a change met one.
     if (done.linkMet) showLinkColours();
@@ -50,14 +50,14 @@ void frmQuillet::followTextChange(const pdb::TextChange& change) {
 void frmQuillet::txtDoc_HistoryStepped(int undoSteps) {
     if (Loading) return;
     m_markHistory.stepTo(m_marks, undoSteps);
-    m_markPanes->showAll(m_marks);
+    m_markPanes->showAll();
     showLinkColours();
 }
 
 void frmQuillet::setMarks(pdb::MarkModel marks) {
     m_marks = std::move(marks);
     m_markHistory.clear();
-    m_markPanes->showAll(m_marks);
+    m_markPanes->showAll();
     fitCaptionColumn(grdBookmarks);
     fitCaptionColumn(grdLinks);
     showLinkColours();

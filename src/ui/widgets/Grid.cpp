@@ -7,49 +7,27 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <numeric>
 #include <utility>
 
-// A cell of a column that keeps numbers: the number, and text only for a text that is no
-// plain decimal number. Its text is made when asked for, which the view does only for
-// the cells it shows.
-class NumberCell : public QTableWidgetItem {
+// Paints the cells of a column bound to numbers (Grid::showNumbers) with the number of
+// their row, as they are painted: nothing is kept in the cells.
+class BoundNumberDelegate : public QStyledItemDelegate {
 public:
-    static constexpr int kType = UserType + 1;
-    NumberCell() : QTableWidgetItem(kType) {}
+    BoundNumberDelegate(Grid* grid, std::function<int(int)> numberOf)
+        : QStyledItemDelegate(grid), m_numberOf(std::move(numberOf)) {}
 
-    std::optional<int> number;  // nothing: the text of QTableWidgetItem holds the cell
-
-    QVariant data(int role) const override {
-        if (number && (role == Qt::DisplayRole || role == Qt::EditRole)) return QString::number(*number);
-        return QTableWidgetItem::data(role);
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = QString::number(m_numberOf(index.row() + 1));
     }
-
-    void setData(int role, const QVariant& value) override {
-        if (role != Qt::DisplayRole && role != Qt::EditRole) {
-            QTableWidgetItem::setData(role, value);
-            return;
-        }
-        const QString text = value.toString();
-        const int parsed = leadingNumber(text);
-        if (QString::number(parsed) == text) {
-            number = parsed;
-            QTableWidgetItem::setData(Qt::DisplayRole, QVariant());
-        } else {
-            number.reset();
-            QTableWidgetItem::setData(Qt::DisplayRole, text);
-        }
-        // Tells the view, also when only the number changed.
-        QTableWidgetItem::setData(kRevisionRole, ++m_revision);
-    }
-
-    QTableWidgetItem* clone() const override { return new NumberCell(*this); }
 
 private:
-    static constexpr int kRevisionRole = Qt::UserRole + 0x51;
-    quint32 m_revision = 0;
+    std::function<int(int)> m_numberOf;
 };
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent) {
@@ -82,8 +60,6 @@ void Grid::setRows(int rows) {
     if (rows < 1) return;
     QScopedValueRollback<bool> quiet(m_moving, true);
     setRowCount(rows - 1);
-    for (int col = 0; col < Cols(); ++col)
-        if (keepsNumbers(col)) m_numberCells[size_t(col)].resize(size_t(rows - 1), nullptr);
     if (m_row >= rows) m_row = 0;
     showCurrent();
 }
@@ -96,8 +72,7 @@ void Grid::setCols(int cols) {
     if (cols < 1) return;
     QScopedValueRollback<bool> quiet(m_moving, true);
     setColumnCount(cols);
-    m_keptNumbers.resize(size_t(cols), false);
-    m_numberCells.resize(size_t(cols));
+    m_boundNumbers.resize(size_t(cols));
     for (int col = 0; col < cols; ++col)
         if (!horizontalHeaderItem(col)) setHorizontalHeaderItem(col, new QTableWidgetItem);
     m_col = std::min(m_col, cols - 1);
@@ -130,6 +105,7 @@ void Grid::showCurrent() {
 }
 
 QString Grid::TextMatrix(int row, int col) const {
+    if (row >= 1 && isBound(col) && isDataCell(row, col)) return QString::number(m_boundNumbers[size_t(col)](row));
     const QTableWidgetItem* item = row == 0 ? horizontalHeaderItem(col) : cell(row, col);
     return item ? item->text() : QString();
 }
@@ -142,7 +118,7 @@ void Grid::setTextMatrix(int row, int col, const QString& text) {
 }
 
 int Grid::NumberMatrix(int row, int col) const {
-    if (const NumberCell* kept = numberCell(row, col); kept && kept->number) return *kept->number;
+    if (isBound(col) && isDataCell(row, col)) return m_boundNumbers[size_t(col)](row);
     return leadingNumber(TextMatrix(row, col));
 }
 
@@ -153,10 +129,9 @@ void Grid::appendRow(const QStringList& fields) {
     const int row = rowCount();
     insertRow(row);
     for (int col = 0; col < Cols(); ++col) {
-        QTableWidgetItem* created = newCell(col);
+        QTableWidgetItem* created = newCell();
         created->setText(col < fields.size() ? fields[col] : QString());
         setItem(row, col, created);
-        if (keepsNumbers(col)) m_numberCells[size_t(col)].push_back(static_cast<NumberCell*>(created));
     }
 }
 
@@ -167,8 +142,6 @@ void Grid::RemoveItem(int row) {
 void Grid::removeRows(int row, int count) {
     QScopedValueRollback<bool> quiet(m_moving, true);
     model()->removeRows(row - 1, count);
-    for (std::vector<NumberCell*>& cells : m_numberCells)
-        if (!cells.empty()) cells.erase(cells.begin() + (row - 1), cells.begin() + (row - 1 + count));
     if (m_row >= row && m_row < row + count)
         m_row = 0;
     else if (m_row >= row + count)
@@ -176,40 +149,17 @@ void Grid::removeRows(int row, int count) {
     showCurrent();
 }
 
-// The cells already there stay ordinary ones.
-void Grid::keepNumbers(int col) {
-    if (col < 0 || col >= Cols() || keepsNumbers(col)) return;
-    m_keptNumbers[size_t(col)] = true;
-    m_numberCells[size_t(col)].assign(size_t(rowCount()), nullptr);
-}
-
-bool Grid::keepsNumbers(int col) const {
-    return col >= 0 && size_t(col) < m_keptNumbers.size() && m_keptNumbers[size_t(col)];
-}
-
-NumberCell* Grid::numberCell(int row, int col) const {
-    if (!keepsNumbers(col) || row < 1 || row >= Rows()) return nullptr;
-    return m_numberCells[size_t(col)][size_t(row - 1)];
-}
-
-void Grid::setNumbers(int col, const std::function<int(int row)>& numberOf) {
+void Grid::showNumbers(int col, std::function<int(int row)> numberOf) {
     if (col < 0 || col >= Cols()) return;
-    const std::vector<NumberCell*>* cells = keepsNumbers(col) ? &m_numberCells[size_t(col)] : nullptr;
-    const int rows = Rows();
-    // The cells lie apart in memory: asking for those some rows ahead keeps the pass from
-    // waiting for each in turn.
-    constexpr int kAhead = 16;
-    for (int row = 1; row < rows; ++row) {
-        if (cells && row - 1 + kAhead < rows - 1) __builtin_prefetch((*cells)[size_t(row - 1 + kAhead)]);
-        NumberCell* kept = cells ? (*cells)[size_t(row - 1)] : nullptr;
-        const int number = numberOf(row);
-        if (kept && kept->number)
-            kept->number = number;
-        else if (NumberMatrix(row, col) != number || TextMatrix(row, col) != QString::number(number))
-            setTextMatrix(row, col, QString::number(number));
-    }
-    if (keepsNumbers(col) && !isColumnHidden(col)) viewport()->update();
+    setItemDelegateForColumn(col, new BoundNumberDelegate(this, numberOf));
+    m_boundNumbers[size_t(col)] = std::move(numberOf);
 }
+
+bool Grid::isBound(int col) const {
+    return col >= 0 && size_t(col) < m_boundNumbers.size() && m_boundNumbers[size_t(col)];
+}
+
+void Grid::numbersChanged() { viewport()->update(); }
 
 void Grid::removeDataRows(const std::vector<int>& rows) {
     // The runs of neighbouring rows go at once, the last run first.
@@ -242,13 +192,6 @@ void Grid::sortBy(const std::vector<Key>& keys) {
     if (std::is_sorted(order.begin(), order.end())) return;
 
     QScopedValueRollback<bool> quiet(m_moving, true);
-    for (std::vector<NumberCell*>& cells : m_numberCells) {
-        if (cells.size() != order.size()) continue;
-        std::vector<NumberCell*> sorted;
-        sorted.reserve(cells.size());
-        for (int from : order) sorted.push_back(cells[size_t(from)]);
-        cells.swap(sorted);
-    }
     std::vector<std::vector<QTableWidgetItem*>> rows(order.size());
     for (size_t row = 0; row < rows.size(); ++row)
         for (int col = 0; col < Cols(); ++col) rows[row].push_back(takeItem(int(row), col));
@@ -268,14 +211,13 @@ QTableWidgetItem* Grid::cell(int row, int col) const {
 
 QTableWidgetItem* Grid::ensureCell(int row, int col) {
     if (QTableWidgetItem* existing = cell(row, col)) return existing;
-    QTableWidgetItem* created = newCell(col);
+    QTableWidgetItem* created = newCell();
     setItem(row - 1, col, created);
-    if (keepsNumbers(col)) m_numberCells[size_t(col)][size_t(row - 1)] = static_cast<NumberCell*>(created);
     return created;
 }
 
-QTableWidgetItem* Grid::newCell(int col) const {
-    QTableWidgetItem* created = keepsNumbers(col) ? new NumberCell : new QTableWidgetItem;
+QTableWidgetItem* Grid::newCell() {
+    auto* created = new QTableWidgetItem;
     created->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return created;
 }

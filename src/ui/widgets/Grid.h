@@ -25,7 +25,6 @@
 #include <optional>
 #include <vector>
 
-class NumberCell;
 
 class Grid : public QTableWidget {
     Q_OBJECT
@@ -55,15 +54,13 @@ public:
     void appendRow(const QStringList& fields);
     void RemoveItem(int row);
 
-    // Keeps the cells of `col` as numbers beside their text: NumberMatrix and setNumbers
-    // then read and write them without making or parsing any text, and only cells shown
-    // are formatted. For the columns of positions that every edit of a document moves.
-    // Applies to the cells made from then on; a cell whose text is not a plain decimal
-    // number keeps that text and is read as NumberMatrix reads any other.
-    void keepNumbers(int col);
-    // Gives the cell of `col` in every data row the number numberOf(row) answers, in one
-    // pass that raises no cell events and repaints the grid once.
-    void setNumbers(int col, const std::function<int(int row)>& numberOf);
+    // Makes `col` show, in each data row, the number numberOf(row) answers when it is
+    // painted or read (TextMatrix, NumberMatrix): a view of numbers kept elsewhere, so that
+    // a change of them costs no cell, only a call of numbersChanged. Its cells hold nothing;
+    // the rows must not be sorted by it.
+    void showNumbers(int col, std::function<int(int row)> numberOf);
+    // The numbers shown changed.
+    void numbersChanged();
     // Removes the data rows `rows` (ascending), as RemoveItem removes one.
     void removeDataRows(const std::vector<int>& rows);
 
@@ -123,12 +120,10 @@ private:
     // Makes Qt's current index and selection show Row() and Col(), without events.
     void showCurrent();
     bool isDataCell(int row, int col) const;
-    bool keepsNumbers(int col) const;
-    // The cell of a kept column in `row`; null when it is none of ours.
-    NumberCell* numberCell(int row, int col) const;
+    bool isBound(int col) const;
     QTableWidgetItem* cell(int row, int col) const;
     QTableWidgetItem* ensureCell(int row, int col);
-    QTableWidgetItem* newCell(int col) const;
+    static QTableWidgetItem* newCell();
     // Removes `count` data rows from `row` on, as RemoveItem removes one.
     void removeRows(int row, int count);
     void fitRowsToFont();
@@ -140,11 +135,7 @@ private:
     bool m_moving = false;
     bool m_leftPressOnCell = false;
     QHash<int, int> m_twipsWidths;  // as given to setColWidth
-    // By column: for one that keeps numbers, its cell in each row (row 1 first), kept in
-    // step with every change of the rows, so that a pass over them touches no model;
-    // empty for the others.
-    std::vector<bool> m_keptNumbers;
-    std::vector<std::vector<NumberCell*>> m_numberCells;
+    std::vector<std::function<int(int)>> m_boundNumbers;  // by column; empty for the others
 };
 
 // Gives the caption column (1) the grid's width less the room CaptionRoom leaves.
