@@ -485,7 +485,7 @@ TEST_F(DocumentsTest, LoadFileCutsATextAndOpensEveryPart) {
 }
 
 // More than 26 parts, so that names run on from "AA", under the longest base names: the
-// list holds exactly the files the cut wrote, whatever their names.
+// list holds exactly the files the cut wrote, whatever their names, in the series' order.
 TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
     QByteArray text;
     for (int line = 0; text.size() < 28 * 4096 + 100; ++line)
@@ -519,6 +519,7 @@ TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
         QStringList written;
         for (const std::string& path : *cut) written << QFile::decodeName(path.c_str());
         ASSERT_EQ(written.size(), 29);
+        EXPECT_EQ(listed, written) << "the list keeps the series in its order";
         listed.sort();
         written.sort();
         EXPECT_EQ(listed, written);

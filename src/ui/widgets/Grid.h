@@ -68,7 +68,8 @@ public:
     void removeDataRows(const std::vector<int>& rows);
 
     // Sorts the data rows ascending by `col`, keeping the order of equal keys: as signed
-    // numbers (NumberMatrix), or as case-sensitive strings in 1252 byte order.
+    // numbers (NumberMatrix), or as document names (pdb::documentNameLess: case-sensitive
+    // 1252 byte order, the letters of a series as the series runs).
     void SortNumeric(int col);
     void SortString(int col);
 
@@ -132,8 +133,8 @@ private:
     // Removes `count` data rows from `row` on, as RemoveItem removes one.
     void removeRows(int row, int count);
     void fitRowsToFont();
-    template <typename Key>
-    void sortBy(const std::vector<Key>& keys);
+    template <typename Key, typename Less = std::less<Key>>
+    void sortBy(const std::vector<Key>& keys, Less less = {});
 
     int m_row = 0;
     int m_col = 0;
