@@ -40,6 +40,20 @@ protected:
         w->grdFiles_Click();
     }
 
+    // Opens Alpha and Beta, whose one link points into Alpha; their paths.
+    std::pair<QString, QString> openAlphaAndBetaLinkingIt() {
+        const QString a = write("a", {"Alpha", "alpha", {}, {}});
+        const QString b = write("b", {"Beta", "beta", {}, {{0, 4, 0, "Alpha"}}});
+        open({a, b});
+        return {a, b};
+    }
+
+    // Types `name` into the name cell of `row`, as a click on that cell opens it.
+    void renameInPlace(int row, const QString& name) {
+        clickRow(row, 1);
+        w->txtEditDoc->setText(name);
+    }
+
     void type(const std::string& text) {
         w->txtDoc->setSelStart(w->txtDoc->textLength());
         w->txtDoc->setSelAnsiText(text);
@@ -203,8 +217,7 @@ TEST_F(DocumentsTest, RenamingRewritesLinksInOtherOpenDocuments) {
     const QString a = write("a", {"Alpha", "alpha text", {}, {{0, 5, 0, "Alpha"}}});
     const QString b = write("b", {"Beta", "beta text", {}, {{0, 4, 0, "ALPHA"}, {5, 4, 0, "Gamma"}}});
     open({a, b});
-    clickRow(1, 1);
-    w->txtEditDoc->setText("Omega");
+    renameInPlace(1, "Omega");
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
     saveFromMenu(0);
     EXPECT_EQ(readBack(a).name, "Omega");
@@ -247,11 +260,8 @@ TEST_F(DocumentsTest, RenamingLinksIsAllOrNoneAndAFailureIsReported) {
 }
 
 TEST_F(DocumentsTest, CancellingSaveAsLeavesOtherDocumentsAlone) {
-    const QString a = write("a", {"Alpha", "alpha", {}, {}});
-    const QString b = write("b", {"Beta", "beta", {}, {{0, 4, 0, "Alpha"}}});
-    open({a, b});
-    clickRow(1, 1);
-    w->txtEditDoc->setText("Omega");
+    const auto [a, b] = openAlphaAndBetaLinkingIt();
+    renameInPlace(1, "Omega");
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
     prompts.expect(ScriptedPrompts::Save).giving(QString());
     saveFromMenu(1);
@@ -403,6 +413,25 @@ TEST_F(DocumentsTest, AFileThatCouldNotBeReadIsNotReadAgainByLaterOpens) {
     open({a});
     EXPECT_EQ(w->CurrFile, a);
     EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+}
+
+// No to the save question drops a name edited in place with the other changes, so that a
+// later rename asks about the links into the document again.
+TEST_F(DocumentsTest, NoDropsANameEditedInPlace) {
+    const auto [a, b] = openAlphaAndBetaLinkingIt();
+    renameInPlace(1, "Omega");
+    prompts.expect(ScriptedPrompts::Message).exactly("Save changes to \"Omega\"?").answering(Prompts::Answer::No);
+    clickRow(2);
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Alpha");
+    clickRow(1);
+    EXPECT_EQ(w->CurrDocName, "Alpha");
+    EXPECT_FALSE(w->DocChanged);
+
+    renameInPlace(1, "Omega");
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
+    saveFromMenu(0);
+    EXPECT_EQ(readBack(a).name, "Omega");
+    EXPECT_EQ(readBack(b).links[0].targetDocument, "Omega");
 }
 
 TEST_F(DocumentsTest, ANameEditedInPlaceFitsTheFile) {
