@@ -80,6 +80,9 @@ public:
 protected:
     // Closes only with a bookmark chosen; otherwise says so and stays open.
     void cmdOk_Click() override;
+    // With no bookmark chosen, tabbing into the bookmark list or the first Down in it
+    // chooses the first, so that a bookmark, even a lone one, can be chosen by keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
