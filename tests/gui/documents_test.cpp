@@ -593,15 +593,33 @@ TEST_F(DocumentsTest, LoadFileCancelledAfterTheFirstDocumentKeepsAndListsIt) {
     EXPECT_EQ(prompts.progresses().back().values.back(), prompts.progresses().back().steps);
 }
 
+// A text file that is not there is told in words, with a warning, and logged.
 TEST_F(DocumentsTest, LoadFileWithAMissingTextReportsAndLosesNothing) {
     open({write("a", {"Alpha", "alpha", {}, {}})});
     type(" typed");
-    prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("none.txt"), file("") , "X", "5K"));
-    prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentLoad");
-    w->mnuFileLoad_Click();
-    EXPECT_EQ(w->grdFiles->Rows(), 2);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha typed");
-    EXPECT_TRUE(w->DocChanged);
+    const struct {
+        QString textFile;
+        QString message;
+    } cases[] = {
+        {file("none.txt"), "The text file \"" + file("none.txt") + "\" does not exist."},
+        {file("gone/none.txt"), "The text file \"" + file("gone/none.txt") + "\" does not exist."},
+        {"", "No text file was given."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textFile.toStdString());
+        QFile::remove(file("Error.log"));
+        prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(c.textFile, file(""), "X", "5K"));
+        prompts.expect(ScriptedPrompts::Message).exactly(c.message);
+        w->mnuFileLoad_Click();
+        EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Exclamation);
+        EXPECT_EQ(prompts.shown().back().title, "Quillet");
+        EXPECT_EQ(w->grdFiles->Rows(), 2);
+        EXPECT_EQ(w->txtDoc->ansiText(), "alpha typed");
+        EXPECT_TRUE(w->DocChanged);
+        QFile log(file("Error.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("cRuroRAR.DocumentLoad"));
+    }
 }
 
 // A UTF-8 text comes into the document as Windows-1252 in Detect and UTF-8 mode, with one
