@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include "InputEvents.h"
@@ -69,6 +70,15 @@ protected:
         for (int r = 1; r < w->grdFiles->Rows(); ++r)
             if (w->grdFiles->TextMatrix(r, col) == name) return r;
         return 0;
+    }
+
+    // Drags a splitter bar to `to` in the client area.
+    void drag(QWidget* bar, QPoint to) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
+        EXPECT_NE(w->DragIndex, -1);
+        QTest::mouseMove(w->centralWidget(), to);
+        QTest::mouseRelease(w->centralWidget(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(w->DragIndex, -1);
     }
 
     int messagesShown() const {
@@ -674,13 +684,6 @@ TEST_F(DocumentsTest, LoadFileReadsTheTextInTheChosenEncoding) {
 }
 
 TEST_F(DocumentsTest, SplitterBarsResizeThePanes) {
-    auto drag = [this](QWidget* bar, QPoint to) {
-        QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
-        EXPECT_NE(w->DragIndex, -1);
-        QTest::mouseMove(w->centralWidget(), to);
-        QTest::mouseRelease(w->centralWidget(), Qt::LeftButton, {}, to);
-        EXPECT_EQ(w->DragIndex, -1);
-    };
     const QRect editor = w->twipsGeometry(w->txtDoc);
     drag(w->pctSepLine[0], QPoint(twips::toPixelsX(3000), w->pctSepLine[0]->geometry().center().y()));
     EXPECT_NEAR(w->leftColumnWidth(), 3000 - 30, 30);
@@ -696,6 +699,34 @@ TEST_F(DocumentsTest, SplitterBarsResizeThePanes) {
     drag(w->pctSepLine[2], QPoint(20, twips::toPixelsY(editor.top() + 600)));
     EXPECT_LT(w->bookmarkPaneHeight(), bookmarksHeight);
     EXPECT_EQ(w->twipsGeometry(w->grdLinks).top(), w->twipsGeometry(w->pctSepLine[2]).top() + 60);
+}
+
+// The Files column takes the rest of the list's width whatever the window's width and the
+// rows, so that no horizontal scroll bar slides the row marker out of view; a drag of the
+// documents bar keeps the current row in view.
+TEST_F(DocumentsTest, TheDocumentsListFitsItsWidthAndKeepsTheCurrentRowInView) {
+    Grid* list = w->grdFiles;
+    QStringList paths;
+    for (char c = 'a'; c <= 'l'; ++c) {
+        const std::string name(1, c);
+        paths << write(name.c_str(), {"Doc " + name, "text", {}, {}});
+    }
+    for (const int width : {12000, 5000, 9000}) {
+        SCOPED_TRACE(width);
+        w->resize(twips::toPixelsX(width), w->height());
+        if (list->Rows() == 1) open(paths);  // the rows come after the first resize
+        QTest::qWait(0);
+        ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(list->columnViewportPosition(2) + list->columnWidth(2), list->viewport()->width());
+    }
+
+    clickRow(list->Rows() - 1);
+    ASSERT_TRUE(list->RowIsVisible(list->Row()));
+    const QRect bar = w->pctSepLine[1]->geometry();
+    drag(w->pctSepLine[1], QPoint(200, bar.center().y() + twips::toPixelsY(500)));
+    ASSERT_LT(w->documentsPaneHeight(), 1365 - 300);
+    EXPECT_TRUE(list->RowIsVisible(list->Row()));
 }
 
 }  // namespace

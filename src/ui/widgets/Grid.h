@@ -79,9 +79,14 @@ public:
     int ColWidth(int col) const;
     void setColWidth(int col, int twipsWidth);
     int WidthTwips() const;
+    // Makes the last column take the rest of the grid's width on every resize, and as the
+    // scroll bar comes and goes; a width given to that column then counts for nothing.
+    void fillWithLastColumn();
 
     // True when the whole row lies inside the visible area; the header row always does.
     bool RowIsVisible(int row) const;
+    // Scrolls the least that brings the whole of `row` into view.
+    void scrollToRow(int row);
     // True when the grid has data rows and not both row 1 and the last row are in view.
     bool NeedsScroll() const;
     // The twips a caption column leaves of the grid's width: room for the selector column,
