@@ -729,4 +729,25 @@ TEST_F(DocumentsTest, TheDocumentsListFitsItsWidthAndKeepsTheCurrentRowInView) {
     EXPECT_TRUE(list->RowIsVisible(list->Row()));
 }
 
+// Open starts in the shown document's folder, and with none shown in that of the document
+// shown last.
+TEST_F(DocumentsTest, OpenStartsInTheWorkingFolder) {
+    auto openStartsIn = [this](const QString& folder) {
+        open({});
+        EXPECT_EQ(prompts.shown().back().fileDialog.initialPath, folder);
+    };
+    openStartsIn("");
+    QDir().mkpath(file("books"));
+    const QString a = file("books/a.pdb");
+    ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(a).toStdString(), {"Alpha", "alpha", {}, {}}).ok());
+    open({a, write("b", {"Beta", "beta", {}, {}})});
+    openStartsIn(file("books"));
+    clickRow(2);
+    openStartsIn(temp.path());
+    w->mnuFileNew_Click();
+    openStartsIn(temp.path());
+    showNewWindow();
+    openStartsIn(temp.path());
+}
+
 }  // namespace

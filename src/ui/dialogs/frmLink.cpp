@@ -180,7 +180,7 @@ bool frmLink::chooseOtherDocument() {
 }
 
 QString frmLink::BrowseForDocument() {
-    const QStringList chosen = Prompts::get().openFiles(this, palmDatabaseFilesDialog(), false);
+    const QStringList chosen = Prompts::get().openFiles(this, palmDatabaseFilesDialog(StartFolder), false);
     return chosen.value(0);
 }
 

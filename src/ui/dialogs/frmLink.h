@@ -60,6 +60,9 @@ public:
     // The AddDocument index (0 for the first call) of the document being edited, whose
     // list also takes in the bookmarks of lstCurrBM not saved yet; -1 for none.
     int CurrentEntry = -1;
+    // The folder the file dialog of "(Other Document...)" starts in; empty for its own
+    // choice.
+    QString StartFolder;
 
     // Adds a document entry before "(Other Document...)".
     void AddDocument(const QString& docname, const QString& FileName);
