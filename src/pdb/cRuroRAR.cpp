@@ -1,5 +1,7 @@
 #include "pdb/cRuroRAR.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,11 +165,25 @@ bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, c
         if (cut)
             for (const std::string& path : *cut) *Written << QFile::decodeName(path.c_str());
     }
-    if (!cut) report(cut.error(), "DocumentLoad");
+    if (!cut) reportLoadFailure(cut.error(), FileName);
     else if (replaced > 0)
         tellUser(m_parent, QString::fromStdString(pdb::replacedCharactersMessage(replaced)),
                  Prompts::Icon::Exclamation);
     return bool(cut);
+}
+
+// A text file that is not there (nor its folder) is no fault of the program: the user is
+// told so in words, and the log keeps the failure as it keeps any other.
+void cRuroRAR::reportLoadFailure(const pdb::Error& error, const QString& FileName) {
+    if (error.systemError != ENOENT || error.source != localPath(FileName)) {
+        report(error, "DocumentLoad");
+        return;
+    }
+    report(error, "DocumentLoad", false);
+    const QString text = FileName.isEmpty() ? QStringLiteral("No text file was given.")
+                                            : QStringLiteral("The text file \"%1\" does not exist.")
+                                                  .arg(QDir::toNativeSeparators(FileName));
+    tellUser(m_parent, text, Prompts::Icon::Exclamation);
 }
 
 bool cRuroRAR::DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd) {

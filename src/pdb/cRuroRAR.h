@@ -91,6 +91,8 @@ public:
 private:
     // Shows `error` (unless `display` is false) and logs it.
     void report(const pdb::Error& error, const char* operation, bool display = true);
+    // The failure of DocumentLoad to cut the text file `FileName`.
+    void reportLoadFailure(const pdb::Error& error, const QString& FileName);
     void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
 
     QWidget* m_parent;

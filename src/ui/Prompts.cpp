@@ -173,7 +173,7 @@ QString qtFileFilter(const QString& filter) {
     return entries.join(";;");
 }
 
-Prompts::FileDialog palmDatabaseFilesDialog() {
+Prompts::FileDialog palmDatabaseFilesDialog(const QString& initialPath) {
     return {QStringLiteral("Palm Database Files..."), QStringLiteral("Palm Database Files (*.pdb; *.prc)|*.pdb; *.prc"),
-            QStringLiteral("pdb"), QString()};
+            QStringLiteral("pdb"), initialPath};
 }

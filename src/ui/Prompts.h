@@ -68,8 +68,9 @@ public:
     static void setHelpViewer(HelpViewer viewer);
 };
 
-// The open dialog for Palm database files, as Open and the Link Setup dialog show it.
-Prompts::FileDialog palmDatabaseFilesDialog();
+// The open dialog for Palm database files, as Open and the Link Setup dialog show it,
+// starting in the folder `initialPath` (or the dialog's own choice when empty).
+Prompts::FileDialog palmDatabaseFilesDialog(const QString& initialPath = QString());
 
 // The filter text of the common dialogs ("Text|pattern|...") in Qt's form.
 QString qtFileFilter(const QString& filter);

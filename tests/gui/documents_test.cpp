@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include "InputEvents.h"
@@ -40,6 +41,20 @@ protected:
         w->grdFiles_Click();
     }
 
+    // Opens Alpha and Beta, whose one link points into Alpha; their paths.
+    std::pair<QString, QString> openAlphaAndBetaLinkingIt() {
+        const QString a = write("a", {"Alpha", "alpha", {}, {}});
+        const QString b = write("b", {"Beta", "beta", {}, {{0, 4, 0, "Alpha"}}});
+        open({a, b});
+        return {a, b};
+    }
+
+    // Types `name` into the name cell of `row`, as a click on that cell opens it.
+    void renameInPlace(int row, const QString& name) {
+        clickRow(row, 1);
+        w->txtEditDoc->setText(name);
+    }
+
     void type(const std::string& text) {
         w->txtDoc->setSelStart(w->txtDoc->textLength());
         w->txtDoc->setSelAnsiText(text);
@@ -55,6 +70,15 @@ protected:
         for (int r = 1; r < w->grdFiles->Rows(); ++r)
             if (w->grdFiles->TextMatrix(r, col) == name) return r;
         return 0;
+    }
+
+    // Drags a splitter bar to `to` in the client area.
+    void drag(QWidget* bar, QPoint to) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
+        EXPECT_NE(w->DragIndex, -1);
+        QTest::mouseMove(w->centralWidget(), to);
+        QTest::mouseRelease(w->centralWidget(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(w->DragIndex, -1);
     }
 
     int messagesShown() const {
@@ -203,8 +227,7 @@ TEST_F(DocumentsTest, RenamingRewritesLinksInOtherOpenDocuments) {
     const QString a = write("a", {"Alpha", "alpha text", {}, {{0, 5, 0, "Alpha"}}});
     const QString b = write("b", {"Beta", "beta text", {}, {{0, 4, 0, "ALPHA"}, {5, 4, 0, "Gamma"}}});
     open({a, b});
-    clickRow(1, 1);
-    w->txtEditDoc->setText("Omega");
+    renameInPlace(1, "Omega");
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
     saveFromMenu(0);
     EXPECT_EQ(readBack(a).name, "Omega");
@@ -247,11 +270,8 @@ TEST_F(DocumentsTest, RenamingLinksIsAllOrNoneAndAFailureIsReported) {
 }
 
 TEST_F(DocumentsTest, CancellingSaveAsLeavesOtherDocumentsAlone) {
-    const QString a = write("a", {"Alpha", "alpha", {}, {}});
-    const QString b = write("b", {"Beta", "beta", {}, {{0, 4, 0, "Alpha"}}});
-    open({a, b});
-    clickRow(1, 1);
-    w->txtEditDoc->setText("Omega");
+    const auto [a, b] = openAlphaAndBetaLinkingIt();
+    renameInPlace(1, "Omega");
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
     prompts.expect(ScriptedPrompts::Save).giving(QString());
     saveFromMenu(1);
@@ -405,6 +425,25 @@ TEST_F(DocumentsTest, AFileThatCouldNotBeReadIsNotReadAgainByLaterOpens) {
     EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
 }
 
+// No to the save question drops a name edited in place with the other changes, so that a
+// later rename asks about the links into the document again.
+TEST_F(DocumentsTest, NoDropsANameEditedInPlace) {
+    const auto [a, b] = openAlphaAndBetaLinkingIt();
+    renameInPlace(1, "Omega");
+    prompts.expect(ScriptedPrompts::Message).exactly("Save changes to \"Omega\"?").answering(Prompts::Answer::No);
+    clickRow(2);
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Alpha");
+    clickRow(1);
+    EXPECT_EQ(w->CurrDocName, "Alpha");
+    EXPECT_FALSE(w->DocChanged);
+
+    renameInPlace(1, "Omega");
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
+    saveFromMenu(0);
+    EXPECT_EQ(readBack(a).name, "Omega");
+    EXPECT_EQ(readBack(b).links[0].targetDocument, "Omega");
+}
+
 TEST_F(DocumentsTest, ANameEditedInPlaceFitsTheFile) {
     const QString a = write("a", {"Alpha", "alpha", {}, {}});
     open({a});
@@ -485,7 +524,7 @@ TEST_F(DocumentsTest, LoadFileCutsATextAndOpensEveryPart) {
 }
 
 // More than 26 parts, so that names run on from "AA", under the longest base names: the
-// list holds exactly the files the cut wrote, whatever their names.
+// list holds exactly the files the cut wrote, whatever their names, in the series' order.
 TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
     QByteArray text;
     for (int line = 0; text.size() < 28 * 4096 + 100; ++line)
@@ -519,6 +558,7 @@ TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
         QStringList written;
         for (const std::string& path : *cut) written << QFile::decodeName(path.c_str());
         ASSERT_EQ(written.size(), 29);
+        EXPECT_EQ(listed, written) << "the list keeps the series in its order";
         listed.sort();
         written.sort();
         EXPECT_EQ(listed, written);
@@ -563,15 +603,33 @@ TEST_F(DocumentsTest, LoadFileCancelledAfterTheFirstDocumentKeepsAndListsIt) {
     EXPECT_EQ(prompts.progresses().back().values.back(), prompts.progresses().back().steps);
 }
 
+// A text file that is not there is told in words, with a warning, and logged.
 TEST_F(DocumentsTest, LoadFileWithAMissingTextReportsAndLosesNothing) {
     open({write("a", {"Alpha", "alpha", {}, {}})});
     type(" typed");
-    prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("none.txt"), file("") , "X", "5K"));
-    prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentLoad");
-    w->mnuFileLoad_Click();
-    EXPECT_EQ(w->grdFiles->Rows(), 2);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha typed");
-    EXPECT_TRUE(w->DocChanged);
+    const struct {
+        QString textFile;
+        QString message;
+    } cases[] = {
+        {file("none.txt"), "The text file \"" + file("none.txt") + "\" does not exist."},
+        {file("gone/none.txt"), "The text file \"" + file("gone/none.txt") + "\" does not exist."},
+        {"", "No text file was given."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textFile.toStdString());
+        QFile::remove(file("Error.log"));
+        prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(c.textFile, file(""), "X", "5K"));
+        prompts.expect(ScriptedPrompts::Message).exactly(c.message);
+        w->mnuFileLoad_Click();
+        EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Exclamation);
+        EXPECT_EQ(prompts.shown().back().title, "Quillet");
+        EXPECT_EQ(w->grdFiles->Rows(), 2);
+        EXPECT_EQ(w->txtDoc->ansiText(), "alpha typed");
+        EXPECT_TRUE(w->DocChanged);
+        QFile log(file("Error.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("cRuroRAR.DocumentLoad"));
+    }
 }
 
 // A UTF-8 text comes into the document as Windows-1252 in Detect and UTF-8 mode, with one
@@ -626,13 +684,6 @@ TEST_F(DocumentsTest, LoadFileReadsTheTextInTheChosenEncoding) {
 }
 
 TEST_F(DocumentsTest, SplitterBarsResizeThePanes) {
-    auto drag = [this](QWidget* bar, QPoint to) {
-        QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
-        EXPECT_NE(w->DragIndex, -1);
-        QTest::mouseMove(w->centralWidget(), to);
-        QTest::mouseRelease(w->centralWidget(), Qt::LeftButton, {}, to);
-        EXPECT_EQ(w->DragIndex, -1);
-    };
     const QRect editor = w->twipsGeometry(w->txtDoc);
     drag(w->pctSepLine[0], QPoint(twips::toPixelsX(3000), w->pctSepLine[0]->geometry().center().y()));
     EXPECT_NEAR(w->leftColumnWidth(), 3000 - 30, 30);
@@ -648,6 +699,55 @@ TEST_F(DocumentsTest, SplitterBarsResizeThePanes) {
     drag(w->pctSepLine[2], QPoint(20, twips::toPixelsY(editor.top() + 600)));
     EXPECT_LT(w->bookmarkPaneHeight(), bookmarksHeight);
     EXPECT_EQ(w->twipsGeometry(w->grdLinks).top(), w->twipsGeometry(w->pctSepLine[2]).top() + 60);
+}
+
+// The Files column takes the rest of the list's width whatever the window's width and the
+// rows, so that no horizontal scroll bar slides the row marker out of view; a drag of the
+// documents bar keeps the current row in view.
+TEST_F(DocumentsTest, TheDocumentsListFitsItsWidthAndKeepsTheCurrentRowInView) {
+    Grid* list = w->grdFiles;
+    QStringList paths;
+    for (char c = 'a'; c <= 'l'; ++c) {
+        const std::string name(1, c);
+        paths << write(name.c_str(), {"Doc " + name, "text", {}, {}});
+    }
+    for (const int width : {12000, 5000, 9000}) {
+        SCOPED_TRACE(width);
+        w->resize(twips::toPixelsX(width), w->height());
+        if (list->Rows() == 1) open(paths);  // the rows come after the first resize
+        QTest::qWait(0);
+        ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(list->columnViewportPosition(2) + list->columnWidth(2), list->viewport()->width());
+    }
+
+    clickRow(list->Rows() - 1);
+    ASSERT_TRUE(list->RowIsVisible(list->Row()));
+    const QRect bar = w->pctSepLine[1]->geometry();
+    drag(w->pctSepLine[1], QPoint(200, bar.center().y() + twips::toPixelsY(500)));
+    ASSERT_LT(w->documentsPaneHeight(), 1365 - 300);
+    EXPECT_TRUE(list->RowIsVisible(list->Row()));
+}
+
+// Open starts in the shown document's folder, and with none shown in that of the document
+// shown last.
+TEST_F(DocumentsTest, OpenStartsInTheWorkingFolder) {
+    auto openStartsIn = [this](const QString& folder) {
+        open({});
+        EXPECT_EQ(prompts.shown().back().fileDialog.initialPath, folder);
+    };
+    openStartsIn("");
+    QDir().mkpath(file("books"));
+    const QString a = file("books/a.pdb");
+    ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(a).toStdString(), {"Alpha", "alpha", {}, {}}).ok());
+    open({a, write("b", {"Beta", "beta", {}, {}})});
+    openStartsIn(file("books"));
+    clickRow(2);
+    openStartsIn(temp.path());
+    w->mnuFileNew_Click();
+    openStartsIn(temp.path());
+    showNewWindow();
+    openStartsIn(temp.path());
 }
 
 }  // namespace

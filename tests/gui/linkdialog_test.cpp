@@ -2,12 +2,14 @@
 // document picked from a file, and how it closes.
 
 #include "GuiTestSupport.h"
+#include "InputEvents.h"
 #include "document.h"
 #include "ui/dialogs/frmLink.h"
 #include "ui/widgets/twips.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -378,6 +380,44 @@ TEST_F(LinkDialogTest, ClosesWithABookmarkChosenAndOtherwiseAsksOrCancels) {
             EXPECT_EQ(dialog.targetFile(), current);
             EXPECT_EQ(dialog.targetOffset(), 50);
         }
+    }
+}
+
+// With no bookmark chosen, tabbing into the list or the first Down chooses the first
+// bookmark, a lone one too; a click gives the focus and chooses nothing, and once one is
+// chosen Down moves on as usual.
+TEST_F(LinkDialogTest, TheKeysChooseTheFirstBookmark) {
+    const QString one = write("One", {{"Only", 5}});
+    const QString two = write("Two", {{"First", 1}, {"Second", 9}});
+    auto focusIn = [](Qt::FocusReason reason) {
+        return [reason](QListWidget& list) {
+            QFocusEvent in(QEvent::FocusIn, reason);
+            QApplication::sendEvent(&list, &in);
+        };
+    };
+    auto down = [](QListWidget& list) { sendKey(&list, Qt::Key_Down); };
+    const struct Case {
+        const char* name;
+        QString path;
+        std::vector<std::function<void(QListWidget&)>> keys;
+        QString chosen;
+    } cases[] = {
+        {"Tab into a lone bookmark", one, {focusIn(Qt::TabFocusReason)}, "Only"},
+        {"Down on a lone bookmark", one, {down}, "Only"},
+        {"Down twice on a lone bookmark", one, {down, down}, "Only"},
+        {"Shift+Tab into two", two, {focusIn(Qt::BacktabFocusReason)}, "First"},
+        {"Down on two", two, {down}, "First"},
+        {"Tab, then Down", two, {focusIn(Qt::TabFocusReason), down}, "Second"},
+        {"a click's focus", two, {focusIn(Qt::MouseFocusReason)}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmLink dialog;
+        const QString name = QFileInfo(c.path).baseName();
+        fill(dialog, {name, 0}, {{name, c.path}}, {});
+        dialog.show();
+        for (const auto& key : c.keys) key(*dialog.lstBookmarks);
+        EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), c.chosen);
     }
 }
 

@@ -165,6 +165,8 @@ TEST_F(LinksTest, ATargetFromAnotherFileIsListedButNotShown) {
     EXPECT_FALSE(w->grdFiles->hasMarker(3));
     EXPECT_EQ(w->CurrFile, alpha);
     EXPECT_EQ(w->txtDoc->ansiText(), kAlphaText);
+    ASSERT_EQ(prompts.shown().back().kind, ScriptedPrompts::Open);
+    EXPECT_EQ(prompts.shown().back().fileDialog.initialPath, temp.path()) << "the shown document's folder";
 
     // A document of the same name in other letters is taken for the one listed.
     select(10, 5);

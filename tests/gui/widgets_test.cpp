@@ -830,6 +830,7 @@ TEST_F(GridTest, SortsNumbersAndBytesStably) {
     } cases[] = {
         {{"10", "-5", "2", "x", "2 ", "-2147483648"}, true, "fbdcea"},
         {{"b", "B", utf16(u"\u0152"), "a", "_", utf16(u"\u00E9"), "Z", "a"}, false, "bgedhacf"},  // Œ is 0x8C, é 0xE9
+        {{"Tale AA", "Tale B", "Tale A", "Tale Z", "Tale"}, false, "ecbda"},  // a series as it runs
     };
     for (const auto& c : cases) {
         grid.setRows(1);

@@ -1,7 +1,9 @@
 #include "ui/dialogs/frmLink.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -83,6 +85,7 @@ void frmLink::buildControls() {
 void frmLink::connectSignals() {
     connect(cmbDocuments, &QComboBox::currentIndexChanged, this, &frmLink::cmbDocuments_Click);
     connect(lstBookmarks, &QListWidget::itemDoubleClicked, this, &frmLink::lstBookmarks_DblClick);
+    lstBookmarks->installEventFilter(this);
 }
 
 void frmLink::AddDocument(const QString& docname, const QString& FileName) {
@@ -131,6 +134,20 @@ void frmLink::cmdOk_Click() {
     ModalForm::cmdOk_Click();
 }
 
+bool frmLink::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != lstBookmarks || lstBookmarks->count() == 0 || chosenBookmark())
+        return ModalForm::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) lstBookmarks->setCurrentRow(0);
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+               static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        lstBookmarks->setCurrentRow(0);
+        return true;
+    }
+    return ModalForm::eventFilter(watched, event);
+}
+
 void frmLink::lstBookmarks_DblClick() {
     cmdOk_Click();
 }
@@ -163,7 +180,7 @@ bool frmLink::chooseOtherDocument() {
 }
 
 QString frmLink::BrowseForDocument() {
-    const QStringList chosen = Prompts::get().openFiles(this, palmDatabaseFilesDialog(), false);
+    const QStringList chosen = Prompts::get().openFiles(this, palmDatabaseFilesDialog(StartFolder), false);
     return chosen.value(0);
 }
 

@@ -60,6 +60,9 @@ public:
     // The AddDocument index (0 for the first call) of the document being edited, whose
     // list also takes in the bookmarks of lstCurrBM not saved yet; -1 for none.
     int CurrentEntry = -1;
+    // The folder the file dialog of "(Other Document...)" starts in; empty for its own
+    // choice.
+    QString StartFolder;
 
     // Adds a document entry before "(Other Document...)".
     void AddDocument(const QString& docname, const QString& FileName);
@@ -80,6 +83,9 @@ public:
 protected:
     // Closes only with a bookmark chosen; otherwise says so and stays open.
     void cmdOk_Click() override;
+    // With no bookmark chosen, tabbing into the bookmark list or the first Down in it
+    // chooses the first, so that a bookmark, even a lone one, can be chosen by keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();

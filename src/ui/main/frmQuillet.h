@@ -259,7 +259,11 @@ private:
     // Runs `command`; running out of memory ends it with a report naming `module`.
     void runGuarded(const QString& module, const std::function<void()>& command);
 
-    // frmQuillet_open.cpp: files dragged from a file manager onto the window.
+    // frmQuillet_open.cpp
+    // The folder the dialogs that open documents start in: the shown document's, else that
+    // of the document shown last (the first recent file); empty when there is none.
+    QString openFolder() const;
+    // Files dragged from a file manager onto the window.
     void acceptFileDrops();
     void filesDropped(const QStringList& files);
 

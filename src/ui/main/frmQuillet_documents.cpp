@@ -107,7 +107,11 @@ bool frmQuillet::AskSaveChanges() {
     const QString name = row ? grdFiles->TextMatrix(row, 1) : QString();
     switch (askQuestion(this, QStringLiteral("Save changes to \"%1\"?").arg(name), Prompts::Buttons::YesNoCancel)) {
     case Prompts::Answer::Yes: return saveDocument(0);  // go on only when the document is on disk
-    case Prompts::Answer::No: return true;
+    case Prompts::Answer::No:
+        // A name edited in place goes with the other changes: the list shows the name the
+        // file holds again, so that a later rename asks about the links into it.
+        if (row) grdFiles->setTextMatrix(row, 1, CurrDocName);
+        return true;
     default: return false;
     }
 }

@@ -165,7 +165,8 @@ void frmQuillet::setUpGrids() {
     grdFiles->setRows(1);
     grdFiles->setColWidth(0, kSelectorColumn);
     grdFiles->setColWidth(1, kNameColumn);
-    grdFiles->setColWidth(2, grdFiles->WidthTwips() - kNameColumn - 330);
+    // No horizontal scroll bar comes to slide the row marker out of view.
+    grdFiles->fillWithLastColumn();
     grdFiles->setTextMatrix(0, 1, QStringLiteral("Documents"));
     grdFiles->setTextMatrix(0, 2, QStringLiteral("Files"));
 }

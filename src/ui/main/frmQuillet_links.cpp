@@ -105,6 +105,7 @@ void frmQuillet::mnuLinkDelete_Click() {
 // in its unsaved bookmarks. True when the user chose a target.
 bool frmQuillet::chooseLinkTarget(frmLink& dialog) {
     dialog.CurrentEntry = currentDocumentRow() - 1;
+    dialog.StartFolder = openFolder();
     for (int r = 1; r < grdFiles->Rows(); ++r) dialog.AddDocument(grdFiles->TextMatrix(r, 1), grdFiles->TextMatrix(r, 2));
     for (const pdb::Bookmark& b : m_marks.bookmarks()) dialog.AddCurrBookmark(ansitext::toQString(b.caption), b.position);
     dialog.DisplayForm();

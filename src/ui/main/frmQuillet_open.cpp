@@ -13,7 +13,14 @@
 #include "ui/widgets/Grid.h"
 #include "ui/widgets/RichEditor.h"
 
-void frmQuillet::mnuFileOpen_Click() { openDocuments(Prompts::get().openFiles(this, palmDatabaseFilesDialog(), true)); }
+void frmQuillet::mnuFileOpen_Click() {
+    openDocuments(Prompts::get().openFiles(this, palmDatabaseFilesDialog(openFolder()), true));
+}
+
+QString frmQuillet::openFolder() const {
+    const QString shownOrLast = CurrFile.isEmpty() ? mnuFileRecent[0]->data().toString() : CurrFile;
+    return shownOrLast.isEmpty() ? QString() : QFileInfo(shownOrLast).absolutePath();
+}
 
 void frmQuillet::openDocuments(const QStringList& files) {
     if (files.isEmpty()) return;

@@ -121,6 +121,7 @@ void frmQuillet::dropDocumentsPane() {
     files.moveTop(bar1.top() + bar1.height());
     files.setHeight(clientHeight() - files.top() - kBar);
     place(grdFiles, files);
+    grdFiles->scrollToRow(grdFiles->Row());
     QRect bar0 = twipsGeometry(pctSepLine[0]);
     bar0.setHeight(editor.height());
     place(pctSepLine[0], bar0);

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/AnsiText.h"
 #include "ui/widgets/LeadingNumber.h"
+#include "name_order.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -178,17 +179,16 @@ void Grid::SortNumeric(int col) {
 }
 
 void Grid::SortString(int col) {
-    // std::string compares its characters as unsigned bytes.
     std::vector<std::string> keys;
     for (int row = 1; row < Rows(); ++row) keys.push_back(ansitext::fromQString(TextMatrix(row, col)));
-    sortBy(keys);
+    sortBy(keys, pdb::documentNameLess);
 }
 
-template <typename Key>
-void Grid::sortBy(const std::vector<Key>& keys) {
+template <typename Key, typename Less>
+void Grid::sortBy(const std::vector<Key>& keys, Less less) {
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(), [&keys, &less](int a, int b) { return less(keys[a], keys[b]); });
     if (std::is_sorted(order.begin(), order.end())) return;
 
     QScopedValueRollback<bool> quiet(m_moving, true);

@@ -65,7 +65,8 @@ public:
     void removeDataRows(const std::vector<int>& rows);
 
     // Sorts the data rows ascending by `col`, keeping the order of equal keys: as signed
-    // numbers (NumberMatrix), or as case-sensitive strings in 1252 byte order.
+    // numbers (NumberMatrix), or as document names (pdb::documentNameLess: case-sensitive
+    // 1252 byte order, the letters of a series as the series runs).
     void SortNumeric(int col);
     void SortString(int col);
 
@@ -75,9 +76,14 @@ public:
     int ColWidth(int col) const;
     void setColWidth(int col, int twipsWidth);
     int WidthTwips() const;
+    // Makes the last column take the rest of the grid's width on every resize, and as the
+    // scroll bar comes and goes; a width given to that column then counts for nothing.
+    void fillWithLastColumn();
 
     // True when the whole row lies inside the visible area; the header row always does.
     bool RowIsVisible(int row) const;
+    // Scrolls the least that brings the whole of `row` into view.
+    void scrollToRow(int row);
     // True when the grid has data rows and not both row 1 and the last row are in view.
     bool NeedsScroll() const;
     // The twips a caption column leaves of the grid's width: room for the selector column,
@@ -127,8 +133,8 @@ private:
     // Removes `count` data rows from `row` on, as RemoveItem removes one.
     void removeRows(int row, int count);
     void fitRowsToFont();
-    template <typename Key>
-    void sortBy(const std::vector<Key>& keys);
+    template <typename Key, typename Less = std::less<Key>>
+    void sortBy(const std::vector<Key>& keys, Less less = {});
 
     int m_row = 0;
     int m_col = 0;

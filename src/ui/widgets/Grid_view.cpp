@@ -21,6 +21,7 @@ int Grid::ColWidth(int col) const {
 
 void Grid::setColWidth(int col, int twipsWidth) {
     if (col < 0 || col >= Cols()) return;
+    if (col == Cols() - 1 && horizontalHeader()->stretchLastSection()) return;
     m_twipsWidths[col] = twipsWidth;
     const int pixels = twips::toPixelsX(twipsWidth);
     setColumnHidden(col, pixels <= 0);
@@ -29,6 +30,10 @@ void Grid::setColWidth(int col, int twipsWidth) {
 
 int Grid::WidthTwips() const {
     return twips::fromPixelsX(width());
+}
+
+void Grid::fillWithLastColumn() {
+    horizontalHeader()->setStretchLastSection(true);
 }
 
 // One line of text and a margin of two pixels above and below it.
@@ -48,6 +53,10 @@ bool Grid::RowIsVisible(int row) const {
     if (row < 1 || row >= Rows()) return false;
     const int top = rowViewportPosition(row - 1);
     return top >= 0 && top + rowHeight(row - 1) <= viewport()->height();
+}
+
+void Grid::scrollToRow(int row) {
+    if (row >= 1 && row < Rows()) scrollTo(model()->index(row - 1, 0));
 }
 
 bool Grid::NeedsScroll() const {
