@@ -11,6 +11,7 @@
 #include "mark_model.h"
 #include "ui/main/frmQuillet.h"
 #include "ui/widgets/Grid.h"
+#include "ui/widgets/AnsiText.h"
 #include "ui/widgets/RichEditor.h"
 
 namespace {
@@ -67,9 +68,11 @@ TEST_F(ClipboardTest, TheCommandsActOnTheEditor) {
     EXPECT_EQ(w->txtDoc->ansiText(), kText);
 
     // Pasted text comes in as it reads: every line break one line feed, "?" for what
-    // Windows-1252 cannot hold.
+    // Windows-1252 cannot hold, and the user is told.
     QApplication::clipboard()->setText(QString::fromUtf16(u"a\r\nb\rc\u2192"));
     select(3, 2);
+    prompts.expect(ScriptedPrompts::Message)
+        .exactly("1 character could not be stored in the document and was replaced by \"?\".");
     w->mnuEditPaste_Click();
     EXPECT_EQ(w->txtDoc->ansiText(), "onea\nb\nc?two three");
     EXPECT_EQ(w->txtDoc->selStart(), 9);
@@ -155,6 +158,53 @@ TEST_F(ClipboardTest, LineFeedsOfTheSelectionBecomeBlanks) {
     EXPECT_FALSE(w->DocChanged) << "nothing selected, nothing changed";
     w->mnuTextPop[9]->trigger();
     EXPECT_FALSE(w->DocChanged);
+}
+
+}  // namespace
+
+namespace {
+
+// A character a document cannot hold goes in as one "?", typed or pasted, shown at once and
+// counted for the user; the saved file holds what the editor shows.
+TEST_F(ClipboardTest, CharactersADocumentCannotHoldGoInAsOneQuestionMarkEach) {
+    const struct {
+        const char* name;
+        QString entered;
+        bool typed;
+        std::string result;
+        int replaced;
+    } cases[] = {
+        {"typed arrow", QString::fromUtf16(u"\u2192"), true, "one\r\n?two three", 1},
+        {"typed euro sign, which 1252 holds", QString::fromUtf16(u"\u20AC"), true, "one\r\n\x80two three", 0},
+        {"pasted emoji among letters", QString::fromUtf16(u"a\U0001F600b\u2192"), false, "one\r\na?b?two three", 2},
+        {"pasted accented letters", QString::fromUtf16(u"\u00e9\u00e8"), false, "one\r\n\xe9\xe8two three", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->Loading = true;
+        w->txtDoc->setAnsiText(kText);
+        w->Loading = false;
+        select(5, 0);
+        if (c.replaced == 1)
+            prompts.expect(ScriptedPrompts::Message)
+                .exactly("1 character could not be stored in the document and was replaced by \"?\".");
+        else if (c.replaced > 1)
+            prompts.expect(ScriptedPrompts::Message)
+                .exactly(QStringLiteral("%1 characters could not be stored in the document and were replaced by \"?\".")
+                             .arg(c.replaced));
+        if (c.typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.entered);
+            QApplication::sendEvent(w->txtDoc, &press);
+        } else {
+            QApplication::clipboard()->setText(c.entered);
+            w->txtDoc->paste();
+        }
+        EXPECT_EQ(w->txtDoc->ansiText(), c.result);
+        EXPECT_FALSE(ansitext::holdsForeignCharacters(
+            w->txtDoc->toPlainText().remove(QChar(ansitext::kCarriageReturnMark))))
+            << "the editor shows what is stored";
+        EXPECT_EQ(prompts.pending(), 0u);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdb/cRuroRAR.h"
+#include "text_encoding.h"
 #include "ui/Messages.h"
 #include "ui/main/MarkPanes.h"
 #include "ui/main/frmQuillet.h"
@@ -18,6 +19,9 @@ void frmQuillet::connectTextSignals() {
     connect(txtDoc, &RichEditor::textEdited, this, &frmQuillet::txtDoc_Change);
     connect(txtDoc, &RichEditor::textReplaced, this, &frmQuillet::txtDoc_Replaced);
     connect(txtDoc, &RichEditor::historyStepped, this, &frmQuillet::txtDoc_HistoryStepped);
+    connect(txtDoc, &RichEditor::charactersReplaced, this, [this](int count) {
+        tellUser(this, QString::fromStdString(pdb::replacedCharactersMessage(size_t(count))), Prompts::Icon::Information);
+    });
     connect(txtDoc, &RichEditor::clicked, this, &frmQuillet::txtDoc_Click);
     connect(txtDoc, &RichEditor::contextMenuRequested, this, &frmQuillet::txtDoc_MouseDown);
 }

@@ -57,15 +57,26 @@ void appendFromEditorText(QStringView rawText, std::string& bytes) {
     for (QChar ch : rawText) *out++ = isSeparator(ch) ? '\n' : ch == kCarriageReturnMark ? '\r' : byteFor(ch);
 }
 
-QString externalToEditorText(const QString& text) {
+QString externalToEditorText(const QString& text, int* replaced) {
     std::string bytes;
     bytes.reserve(size_t(text.size()));
+    int count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
         if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;  // one line break
-        bytes += isLineBreak(ch) ? '\n' : byteFor(ch);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;  // one character
+        const char byte = isLineBreak(ch) ? '\n' : byteFor(ch);
+        if (byte == '?' && ch != u'?') ++count;
+        bytes += byte;
     }
+    if (replaced) *replaced = count;
     return toEditorText(bytes);
+}
+
+bool holdsForeignCharacters(const QString& text) {
+    int replaced = 0;
+    externalToEditorText(text, &replaced);
+    return replaced > 0;
 }
 
 }  // namespace ansitext

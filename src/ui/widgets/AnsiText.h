@@ -25,10 +25,13 @@ std::string fromEditorText(QStringView rawText);
 // The same, appended to `bytes`.
 void appendFromEditorText(QStringView rawText, std::string& bytes);
 
-// Text pasted or dropped from outside in the editor's form, as the user sees it: every line
+// Text pasted, dropped or typed in the editor's form, as the user sees it: every line
 // break ("\r\n", "\r", "\n", U+0085 and the line and paragraph separators) becomes the
-// document's "\n", and a character 1252 cannot hold becomes '?' (the mark character itself
-// included), so the editor shows what will be stored.
-QString externalToEditorText(const QString& text);
+// document's "\n", and a character 1252 cannot hold becomes one '?' (a character outside
+// the Basic Multilingual Plane included, and the mark character itself), so the editor
+// shows what will be stored. `replaced`, when given, receives the number of such characters.
+QString externalToEditorText(const QString& text, int* replaced = nullptr);
+// True when `text` holds a character that externalToEditorText replaces by '?'.
+bool holdsForeignCharacters(const QString& text);
 
 }  // namespace ansitext

@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -280,6 +281,21 @@ bool RichEditor::event(QEvent* event) {
             return true;
         }
     }
+    // Typed text that a document cannot hold goes in as the '?' it will be stored as.
+    if (!isReadOnly() && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (ansitext::holdsForeignCharacters(typed)) {
+            enterText(typed);
+            return true;
+        }
+    }
+    if (!isReadOnly() && event->type() == QEvent::InputMethod) {
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        if (input->preeditString().isEmpty() && ansitext::holdsForeignCharacters(input->commitString())) {
+            enterText(input->commitString());
+            return true;
+        }
+    }
     const bool replacing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
     const Span selected = selection();
     if (!replacing || selected.start == selected.end) return QPlainTextEdit::event(event);
@@ -317,7 +333,13 @@ void RichEditor::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void RichEditor::insertFromMimeData(const QMimeData* source) {
-    if (source->hasText()) replaceSelection(ansitext::externalToEditorText(source->text()));
+    if (source->hasText()) enterText(source->text());
+}
+
+void RichEditor::enterText(const QString& text) {
+    int replaced = 0;
+    replaceSelection(ansitext::externalToEditorText(text, &replaced));
+    if (replaced > 0) emit charactersReplaced(replaced);
 }
 
 QMimeData* RichEditor::createMimeDataFromSelection() const {

@@ -131,6 +131,9 @@ signals:
     void textEdited(int position, int removed, int added);
     // replaceAll changed the text: every occurrence of `change`, and nothing else.
     void textReplaced(const pdb::TextChange& change);
+    // Text typed, pasted or dropped held `count` characters that a document cannot hold;
+    // each went in as one '?', raised once the text is in.
+    void charactersReplaced(int count);
     // An undo or redo has changed the text, each of its changes raised by textEdited
     // with steppingHistory() true; the document now holds `undoSteps` steps.
     void historyStepped(int undoSteps);
@@ -162,6 +165,8 @@ private:
     void select(Span span);
     void showPendingSelection();
     void replaceSelection(const QString& editorText);
+    // Replaces the selection by text from outside the document (see externalToEditorText).
+    void enterText(const QString& text);
     void markSoftBreaks();
     bool handledBeside(const QKeyEvent& key);
     // The text without its soft breaks, in the editor's raw form.
