@@ -244,18 +244,26 @@ TEST_F(FindTest, FindOpensWithTheSelectedText) {
     EXPECT_TRUE(w->FindString.isEmpty());
 }
 
-TEST_F(FindTest, ASelectionOverLineBreaksIsFoundAgain) {
+// The box of one line gets the first line of a selection over line breaks, which is found.
+TEST_F(FindTest, ASelectionOverLineBreaksGivesItsFirstLine) {
     show("one\r\ntwo\none\r\ntwo");
     select(0, 8);
     prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) {
         auto* dialog = static_cast<frmFind*>(d);
-        EXPECT_EQ(dialog->txtFind->text(), "one\r\ntwo");
+        EXPECT_EQ(dialog->txtFind->text(), "one");
         dialog->cmdFind->click();
         return dialog->result();
     });
     w->mnuEditFind_Click();
-    EXPECT_EQ(w->FindStart, 0);
-    EXPECT_EQ(selection(), std::make_pair(9, 8));
+    EXPECT_EQ(selection(), std::make_pair(9, 3));
+    select(4, 5);  // "\ntwo\n": nothing before its first line break
+    prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) {
+        auto* dialog = static_cast<frmReplace*>(d);
+        EXPECT_EQ(dialog->txtFind->text(), "");
+        dialog->cmdCancel->click();
+        return dialog->result();
+    });
+    w->mnuEditReplace_Click();
 }
 
 TEST_F(FindTest, FindNextWalksRoundTheTextAndSaysWhenItCameRound) {

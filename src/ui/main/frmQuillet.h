@@ -250,6 +250,7 @@ private:
     // frmQuillet_editing.cpp
     void connectEditingSignals();
     void readSearchInput(const SearchForm& dialog);
+    QString selectedFirstLine() const;
     // find(FindString) with FindOptions, from `start` to the end of the text; -1: within
     // the selection when there is one, else in the whole text.
     qint32 findText(qint32 start);

@@ -63,7 +63,7 @@ void frmQuillet::runGuarded(const QString& module, const std::function<void()>& 
 void frmQuillet::mnuEditFind_Click() {
     runGuarded(QStringLiteral("frmQuillet.mnuEditFind_Click"), [this] {
         frmFind dialog(this);
-        dialog.txtFind->setText(ansitext::toQString(txtDoc->selAnsiText()));
+        dialog.txtFind->setText(selectedFirstLine());
         Prompts::get().showModal(&dialog);
         if (dialog.Cancel) return;
         readSearchInput(dialog);
@@ -93,7 +93,7 @@ void frmQuillet::mnuEditFindNext_Click() {
 void frmQuillet::mnuEditReplace_Click() {
     runGuarded(QStringLiteral("frmQuillet.mnuEditReplace_Click"), [this] {
         frmReplace dialog(this);
-        dialog.txtFind->setText(ansitext::toQString(txtDoc->selAnsiText()));
+        dialog.txtFind->setText(selectedFirstLine());
         for (;;) {
             Prompts::get().showModal(&dialog);
             if (dialog.Cancel) return;
@@ -106,6 +106,12 @@ void frmQuillet::mnuEditReplace_Click() {
             else if (!replaceOnce(dialog)) return;
         }
     });
+}
+
+// A one-line text box cannot show line breaks: it gets the selection's first line.
+QString frmQuillet::selectedFirstLine() const {
+    const std::string selected = txtDoc->selAnsiText();
+    return ansitext::toQString(selected.substr(0, selected.find_first_of("\r\n")));
 }
 
 void frmQuillet::readSearchInput(const SearchForm& dialog) {
