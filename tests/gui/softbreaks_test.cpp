@@ -126,6 +126,7 @@ TEST_F(LongLineEditorTest, LineFeedsPutInBesideSoftBreaksStayLineFeeds) {
         {"c\rd\n\n b", 2, 2, "\n", "c\r\n\n b"},
         {"a p\rq r\nsxrs\rq x", 4, 3, "p\rq r\ns", "a p\rp\rq r\ns\nsxrs\rq x"},
         {"c\rd", 2, 0, "\n", "c\r\nd"},
+        {" \r\nabcc\nx\r", 4, 3, "p\rq r\ns", " \r\nap\rq r\ns\nx\r"},
     };
     for (const auto& c : cases) {
         editor.setAnsiText(c.text);

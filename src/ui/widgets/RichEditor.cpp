@@ -109,6 +109,9 @@ void RichEditor::useNewDocument(const QString* text) {
     if (old && old->parent() == this) delete old;
     if (text)
         m_highlighter->attach(fresh, [&] {
+            // Qt gives the whole text the caret's character format, which may be a soft
+            // break's from the text before.
+            setCurrentCharFormat(QTextCharFormat());
             setPlainText(*text);
             markSoftBreaks();
         }, *text);
