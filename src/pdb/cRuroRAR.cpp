@@ -12,7 +12,6 @@
 #include "file_access.h"
 #include "link_rename.h"
 #include "mark_model.h"
-#include "palm_values.h"
 #include "recbuild.h"
 #include "splitter.h"
 #include "ui/Messages.h"
@@ -26,14 +25,6 @@ namespace {
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The first `size` bytes of a value, zeros past its end.
-QByteArray padded(const QByteArray& bytes, int size) {
-    QByteArray out = bytes.left(size);
-    out.append(QByteArray(size - out.size(), '\0'));
-    return out;
-}
-
-const uint8_t* data(const QByteArray& bytes) { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
 
 // Decoding is quick beside filling the editor (for 5 MB of text tens of milliseconds
 // against a few hundred), so it takes the first tenth of the steps; the progress
@@ -263,30 +254,3 @@ bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QSt
 }
 
 bool cRuroRAR::FileExists(const QString& path) { return pdb::FileExists(localPath(path)); }
-
-std::optional<qint16> cRuroRAR::palmInt(const QByteArray& IntVal) {
-    const auto v = pdb::palmInt(data(padded(IntVal, 2)));
-    return v ? std::optional<qint16>(*v) : std::nullopt;
-}
-
-std::optional<qint32> cRuroRAR::palmLong(const QByteArray& longVal) {
-    const auto v = pdb::palmLong(data(padded(longVal, 4)));
-    return v ? std::optional<qint32>(*v) : std::nullopt;
-}
-
-qint32 cRuroRAR::palmMid(const QByteArray& midVal) { return pdb::palmMid(data(padded(midVal, 3))); }
-
-QString cRuroRAR::palmString(const QByteArray& Str) {
-    return ansitext::toQString(pdb::palmString(data(Str), size_t(Str.size())));
-}
-
-QDate cRuroRAR::palmDate(const QByteArray& DateVal) {
-    const auto d = pdb::palmDate(data(padded(DateVal, 2)));
-    return d ? QDate(d->year, d->month, d->day) : QDate();
-}
-
-QDateTime cRuroRAR::palmDateTime(const QByteArray& DateVal) {
-    const auto t = pdb::palmDateTime(data(padded(DateVal, 4)));
-    if (!t) return QDateTime();
-    return QDateTime(QDate(t->year, t->month, t->day), QTime(t->hour, t->minute, t->second), Qt::UTC);
-}

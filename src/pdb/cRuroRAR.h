@@ -3,10 +3,7 @@
 // format core and the widgets it is handed. Each operation reports its own failure
 // through its own error reporter and answers False (or the empty name).
 
-#include <QByteArray>
 #include <QColor>
-#include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -80,13 +77,6 @@ public:
     // The service's own error reporter.
     cGlobError& reporter() { return m_error; }
 
-    // Decoders of the values of a Palm database file; nothing for a value that overflows.
-    static std::optional<qint16> palmInt(const QByteArray& IntVal);
-    static std::optional<qint32> palmLong(const QByteArray& longVal);
-    static qint32 palmMid(const QByteArray& midVal);
-    static QString palmString(const QByteArray& Str);
-    static QDate palmDate(const QByteArray& DateVal);          // a null date when impossible
-    static QDateTime palmDateTime(const QByteArray& DateVal);  // UTC; invalid on overflow
 
 private:
     // Shows `error` (unless `display` is false) and logs it.

@@ -269,13 +269,4 @@ TEST_F(ServiceTest, WriteFailuresKeepTheOldFile) {
     EXPECT_FALSE(service.DocumentWrite(file("no/such/folder/x.pdb"), {"X", "replacement", {}, {}}));
 }
 
-TEST_F(ServiceTest, DecodesPalmValues) {
-    EXPECT_EQ(cRuroRAR::palmInt(QByteArray("\x7f\xff", 2)), 32767);
-    EXPECT_FALSE(cRuroRAR::palmInt(QByteArray("\x80\x00", 2)).has_value());
-    EXPECT_EQ(cRuroRAR::palmMid(QByteArray("\xff\xff\xff", 3)), 16777215);
-    EXPECT_EQ(cRuroRAR::palmString(QByteArray("ab\0cd", 5)), "ab");
-    EXPECT_EQ(cRuroRAR::palmDateTime(QByteArray(4, '\0')), QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC));
-    EXPECT_FALSE(cRuroRAR::palmDate(QByteArray("\x00\x00", 2)).isValid());
-}
-
 }  // namespace
