@@ -95,6 +95,24 @@ TEST_F(LongLineEditorTest, PositionsCountTheBytesAlone) {
     EXPECT_EQ(editor.find("o\rt", 0), 6);
 }
 
+TEST_F(LongLineEditorTest, KeysBesideSoftBreaksSideBySideActOnTheText) {
+    editor.setAnsiText("a\rbc\rd");  // "a<", a soft break, "bc<", a soft break, "d"
+    select(2, 3);
+    sendKey(&editor, Qt::Key_Delete);  // "bc<": the two soft breaks now stand side by side
+    ASSERT_EQ(editor.ansiText(), "a\rd");
+    ASSERT_EQ(editor.document()->blockCount(), 3);
+    select(2);
+    sendKey(&editor, Qt::Key_Backspace);
+    EXPECT_EQ(editor.ansiText(), "ad");
+    editor.undo();
+    ASSERT_EQ(editor.ansiText(), "a\rd");
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(2);  // behind the carriage return's mark, before both breaks
+    editor.setTextCursor(cursor);
+    sendKey(&editor, Qt::Key_Delete);
+    EXPECT_EQ(editor.ansiText(), "a\r");
+}
+
 TEST_F(LongLineEditorTest, KeysBesideABreakActOnTheText) {
     editor.setAnsiText("aaaaaaaabbbbbbbbcccc");  // blocks "aaaaaaaa", "bbbbbbbb", "cccc"
     Mirror mirror(editor);
@@ -140,12 +158,69 @@ TEST_F(LongLineEditorTest, LineFeedsPutInBesideSoftBreaksStayLineFeeds) {
     }
 }
 
+// A move in one edit block, as a drag within the editor makes, near soft breaks: Qt reports
+// it as one wide change, and a line feed must not be paired with a soft break.
+TEST_F(LongLineEditorTest, AMoveBesideSoftBreaksKeepsTheBytes) {
+    const struct {
+        const char* text;
+        int run;
+        int from, to, at;  // editor positions: [from, to) moved to `at` of the text left
+        const char* moved;
+        const char* result;
+    } cases[] = {
+        {"x\ny\rz", 8, 1, 3, 2, "\ny", "x\r\nyz"},   // behind the CR, before its soft break
+        {"x\nyyyzzz", 3, 1, 5, 2, "\nyyy", "x\nyyyzzz"}, // a line feed past a soft break
+    };
+    for (const auto& c : cases) {
+        editor.setRunLength(c.run);
+        editor.setAnsiText(c.text);
+        Mirror mirror(editor);
+        QTextCursor cursor(editor.document());
+        cursor.beginEditBlock();
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setPosition(c.at);
+        cursor.insertText(QString::fromLatin1(c.moved), QTextCharFormat());
+        cursor.endEditBlock();
+        EXPECT_EQ(editor.ansiText(), c.result) << c.text;
+        EXPECT_EQ(mirror.text, editor.ansiText()) << c.text;
+        editor.undo();
+        EXPECT_EQ(editor.ansiText(), c.text) << c.text;
+        EXPECT_EQ(mirror.text, editor.ansiText()) << c.text;
+    }
+}
+
+// Text typed in the empty block behind a soft break takes the break's format; once the
+// break is gone, Enter and text put in there still make line feeds.
+TEST_F(LongLineEditorTest, EnterBehindARemovedSoftBreakIsALineFeed) {
+    editor.setAnsiText("a\rb");  // "a<", a soft break, "b"
+    select(2, 1);
+    sendKey(&editor, Qt::Key_Delete);
+    sendKey(&editor, Qt::Key_X, "x");
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(2);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);  // the soft break alone
+    editor.setTextCursor(cursor);
+    sendKey(&editor, Qt::Key_Delete);
+    ASSERT_EQ(editor.ansiText(), "a\rx");
+    select(3);
+    sendKey(&editor, Qt::Key_Return, "\r");
+    EXPECT_EQ(editor.ansiText(), "a\rx\n");
+    editor.setSelAnsiText("p\nq");
+    EXPECT_EQ(editor.ansiText(), "a\rx\np\nq");
+    editor.undo();
+    editor.undo();
+    editor.redo();
+    EXPECT_EQ(editor.ansiText(), "a\rx\n");
+}
+
 // Random edits of every kind on random texts full of long lines and lone carriage returns:
 // the text is what the edits made, and the reports rebuild it.
 TEST_F(LongLineEditorTest, EveryEditKeepsTheBytesAndReportsThem) {
     // QUILLET_SEED replays a run.
-    const unsigned seed = qEnvironmentVariableIsSet("QUILLET_SEED") ? unsigned(qEnvironmentVariableIntValue("QUILLET_SEED"))
-                                                                     : std::random_device{}();
+    const unsigned seed =
+        qEnvironmentVariableIsSet("QUILLET_SEED") ? qgetenv("QUILLET_SEED").toUInt() : std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     const auto below = [&](int n) { return int(random() % unsigned(std::max(n, 1))); };

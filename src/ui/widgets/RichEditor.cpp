@@ -48,6 +48,9 @@ bool usesSelection(const QEvent* event) {
 // formats through edits, undo and redo, where blocks do not keep theirs.
 constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 1;
 
+// Stands for a soft break in the texts compared for a change: no text holds it.
+constexpr QChar kSoftBreakMark(char16_t(0xFFFF));
+
 // True when the separator before `block` is a soft break; its character format is the
 // block's char format.
 bool followsSoftBreak(const QTextBlock& block) {
@@ -87,6 +90,7 @@ void RichEditor::setAnsiText(const std::string& bytes) {
     m_pending.reset();
     QString text = ansitext::toEditorText(bytes);
     m_softBreaks.place(text, m_runLength);
+    m_softBreaksPlaced = !m_softBreaks.empty();
     // Qt reports the text filled in as several changes counting the final separator; the
     // change is reported here as one.
     useNewDocument(&text);
@@ -294,8 +298,10 @@ bool RichEditor::event(QEvent* event) {
     }
     if (!isReadOnly() && event->type() == QEvent::InputMethod) {
         const auto* input = static_cast<QInputMethodEvent*>(event);
-        if (input->preeditString().isEmpty() && ansitext::holdsForeignCharacters(input->commitString())) {
-            enterText(input->commitString());
+        const QString committed = input->commitString();
+        const bool lineBreak = committed.contains(u'\n') || committed.contains(u'\r');
+        if (input->preeditString().isEmpty() && (lineBreak || ansitext::holdsForeignCharacters(committed))) {
+            enterText(committed);
             return true;
         }
     }
@@ -378,33 +384,31 @@ void RichEditor::replaceSelection(const QString& editorText) {
     select({caret, caret});
     QScopedValueRollback<bool> editing(m_editing, true);
     QScopedValueRollback<std::optional<Span>> replaced(m_replacedSelection, span);
-    // Text typed right behind a soft break would take its format: the text put in has
-    // the plain one, so that its line breaks are no soft ones.
-    if (m_softBreaks.empty())
-        cursor.insertText(editorText);
-    else
-        cursor.insertText(editorText, QTextCharFormat());
+    // Text put in right behind a soft break would take its format: it has the plain one.
+    cursor.insertText(editorText, QTextCharFormat());
 }
 
-// Keys that act beside a soft break act on the character of the text beyond it, as the
-// break is none; a line break typed goes in as replaceSelection puts one in.
+// Enter puts a line feed in as replaceSelection does, in the plain format: Qt's own would
+// take the format of the text before, a soft break's where that text is an empty block
+// behind one. Backspace and Delete beside a soft break act on the character of the text
+// beyond it, as the break is none.
 bool RichEditor::handledBeside(const QKeyEvent& key) {
-    if (m_softBreaks.empty() || key.modifiers() & ~Qt::KeypadModifier) return false;
-    QTextCursor cursor = textCursor();
-    if (cursor.hasSelection()) {
-        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
-    } else if (key.key() == Qt::Key_Backspace && m_softBreaks.isSoftBreak(cursor.position() - 1)) {
-        cursor.setPosition(cursor.position() - 1);
-        setTextCursor(cursor);
-        return false;
-    } else if (key.key() == Qt::Key_Delete && m_softBreaks.isSoftBreak(cursor.position())) {
-        cursor.setPosition(cursor.position() + 1);
-        setTextCursor(cursor);
-        return false;
-    }
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & Qt::ShiftModifier)) {
         replaceSelection(QStringLiteral("\n"));
         return true;
+    }
+    if (m_softBreaks.empty() || key.modifiers() & ~Qt::KeypadModifier) return false;
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) return false;
+    // Soft breaks can stand side by side; the key acts beyond all of them.
+    int at = cursor.position();
+    if (key.key() == Qt::Key_Backspace)
+        while (m_softBreaks.isSoftBreak(at - 1)) --at;
+    else if (key.key() == Qt::Key_Delete)
+        while (m_softBreaks.isSoftBreak(at)) ++at;
+    if (at != cursor.position()) {
+        cursor.setPosition(at);
+        setTextCursor(cursor);
     }
     return false;
 }
@@ -435,18 +439,28 @@ void RichEditor::reportChange(int position, int removed, int added) {
     const int oldEnd = oldLength - behind;
     const QString after = changedText(document(), start, newLength - behind);
 
+    // Soft breaks stand apart from line feeds in both texts, so that the diff never pairs
+    // one with the other: in the text before by their places, in the text after by their
+    // format, which they keep wherever Qt moves them and get back with an undo or redo.
+    // Every separator this class or Qt puts in for the user has the plain format (Enter,
+    // paste, drop, input methods, Replace All: see replaceSelection and handledBeside).
+    QString before = m_shadow.mid(start, oldEnd - start);
+    for (int at : m_softBreaks.positions())
+        if (at >= start && at < oldEnd) before[at - start] = kSoftBreakMark;
+    QString marked = after;
+    if (m_softBreaksPlaced)
+        for (qsizetype i = marked.indexOf(QChar::ParagraphSeparator); i >= 0;
+             i = marked.indexOf(QChar::ParagraphSeparator, i + 1))
+            if (followsSoftBreak(document()->findBlock(start + int(i) + 1))) marked[i] = kSoftBreakMark;
+
     const std::optional<TextHunk> replaced = selectionReplaced(start, oldEnd, after);
-    const std::vector<TextHunk> hunks =
-        replaced ? std::vector<TextHunk>{*replaced} : textHunks(m_shadow.mid(start, oldEnd - start), after);
+    const std::vector<TextHunk> hunks = replaced ? std::vector<TextHunk>{*replaced} : textHunks(before, marked);
     if (hunks.size() > 1) m_highlighter->beginEdits();
     for (const TextHunk& hunk : hunks) {
         const int at = start + hunk.position;
-        // A block separator put in is a soft break when the block after it says so.
         std::vector<int> addedBreaks;
         for (int i = 0; i < hunk.added; ++i)
-            if (after[hunk.position + i] == QChar::ParagraphSeparator &&
-                followsSoftBreak(document()->findBlock(at + i + 1)))
-                addedBreaks.push_back(at + i);
+            if (marked[hunk.position + i] == kSoftBreakMark) addedBreaks.push_back(at + i);
         const int textAt = m_softBreaks.toText(at);
         const int removedBreaks = m_softBreaks.before(at + hunk.removed) - m_softBreaks.before(at);
         m_softBreaks.edit(at, hunk.removed, hunk.added, addedBreaks);
@@ -494,7 +508,7 @@ pdb::TextChange RichEditor::replaceAll(const std::string& what, const std::strin
             const Span occurrence = editorSpan(*at, *at + done.removed);
             cursor.setPosition(occurrence.start);
             cursor.setPosition(occurrence.end, QTextCursor::KeepAnchor);
-            cursor.insertText(replacement);
+            cursor.insertText(replacement, QTextCharFormat());
         }
         cursor.endEditBlock();
     }

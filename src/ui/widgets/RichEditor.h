@@ -192,6 +192,7 @@ private:
     ColourHighlighter* m_highlighter;
     GapBuffer m_shadow;  // the document's raw text as of the last report
     SoftBreaks m_softBreaks;
+    bool m_softBreaksPlaced = false;  // the text was given soft breaks: a change may bring some back
     int m_runLength = SoftBreaks::kRunLength;
     std::optional<Span> m_pending;
     bool m_leftPressed = false;  // a left press in the text, not yet released
