@@ -305,9 +305,10 @@ bool RichEditor::event(QEvent* event) {
             return true;
         }
     }
-    const bool replacing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+    // Only input reads the selection: events come while the members are still being made.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod) return QPlainTextEdit::event(event);
     const Span selected = selection();
-    if (!replacing || selected.start == selected.end) return QPlainTextEdit::event(event);
+    if (selected.start == selected.end) return QPlainTextEdit::event(event);
     QScopedValueRollback<std::optional<Span>> replaced(m_replacedSelection, selected);
     return QPlainTextEdit::event(event);
 }
