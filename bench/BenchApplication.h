@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "huge_pages.h"
-#include "settings/Settings.h"
+#include "core/io/huge_pages.h"
+#include "service/Settings.h"
 
 // The application a benchmark of the main window runs in: the offscreen platform unless
 // QT_QPA_PLATFORM names another, no font warnings, large buffers mapped as the program

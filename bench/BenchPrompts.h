@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/Prompts.h"
+#include "toolkit/Prompts.h"
 
 // Prompts for a benchmark: every message answered OK, no file chosen, no dialog shown,
 // progress never seen. A benchmark overrides what its command asks.

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "huge_pages.h"
+#include "core/io/huge_pages.h"
 #include "palmdoc_optimum.h"
-#include "recbuild.h"
-#include "text_records.h"
+#include "core/recbuild.h"
+#include "core/text_records.h"
 
 namespace {
 

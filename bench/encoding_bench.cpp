@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "ansi.h"
-#include "text_encoding.h"
+#include "core/ansi.h"
+#include "core/text_encoding.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 
 #include "BenchApplication.h"
 #include "BenchBook.h"
-#include "document.h"
-#include "ui/main/frmQuillet.h"
-#include "ui/widgets/AnsiText.h"
-#include "ui/widgets/Grid.h"
-#include "ui/widgets/RichEditor.h"
+#include "core/document.h"
+#include "forms/main/frmQuillet.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/Grid.h"
+#include "toolkit/RichEditor.h"
 
 namespace {
 

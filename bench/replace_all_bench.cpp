@@ -21,15 +21,15 @@
 
 #include "BenchApplication.h"
 #include "BenchPrompts.h"
-#include "ui/Prompts.h"
-#include "ui/dialogs/frmReplace.h"
-#include "mark_model.h"
-#include "ui/main/frmQuillet.h"
-#include "ui/widgets/AnsiText.h"
-#include "ui/widgets/DocumentText.h"
-#include "ui/widgets/Grid.h"
-#include "ui/widgets/RichEditor.h"
-#include "ui/widgets/TextSearch.h"
+#include "toolkit/Prompts.h"
+#include "forms/dialogs/frmReplace.h"
+#include "core/mark_model.h"
+#include "forms/main/frmQuillet.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/DocumentText.h"
+#include "toolkit/Grid.h"
+#include "toolkit/RichEditor.h"
+#include "toolkit/TextSearch.h"
 
 namespace {
 

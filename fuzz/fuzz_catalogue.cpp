@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue.h"
-#include "document.h"
+#include "core/catalogue.h"
+#include "core/document.h"
 #include "fuzz_support.h"
-#include "pdb_walk.h"
+#include "core/pdb_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pdb::Bytes bytes(data, data + size);

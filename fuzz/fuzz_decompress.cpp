@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "recbuild.h"
+#include "core/recbuild.h"
 
 namespace {
 

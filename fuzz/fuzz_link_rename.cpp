@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "link_rename.h"
-#include "pdb_walk.h"
-#include "recbuild.h"
+#include "core/link_rename.h"
+#include "core/pdb_walk.h"
+#include "core/recbuild.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "document.h"
+#include "core/document.h"
 #include "fuzz_support.h"
-#include "pdb_walk.h"
+#include "core/pdb_walk.h"
 
 namespace {
 

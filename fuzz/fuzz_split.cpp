@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
+#include "core/document.h"
 #include "fuzz_support.h"
-#include "recbuild.h"
-#include "splitter.h"
-#include "text_encoding.h"
+#include "core/recbuild.h"
+#include "core/splitter.h"
+#include "core/text_encoding.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "file_access.h"
+#include "core/io/file_access.h"
 #include "fuzz_check.h"
 
 namespace fuzz {

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "document.h"
+#include "core/document.h"
 #include "fuzz_support.h"
-#include "pdb_walk.h"
-#include "recbuild.h"
+#include "core/pdb_walk.h"
+#include "core/recbuild.h"
 
 namespace {
 

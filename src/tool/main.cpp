@@ -1,6 +1,6 @@
 #include <csignal>
 
-#include "huge_pages.h"
+#include "core/io/huge_pages.h"
 #include "tool_cli.h"
 
 int main(int argc, char** argv) {

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <iostream>
 
-#include "ansi.h"
-#include "document.h"
-#include "file_access.h"
-#include "mark_records.h"
-#include "pdb_walk.h"
-#include "recbuild.h"
+#include "core/ansi.h"
+#include "core/document.h"
+#include "core/io/file_access.h"
+#include "core/mark_records.h"
+#include "core/pdb_walk.h"
+#include "core/recbuild.h"
 #include "tool_commands.h"
 #include "tool_report.h"
 

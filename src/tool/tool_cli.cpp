@@ -12,10 +12,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "ansi.h"
-#include "recbuild.h"
-#include "splitter.h"
-#include "text_encoding.h"
+#include "core/ansi.h"
+#include "core/recbuild.h"
+#include "core/splitter.h"
+#include "core/text_encoding.h"
 #include "tool_commands.h"
 
 namespace tool {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "text_encoding.h"
+#include "core/document.h"
+#include "core/text_encoding.h"
 
 namespace tool {
 

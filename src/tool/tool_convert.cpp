@@ -2,12 +2,12 @@
 #include <iostream>
 #include <utility>
 
-#include "ansi.h"
-#include "document.h"
-#include "file_access.h"
-#include "file_replace.h"
-#include "splitter.h"
-#include "text_encoding.h"
+#include "core/ansi.h"
+#include "core/document.h"
+#include "core/io/file_access.h"
+#include "core/io/file_replace.h"
+#include "core/splitter.h"
+#include "core/text_encoding.h"
 #include "tool_commands.h"
 #include "tool_report.h"
 

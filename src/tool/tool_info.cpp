@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ansi.h"
-#include "document.h"
+#include "core/ansi.h"
+#include "core/document.h"
 #include "tool_commands.h"
 #include "tool_report.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <iostream>
 
-#include "ansi.h"
-#include "text_encoding.h"
+#include "core/ansi.h"
+#include "core/text_encoding.h"
 #include "tool_commands.h"
 
 namespace tool {

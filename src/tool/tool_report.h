@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
-#include "mark_records.h"
+#include "core/error.h"
+#include "core/mark_records.h"
 
 namespace tool {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "palmdoc_optimum.h"
-#include "recbuild.h"
+#include "core/recbuild.h"
 #include "test_support.h"
-#include "text_records.h"
+#include "core/text_records.h"
 
 namespace {
 

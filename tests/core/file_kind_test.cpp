@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalogue.h"
+#include "core/catalogue.h"
 #include "test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "file_replace.h"
+#include "core/io/file_replace.h"
 #include "WriteFault.h"
 #include "test_support.h"
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "mark_history.h"
-#include "mark_model.h"
+#include "core/mark_history.h"
+#include "core/mark_model.h"
 
 namespace {
 

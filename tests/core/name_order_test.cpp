@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "name_order.h"
-#include "splitter.h"
+#include "core/name_order.h"
+#include "core/splitter.h"
 #include "test_support.h"
 
 namespace {

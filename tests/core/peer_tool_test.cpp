@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "document.h"
+#include "core/document.h"
 #include "test_support.h"
 
 namespace {

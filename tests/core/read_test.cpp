@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "recbuild.h"
-#include "text_records.h"
+#include "core/document.h"
+#include "core/recbuild.h"
+#include "core/text_records.h"
 #include "test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "link_rename.h"
+#include "core/document.h"
+#include "core/link_rename.h"
 #include "test_support.h"
 
 namespace {

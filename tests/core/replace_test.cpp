@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "file_replace.h"
+#include "core/document.h"
+#include "core/io/file_replace.h"
 #include "WriteFault.h"
 #include "test_support.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "splitter.h"
+#include "core/document.h"
+#include "core/splitter.h"
 #include "test_support.h"
 
 namespace {

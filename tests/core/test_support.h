@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "FileSizeLimit.h"
-#include "document.h"
-#include "error.h"
-#include "palm_values.h"
-#include "recbuild.h"
+#include "core/document.h"
+#include "core/error.h"
+#include "core/palm_values.h"
+#include "core/recbuild.h"
 
 namespace coretest {
 

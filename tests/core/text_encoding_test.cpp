@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "ansi.h"
-#include "splitter.h"
+#include "core/ansi.h"
+#include "core/splitter.h"
 #include "test_support.h"
-#include "text_encoding.h"
+#include "core/text_encoding.h"
 
 namespace {
 

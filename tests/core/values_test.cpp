@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ansi.h"
-#include "palm_values.h"
+#include "core/ansi.h"
+#include "core/palm_values.h"
 #include "test_support.h"
 
 namespace {

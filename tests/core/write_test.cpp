@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
+#include "core/document.h"
 #include "test_support.h"
 
 namespace {

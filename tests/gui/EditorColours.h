@@ -2,7 +2,7 @@
 // What an editor shows in one colour, one character per position of its text: by
 // colourAt, and as painted by the layouts of its blocks.
 
-#include "ui/widgets/RichEditor.h"
+#include "toolkit/RichEditor.h"
 
 #include <QTextBlock>
 #include <QTextLayout>

@@ -9,8 +9,8 @@
 //     class Cases : public GuiTestBase<::testing::TestWithParam<Case>> {};
 
 #include "ScriptedPrompts.h"
-#include "errors/cGlobError.h"
-#include "settings/Settings.h"
+#include "service/cGlobError.h"
+#include "service/Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
-#include "document.h"
-#include "ui/main/frmQuillet.h"
-#include "ui/widgets/Grid.h"
+#include "core/document.h"
+#include "forms/main/frmQuillet.h"
+#include "toolkit/Grid.h"
 
 // The document stored at `path`, read by the format core.
 inline pdb::Document readBack(const QString& path) {

@@ -17,7 +17,7 @@
 // is a test failure and is answered with Cancel (or nothing); steps still queued when the
 // ScriptedPrompts is destroyed are failures too.
 
-#include "ui/Prompts.h"
+#include "toolkit/Prompts.h"
 
 #include <QDialog>
 #include <QString>

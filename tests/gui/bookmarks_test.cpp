@@ -11,7 +11,7 @@
 
 #include "InputEvents.h"
 #include "MainWindowTest.h"
-#include "ui/widgets/RichEditor.h"
+#include "toolkit/RichEditor.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QtTest/QTest>
 
 #include "GuiTestSupport.h"
-#include "document.h"
-#include "mark_model.h"
-#include "ui/main/frmQuillet.h"
-#include "ui/widgets/Grid.h"
-#include "ui/widgets/AnsiText.h"
-#include "ui/widgets/RichEditor.h"
+#include "core/document.h"
+#include "core/mark_model.h"
+#include "forms/main/frmQuillet.h"
+#include "toolkit/Grid.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/RichEditor.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <set>
 
 #include "MainWindowTest.h"
-#include "palm_values.h"
-#include "ui/dialogs/frmLoadFile.h"
-#include "ui/widgets/RichEditor.h"
+#include "core/palm_values.h"
+#include "forms/dialogs/frmLoadFile.h"
+#include "toolkit/RichEditor.h"
 
 namespace {
 

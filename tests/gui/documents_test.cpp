@@ -12,12 +12,12 @@
 
 #include "InputEvents.h"
 #include "MainWindowTest.h"
-#include "palm_values.h"
-#include "splitter.h"
-#include "ui/dialogs/frmLoadFile.h"
-#include "ui/widgets/Grid.h"
-#include "ui/widgets/RichEditor.h"
-#include "ui/widgets/twips.h"
+#include "core/palm_values.h"
+#include "core/splitter.h"
+#include "forms/dialogs/frmLoadFile.h"
+#include "toolkit/Grid.h"
+#include "toolkit/RichEditor.h"
+#include "toolkit/twips.h"
 
 namespace {
 

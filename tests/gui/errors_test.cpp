@@ -1,5 +1,5 @@
 #include "GuiTestSupport.h"
-#include "errors/cGlobError.h"
+#include "service/cGlobError.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -9,15 +9,15 @@
 #include <QtTest/QTest>
 
 #include "GuiTestSupport.h"
-#include "document.h"
-#include "ui/dialogs/frmFind.h"
-#include "ui/dialogs/frmReplace.h"
-#include "ui/main/frmQuillet.h"
-#include "ui/widgets/Grid.h"
-#include "mark_model.h"
-#include "ui/widgets/RichEditor.h"
-#include "ui/widgets/TextSearch.h"
-#include "ui/widgets/twips.h"
+#include "core/document.h"
+#include "forms/dialogs/frmFind.h"
+#include "forms/dialogs/frmReplace.h"
+#include "forms/main/frmQuillet.h"
+#include "toolkit/Grid.h"
+#include "core/mark_model.h"
+#include "toolkit/RichEditor.h"
+#include "toolkit/TextSearch.h"
+#include "toolkit/twips.h"
 
 namespace {
 

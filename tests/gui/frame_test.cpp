@@ -8,13 +8,13 @@
 #include <QtTest/QTest>
 
 #include "GuiTestSupport.h"
-#include "document.h"
-#include "ui/main/ToolbarIcons.h"
-#include "ui/main/frmQuillet.h"
-#include "ui/widgets/Grid.h"
-#include "ui/widgets/LeadingNumber.h"
-#include "ui/widgets/RichEditor.h"
-#include "ui/widgets/twips.h"
+#include "core/document.h"
+#include "forms/main/ToolbarIcons.h"
+#include "forms/main/frmQuillet.h"
+#include "toolkit/Grid.h"
+#include "toolkit/QtStrings.h"
+#include "toolkit/RichEditor.h"
+#include "toolkit/twips.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The About box and the help window, and the help file installed beside the program.
 
 #include "GuiTestSupport.h"
-#include "ui/dialogs/HelpWindow.h"
-#include "ui/dialogs/frmAbout.h"
-#include "ui/widgets/twips.h"
+#include "forms/dialogs/HelpWindow.h"
+#include "forms/dialogs/frmAbout.h"
+#include "toolkit/twips.h"
 
 #include <QApplication>
 #include <QCoreApplication>

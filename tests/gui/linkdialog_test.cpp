@@ -3,9 +3,9 @@
 
 #include "GuiTestSupport.h"
 #include "InputEvents.h"
-#include "document.h"
-#include "ui/dialogs/frmLink.h"
-#include "ui/widgets/twips.h"
+#include "core/document.h"
+#include "forms/dialogs/frmLink.h"
+#include "toolkit/twips.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "MainWindowTest.h"
-#include "ui/dialogs/frmLink.h"
-#include "ui/widgets/AnsiText.h"
-#include "ui/widgets/RichEditor.h"
+#include "forms/dialogs/frmLink.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/RichEditor.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The Load File dialog, its directory dialog, and the paths between them.
 
 #include "GuiTestSupport.h"
-#include "ui/dialogs/DirectoryPaths.h"
-#include "ui/dialogs/frmDirectory.h"
-#include "ui/dialogs/frmLoadFile.h"
-#include "ui/widgets/twips.h"
+#include "forms/dialogs/DirectoryPaths.h"
+#include "forms/dialogs/frmDirectory.h"
+#include "forms/dialogs/frmLoadFile.h"
+#include "toolkit/twips.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

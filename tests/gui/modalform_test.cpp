@@ -1,7 +1,7 @@
 // The base of the modal forms: OK, Cancel, Escape and a form that checks its input first.
 
 #include "GuiTestSupport.h"
-#include "ui/dialogs/ModalForm.h"
+#include "forms/dialogs/ModalForm.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 #include "GuiTestSupport.h"
-#include "ui/Messages.h"
+#include "toolkit/Messages.h"
 
 #include <QDialog>
 #include <QLineEdit>

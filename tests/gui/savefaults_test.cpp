@@ -14,8 +14,8 @@
 #include "FileSizeLimit.h"
 #include "MainWindowTest.h"
 #include "WriteFault.h"
-#include "ui/widgets/Grid.h"
-#include "ui/widgets/RichEditor.h"
+#include "toolkit/Grid.h"
+#include "toolkit/RichEditor.h"
 
 namespace {
 

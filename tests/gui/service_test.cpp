@@ -6,11 +6,11 @@
 #include <QPalette>
 
 #include "GuiTestSupport.h"
-#include "document.h"
-#include "mark_model.h"
-#include "pdb/cRuroRAR.h"
-#include "ui/widgets/Grid.h"
-#include "ui/widgets/RichEditor.h"
+#include "core/document.h"
+#include "core/mark_model.h"
+#include "service/cRuroRAR.h"
+#include "toolkit/Grid.h"
+#include "toolkit/RichEditor.h"
 
 namespace {
 

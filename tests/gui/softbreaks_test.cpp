@@ -3,9 +3,9 @@
 
 #include "GuiTestSupport.h"
 #include "InputEvents.h"
-#include "ui/widgets/AnsiText.h"
-#include "ui/widgets/RichEditor.h"
-#include "ui/widgets/SoftBreaks.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/RichEditor.h"
+#include "toolkit/SoftBreaks.h"
 
 #include <QTextBlock>
 

@@ -1,5 +1,6 @@
 // The hunks that turn one text into another, and positions followed through them.
-#include "ui/widgets/TextDiff.h"
+#include "core/text_diff.h"
+#include "toolkit/QtStrings.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(TextDiff, FindsTheEditsOfGroupedChanges) {
     };
     for (const Case& c : cases) {
         const QString before = QString::fromLatin1(c.before), after = QString::fromLatin1(c.after);
-        const std::vector<TextHunk> hunks = textHunks(before, after);
+        const std::vector<TextHunk> hunks = textHunks(utf16(before), utf16(after));
         EXPECT_EQ(applied(before, hunks, after), after) << c.change;
         EXPECT_EQ(hunks, c.hunks) << c.change;
     }
@@ -58,7 +59,7 @@ TEST(TextDiff, FindsALongMove) {
     for (int i = 0; i < 3000; ++i) passed += QChar(u'0' + i % 10);
     const QString before = QStringLiteral("head ") + moved + passed + rest;
     const QString after = QStringLiteral("head ") + passed + moved + rest;
-    const std::vector<TextHunk> hunks = textHunks(before, after);
+    const std::vector<TextHunk> hunks = textHunks(utf16(before), utf16(after));
     ASSERT_EQ(applied(before, hunks, after), after);
     ASSERT_EQ(hunks.size(), 2u);
     for (int i : {0, 1, 1500, 2999}) EXPECT_EQ(follow(5 + 2000 + i, hunks), 5 + i) << i;
@@ -88,7 +89,7 @@ TEST(TextDiff, RebuildsRandomGroupedEdits) {
                 m = m < at + removed ? -1 : m + int(added.size()) - removed;
             }
         }
-        const std::vector<TextHunk> hunks = textHunks(before, after);
+        const std::vector<TextHunk> hunks = textHunks(utf16(before), utf16(after));
         ASSERT_EQ(applied(before, hunks, after), after) << "seed " << seed;
         for (int i = 0; i < before.size(); ++i) {
             const int now = follow(i, hunks);

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "MainWindowTest.h"
-#include "palm_values.h"
-#include "ui/widgets/RichEditor.h"
+#include "core/palm_values.h"
+#include "toolkit/RichEditor.h"
 
 namespace {
 

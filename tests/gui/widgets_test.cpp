@@ -2,13 +2,13 @@
 // counting, cell events, sorting, marker, widths and visibility.
 #include "EditorColours.h"
 #include "InputEvents.h"
-#include "ui/widgets/AnsiText.h"
-#include "ui/widgets/DocumentText.h"
-#include "ui/widgets/Grid.h"
-#include "ui/widgets/LeadingNumber.h"
-#include "mark_model.h"
-#include "ui/widgets/RichEditor.h"
-#include "ui/widgets/twips.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/DocumentText.h"
+#include "toolkit/Grid.h"
+#include "toolkit/QtStrings.h"
+#include "core/mark_model.h"
+#include "toolkit/RichEditor.h"
+#include "toolkit/twips.h"
 
 #include <QApplication>
 #include <QClipboard>

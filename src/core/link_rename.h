@@ -1,0 +1,28 @@
+#pragma once
+// Pointing the links of other documents at a document's new name.
+
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+
+namespace pdb {
+
+// The 32-byte target field for `newName`: its characters, one NUL and blanks, cut to
+// 32 characters.
+std::string linkTargetField(const std::string& newName);
+
+// In each file of `paths` (empty paths are passed over), rewrites the target field of
+// every link record whose target, stripped of blanks, equals `oldName` without regard to
+// case; a link record cut short is rewritten only when the reader keeps it. Nothing else
+// in a file changes, no record moves; a file without such links is only read, and only
+// its header, record list and records after the text. A file listed twice is written
+// once.
+//
+// All files or none: every new content is built in memory first, then all are put in
+// place by replaceFiles(). A file that cannot be read or written leaves every file as it
+// was, or names in Error::changedFiles those that could not be put back.
+Status renameLinkTargets(const std::vector<std::string>& paths, const std::string& oldName,
+                         const std::string& newName);
+
+}  // namespace pdb

@@ -1,0 +1,346 @@
+#include "core/mark_model.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace pdb {
+
+namespace {
+
+// One occurrence of a change where it stands in the text as the occurrences before it left
+// the text: at `at`, `removed` characters give way to `added`.
+struct Edit {
+    int64_t at;
+    int64_t removed;
+    int64_t added;
+    int64_t kept() const { return std::min(removed, added); }  // replaced one for one
+};
+
+// Where a position (a bookmark, or with `followsDeletion` a same-document target) goes
+// through one edit; nothing when its character was deleted.
+std::optional<int64_t> movedPosition(int64_t x, const Edit& e, bool followsDeletion) {
+    if (x < e.at || (x == e.at && e.removed == 0) || x < e.at + e.kept()) return x;
+    if (x < e.at + e.removed) {
+        if (followsDeletion) return e.at + e.added;
+        return std::nullopt;
+    }
+    return x + e.added - e.removed;
+}
+
+struct Stretch {
+    int64_t start, end;  // [start, end)
+};
+
+// Where the characters of a link go through one edit; nothing when none of them remain.
+std::optional<Stretch> movedStretch(Stretch s, const Edit& e) {
+    if (s.end <= s.start) {
+        const int64_t at = *movedPosition(s.start, e, true);
+        return Stretch{at, at};
+    }
+    const int64_t keptEnd = e.at + e.kept();        // the characters before it survive
+    const int64_t removedEnd = e.at + e.removed;    // and those from here on
+    const auto moved = [&](int64_t c) { return c < keptEnd ? c : c + e.added - e.removed; };
+    const bool front = s.start < std::min(s.end, keptEnd);
+    const bool back = std::max(s.start, removedEnd) < s.end;
+    if (!front && !back) return std::nullopt;
+    int64_t first = moved(front ? s.start : std::max(s.start, removedEnd));
+    int64_t last = moved(back ? s.end - 1 : std::min(s.end, keptEnd) - 1);
+    const bool joins = e.added > e.removed &&
+                       ((s.start < keptEnd && removedEnd < s.end) ||   // held on both sides
+                        (e.removed == 0 && s.start == e.at) ||        // typed at its first character
+                        (e.kept() > 0 && s.end == keptEnd));          // behind its replaced last one
+    if (joins) {
+        first = std::min(first, keptEnd);
+        last = std::max(last, e.at + e.added - 1);
+    }
+    return Stretch{first, last + 1};
+}
+
+// The occurrences of a change in turn, each where the ones before it left the text.
+class Occurrences {
+public:
+    explicit Occurrences(const TextChange& change) : m_change(change) {}
+
+    size_t size() const { return m_change.positions.size(); }
+    int64_t shift() const { return int64_t(m_change.added) - m_change.removed; }
+    Edit at(size_t index) const {
+        return {int64_t(m_change.positions[index]) + int64_t(index) * shift(), m_change.removed, m_change.added};
+    }
+    // The number of occurrences whose removed stretch ends before `position` of the text
+    // before the change: each moves it, and anything behind it, by shift() and no more.
+    size_t wholeBefore(int64_t position) const {
+        const auto& p = m_change.positions;
+        return size_t(std::partition_point(p.begin(), p.end(),
+                                           [&](int32_t at) { return int64_t(at) + m_change.removed < position; }) -
+                      p.begin());
+    }
+
+    // Where the plain inverse of the change takes `position` of the text after it: the
+    // replaced characters go back one for one, inserted ones to where the insertion began.
+    int64_t back(int64_t position) const {
+        const auto& p = m_change.positions;
+        // The last occurrence that begins at or before `position` in the text after.
+        size_t lo = 0, hi = p.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (at(mid).at <= position) lo = mid + 1;
+            else hi = mid;
+        }
+        if (lo == 0) return position;
+        const Edit e = at(lo - 1);
+        if (position < e.at + e.kept()) return p[lo - 1] + (position - e.at);
+        if (position < e.at + e.added) return p[lo - 1] + e.kept();
+        return position - int64_t(lo) * shift();
+    }
+
+private:
+    const TextChange& m_change;
+};
+
+std::optional<int64_t> movedPosition(int64_t x, const Occurrences& change, bool followsDeletion) {
+    size_t i = change.wholeBefore(x);
+    x += int64_t(i) * change.shift();
+    for (; i < change.size(); ++i) {
+        const Edit e = change.at(i);
+        if (e.at > x) break;
+        const std::optional<int64_t> moved = movedPosition(x, e, followsDeletion);
+        if (!moved) return std::nullopt;
+        x = *moved;
+    }
+    return x;
+}
+
+std::optional<Stretch> movedStretch(Stretch s, const Occurrences& change) {
+    size_t i = change.wholeBefore(s.start);
+    s.start += int64_t(i) * change.shift();
+    s.end += int64_t(i) * change.shift();
+    for (; i < change.size(); ++i) {
+        const Edit e = change.at(i);
+        if (e.at >= std::max(s.end, s.start + 1)) break;
+        const std::optional<Stretch> moved = movedStretch(s, e);
+        if (!moved) return std::nullopt;
+        s = *moved;
+    }
+    return s;
+}
+
+Stretch backStretch(Stretch s, const Occurrences& change) {
+    if (s.end <= s.start) return {change.back(s.start), change.back(s.start)};
+    return {change.back(s.start), change.back(s.end - 1) + 1};
+}
+
+template <class Mark>
+std::unordered_map<MarkModel::Id, size_t> indexById(const std::vector<MarkModel::Id>& ids,
+                                                    const std::vector<MarkModel::Undo::Entry<Mark>>& entries) {
+    std::unordered_map<MarkModel::Id, size_t> index;
+    if (entries.empty()) return index;
+    index.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) index.emplace(ids[i], i);
+    return index;
+}
+
+// Sets the recorded marks to their values before the change, then puts the removed ones
+// back, from the first place to the last so that each lands where it stood.
+template <class Mark>
+void restore(std::vector<Mark>& marks, std::vector<MarkModel::Id>& ids,
+             const std::vector<MarkModel::Undo::Entry<Mark>>& entries) {
+    const auto index = indexById(ids, entries);
+    for (const auto& entry : entries) {
+        if (entry.removed) continue;
+        if (const auto found = index.find(entry.id); found != index.end()) marks[found->second] = entry.before;
+    }
+    for (const auto& entry : entries) {
+        if (!entry.removed || index.count(entry.id)) continue;
+        const size_t at = std::min(entry.index, marks.size());
+        marks.insert(marks.begin() + ptrdiff_t(at), entry.before);
+        ids.insert(ids.begin() + ptrdiff_t(at), entry.id);
+    }
+}
+
+template <class Mark>
+void eraseAt(std::vector<Mark>& marks, std::vector<MarkModel::Id>& ids, size_t index) {
+    if (index >= marks.size()) return;
+    marks.erase(marks.begin() + ptrdiff_t(index));
+    ids.erase(ids.begin() + ptrdiff_t(index));
+}
+
+template <class Mark, class Key>
+void stableSortBy(std::vector<Mark>& marks, std::vector<MarkModel::Id>& ids, Key key) {
+    std::vector<size_t> order(marks.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(marks[a]) < key(marks[b]); });
+    std::vector<Mark> sortedMarks;
+    std::vector<MarkModel::Id> sortedIds;
+    sortedMarks.reserve(marks.size());
+    sortedIds.reserve(ids.size());
+    for (size_t i : order) {
+        sortedMarks.push_back(std::move(marks[i]));
+        sortedIds.push_back(ids[i]);
+    }
+    marks = std::move(sortedMarks);
+    ids = std::move(sortedIds);
+}
+
+int32_t narrow(int64_t position) {
+    return int32_t(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool MarkModel::Undo::removedAny() const {
+    return std::any_of(bookmarks.begin(), bookmarks.end(), [](const auto& e) { return e.removed; }) ||
+           std::any_of(links.begin(), links.end(), [](const auto& e) { return e.removed; });
+}
+
+MarkModel::MarkModel(std::vector<Bookmark> bookmarks, std::vector<Link> links, std::string ownName)
+    : m_bookmarks(std::move(bookmarks)), m_links(std::move(links)), m_ownName(std::move(ownName)) {
+    m_bookmarkIds.resize(m_bookmarks.size());
+    for (Id& id : m_bookmarkIds) id = takeId();
+    m_linkIds.resize(m_links.size());
+    for (Id& id : m_linkIds) id = takeId();
+}
+
+size_t MarkModel::bookmarkIndex(Id id) const {
+    return size_t(std::find(m_bookmarkIds.begin(), m_bookmarkIds.end(), id) - m_bookmarkIds.begin());
+}
+
+void MarkModel::appendBookmark(Bookmark bookmark) {
+    m_bookmarks.push_back(std::move(bookmark));
+    m_bookmarkIds.push_back(takeId());
+}
+
+void MarkModel::setBookmarkCaption(size_t index, std::string caption) {
+    if (index < m_bookmarks.size()) m_bookmarks[index].caption = std::move(caption);
+}
+
+void MarkModel::setBookmarkPosition(size_t index, int32_t position) {
+    if (index < m_bookmarks.size()) m_bookmarks[index].position = position;
+}
+
+void MarkModel::removeBookmark(size_t index) { eraseAt(m_bookmarks, m_bookmarkIds, index); }
+
+void MarkModel::appendLink(Link link) {
+    m_links.push_back(std::move(link));
+    m_linkIds.push_back(takeId());
+}
+
+void MarkModel::setLinkTarget(size_t index, int32_t targetPosition, std::string targetDocument) {
+    if (index >= m_links.size()) return;
+    m_links[index].targetPosition = targetPosition;
+    m_links[index].targetDocument = std::move(targetDocument);
+}
+
+void MarkModel::removeLink(size_t index) { eraseAt(m_links, m_linkIds, index); }
+
+void MarkModel::renameTargets(const std::string& from, const std::string& to) {
+    for (Link& link : m_links)
+        if (link.targetDocument == from) link.targetDocument = to;
+}
+
+void MarkModel::sortBookmarks() {
+    stableSortBy(m_bookmarks, m_bookmarkIds, [](const Bookmark& b) { return b.position; });
+}
+
+void MarkModel::sortLinks() {
+    stableSortBy(m_links, m_linkIds, [](const Link& l) { return l.offset; });
+}
+
+MarkModel::Undo MarkModel::apply(const TextChange& change) {
+    Undo undo;
+    if (change.positions.empty()) return undo;
+    const Occurrences occurrences(change);
+    // The stretch of the text the change met, ends included.
+    const int64_t metFrom = change.positions.front();
+    const int64_t metTo = int64_t(change.positions.back()) + change.removed;
+
+    // Positions before the change, or at a pure insertion, stay; those behind it move by
+    // the whole change of length: no record is needed for either.
+    const int64_t shift = change.lengthChange();
+    const auto plainly = [&](int64_t x) -> std::optional<int64_t> {
+        if (x < metFrom || (x == metFrom && change.removed == 0)) return x;
+        if (x > metTo) return x + shift;
+        return std::nullopt;
+    };
+
+    size_t kept = 0;
+    for (size_t i = 0; i < m_bookmarks.size(); ++i) {
+        const int32_t was = m_bookmarks[i].position;
+        std::optional<int64_t> moved = plainly(was);
+        if (!moved) {
+            moved = movedPosition(was, occurrences, false);
+            if (!moved || occurrences.back(*moved) != was)
+                undo.bookmarks.push_back({m_bookmarkIds[i], i, m_bookmarks[i], !moved});
+        }
+        if (!moved) continue;
+        undo.bookmarksMoved |= *moved != was;
+        if (kept != i) {
+            m_bookmarks[kept] = std::move(m_bookmarks[i]);
+            m_bookmarkIds[kept] = m_bookmarkIds[i];
+        }
+        m_bookmarks[kept++].position = narrow(*moved);
+    }
+    m_bookmarks.resize(kept);
+    m_bookmarkIds.resize(kept);
+
+    kept = 0;
+    for (size_t i = 0; i < m_links.size(); ++i) {
+        Link& link = m_links[i];
+        const Stretch was{link.offset, int64_t(link.offset) + link.length};
+        const bool own = isOwnTarget(link);
+        std::optional<int64_t> target = own ? plainly(link.targetPosition) : int64_t(link.targetPosition);
+        std::optional<Stretch> moved;
+        if (was.end <= metFrom && was.start < was.end)
+            moved = was;
+        else if (was.start > metTo)
+            moved = Stretch{was.start + shift, was.end + shift};
+        if (!moved || !target) {
+            undo.linkMet |= !moved;
+            if (!moved) moved = movedStretch(was, occurrences);
+            if (!target) target = movedPosition(link.targetPosition, occurrences, true);
+            if (!moved) {
+                undo.links.push_back({m_linkIds[i], i, link, true});
+                continue;
+            }
+            const Stretch back = backStretch(*moved, occurrences);
+            if (back.start != was.start || back.end != was.end ||
+                (own && occurrences.back(*target) != link.targetPosition))
+                undo.links.push_back({m_linkIds[i], i, link, false});
+        }
+        undo.linksMoved |= moved->start != was.start;
+        undo.targetsMoved |= *target != link.targetPosition;
+        link.offset = narrow(moved->start);
+        link.length = narrow(moved->end - moved->start);
+        link.targetPosition = narrow(*target);
+        if (kept != i) {
+            m_links[kept] = std::move(link);
+            m_linkIds[kept] = m_linkIds[i];
+        }
+        ++kept;
+    }
+    m_links.resize(kept);
+    m_linkIds.resize(kept);
+    return undo;
+}
+
+void MarkModel::revert(const TextChange& change, const Undo& undo) {
+    if (change.positions.empty()) return;
+    const Occurrences occurrences(change);
+    for (Bookmark& bookmark : m_bookmarks) bookmark.position = narrow(occurrences.back(bookmark.position));
+    for (Link& link : m_links) {
+        const Stretch back = backStretch({link.offset, int64_t(link.offset) + link.length}, occurrences);
+        link.offset = narrow(back.start);
+        link.length = narrow(back.end - back.start);
+        if (isOwnTarget(link)) link.targetPosition = narrow(occurrences.back(link.targetPosition));
+    }
+    restore(m_bookmarks, m_bookmarkIds, undo.bookmarks);
+    restore(m_links, m_linkIds, undo.links);
+}
+
+bool MarkModel::operator==(const MarkModel& other) const {
+    return m_bookmarks == other.m_bookmarks && m_links == other.m_links && m_ownName == other.m_ownName;
+}
+
+}  // namespace pdb

@@ -1,0 +1,111 @@
+#pragma once
+// The bookmarks and links of one document while it is edited, and the only place that
+// knows how their positions follow a change of the text.
+//
+// Each character carries the marks that sit on it, and they go where it goes:
+// - Positions before a change stay; positions at or behind the end of its removed stretch
+//   move by added - removed.
+// - The first min(removed, added) characters of a change are replaced one for one and keep
+//   their marks, so overtyping, pasting over and replacing remove nothing.
+// - A character deleted with nothing in its place takes its bookmark with it. A link loses
+//   the characters deleted from it and goes when none remain. The target of a link into
+//   this same document moves, instead, to the character that follows the deletion.
+// - Inserted characters carry no bookmark. They join a link when the link holds the
+//   characters either side of them, when they are inserted (nothing removed) at the
+//   link's first character, or when they follow the link's last character and that
+//   character was itself replaced. A pure insertion at a bookmark or a same-document
+//   target leaves it on the first inserted character: its position stays.
+// - A link stays one stretch, from its first character to its last.
+// A bookmark at the very end of the text sits on an end that is never deleted.
+//
+// Every change answers a record with which revert() puts every mark back exactly as it
+// was, also after marks were added, changed or removed since by commands of their own:
+// marks the change left where the plain inverse of its positions finds them are not in the
+// record, the others are, by an identity that commands keep.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/document.h"
+#include "core/text_change.h"
+
+namespace pdb {
+
+class MarkModel {
+public:
+    using Id = uint32_t;
+
+    // What a change did to marks that the plain inverse of its positions cannot undo:
+    // their values before it, and where they stood in their lists.
+    struct Undo {
+        template <class Mark>
+        struct Entry {
+            Id id;
+            size_t index;
+            Mark before;
+            bool removed;
+        };
+        std::vector<Entry<Bookmark>> bookmarks;  // by ascending index
+        std::vector<Entry<Link>> links;          // by ascending index
+        // What changed of the marks that stay: bookmark positions, link offsets, the
+        // targets of links into this document.
+        bool bookmarksMoved = false, linksMoved = false, targetsMoved = false;
+        // Some link held or touched the characters the change removed, or the place where
+        // it added some: only then may a link's length have changed.
+        bool linkMet = false;
+        bool removedAny() const;
+    };
+
+    MarkModel() = default;
+    // `ownName` is the database name of the document: links whose target document has this
+    // name are links into it, and their targets follow its text.
+    MarkModel(std::vector<Bookmark> bookmarks, std::vector<Link> links, std::string ownName);
+
+    const std::vector<Bookmark>& bookmarks() const { return m_bookmarks; }
+    const std::vector<Link>& links() const { return m_links; }
+    const std::string& ownName() const { return m_ownName; }
+    void setOwnName(std::string name) { m_ownName = std::move(name); }
+    bool isOwnTarget(const Link& link) const { return link.targetDocument == m_ownName; }
+
+    // The identity of a mark, which commands and changes keep, and where it now stands;
+    // the size of its list when it is in none.
+    Id bookmarkId(size_t index) const { return m_bookmarkIds[index]; }
+    size_t bookmarkIndex(Id id) const;
+
+    // Commands on single marks; an index out of range is ignored.
+    void appendBookmark(Bookmark bookmark);
+    void setBookmarkCaption(size_t index, std::string caption);
+    void setBookmarkPosition(size_t index, int32_t position);
+    void removeBookmark(size_t index);
+    void appendLink(Link link);
+    void setLinkTarget(size_t index, int32_t targetPosition, std::string targetDocument);
+    void removeLink(size_t index);
+    // Points every link whose target document is `from` at `to`.
+    void renameTargets(const std::string& from, const std::string& to);
+    // Stable sorts: by position, and links by offset.
+    void sortBookmarks();
+    void sortLinks();
+
+    // Moves the marks through `change`, by the rules above, removing those it deleted; the
+    // lists keep their order. Answers what revert() needs besides the change itself.
+    Undo apply(const TextChange& change);
+    // Puts the marks back as they were before `change`, whose record `undo` is: marks it
+    // removed come back at their places, the others return to their positions. Marks made
+    // since on characters that `change` inserted stay, at the start of those characters.
+    void revert(const TextChange& change, const Undo& undo);
+
+    bool operator==(const MarkModel& other) const;
+
+private:
+    Id takeId() { return m_nextId++; }
+
+    std::vector<Bookmark> m_bookmarks;
+    std::vector<Link> m_links;
+    std::vector<Id> m_bookmarkIds;
+    std::vector<Id> m_linkIds;
+    std::string m_ownName;
+    Id m_nextId = 1;
+};
+
+}  // namespace pdb

@@ -1,0 +1,97 @@
+#include "core/mark_records.h"
+
+#include <algorithm>
+
+#include "core/recbuild.h"
+
+namespace pdb {
+namespace {
+
+// The first `size` bytes at `offset`, zeros past the end of the file.
+Result<Bytes> readPadded(const FileReader& file, int64_t offset, size_t size) {
+    Result<Bytes> bytes = file.readAt(offset, size);
+    if (bytes) bytes->resize(size, 0);
+    return bytes;
+}
+
+// The header and the record list, as far as the file holds them.
+Result<Bytes> readHead(const FileReader& file) {
+    Result<Bytes> head = file.readAt(0, kPdbHeaderSize);
+    if (!head || head->size() < kPdbHeaderSize) return head;
+    const Result<int16_t> count = palmInt(head->data() + 76);
+    if (!count || *count <= 0) return head;     // the walk refuses it from the header alone
+    Result<Bytes> list = file.readAt(int64_t(kPdbHeaderSize), size_t(*count) * kRecordEntrySize);
+    if (!list) return list.error();
+    head->insert(head->end(), list->begin(), list->end());
+    return head;
+}
+
+// A link's target name ends inside the record when its NUL lies within the bytes present.
+bool targetNameEndsInside(const MarkRecord& record) {
+    if (size_t(record.length) <= kLinkTargetFieldOffset) return false;
+    const auto from = record.start.begin() + int64_t(kLinkTargetFieldOffset);
+    return std::find(from, record.start.begin() + record.length, 0) != record.start.begin() + record.length;
+}
+
+}  // namespace
+
+std::vector<MarkRecord> markRecords(const Bytes& file, const PdbLayout& layout) {
+    std::vector<MarkRecord> records;
+    for (size_t j = size_t(layout.textRecords) + 1; j < layout.records.size(); ++j) {
+        const cRecordDescriptor& r = layout.records[j];
+        records.push_back({j, r.length, recordBytes(file, r.offset, kLinkRecordSize)});
+    }
+    return records;
+}
+
+Result<MarkRecords> readMarkRecords(const std::string& path) {
+    Result<FileReader> file = FileReader::open(path);
+    if (!file) return file.error();
+    Result<Bytes> head = readHead(*file);
+    if (!head) return head.error();
+    Result<PdbLayout> layout = walkRecordList(*head, file->size(), path);
+    if (!layout) return layout.error();
+    Result<Bytes> record0 = readPadded(*file, layout->records[0].offset, kDocHeaderSize);
+    if (!record0) return record0.error();
+    if (Status s = readDocHeader(*layout, *record0, file->size(), path); !s) return s.error();
+
+    MarkRecords result{*layout, {}};
+    for (size_t j = size_t(layout->textRecords) + 1; j < layout->records.size(); ++j) {
+        const cRecordDescriptor& r = layout->records[j];
+        Result<Bytes> start = readPadded(*file, r.offset, kLinkRecordSize);
+        if (!start) return start.error();
+        result.records.push_back({j, r.length, std::move(*start)});
+    }
+    return result;
+}
+
+MarkKind markKind(const MarkRecord& record) {
+    MarkKind kind;
+    // A record shorter than a marker has none of its own: its first bytes belong to the
+    // next record, or lie past the end of the file.
+    const bool hasMarker = size_t(record.length) >= kCaptionFieldSize;
+    kind.link = hasMarker && isLinkRecord(record.start);
+    const size_t size = kind.link ? kLinkRecordSize : kBookmarkRecordSize;
+    if (size_t(record.length) >= size) return kind;
+
+    ReadWarning cut;
+    cut.record = record.index;
+    const std::string name = "record " + std::to_string(record.index);
+    const std::string bytes = std::to_string(record.length) + " of its " + std::to_string(size) + " bytes";
+    if (!hasMarker) {
+        cut.description = name + " is cut short, " + std::to_string(record.length) +
+                          (record.length == 1 ? " byte" : " bytes") +
+                          ", too few to hold a bookmark or a link; left out";
+    } else if (kind.link && targetNameEndsInside(record)) {
+        cut.dropped = false;
+        cut.description = name + " (a link) is cut short, " + bytes +
+                          ", after the end of its target name; kept, the missing padding read as zeros";
+    } else {
+        cut.description = name + (kind.link ? " (a link)" : " (a bookmark)") + " is cut short, " + bytes +
+                          "; left out";
+    }
+    kind.cut = std::move(cut);
+    return kind;
+}
+
+}  // namespace pdb

@@ -1,0 +1,148 @@
+#include "core/splitter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "core/ansi.h"
+#include "core/io/file_access.h"
+#include "core/io/file_replace.h"
+#include "core/recbuild.h"
+#include "core/text_records.h"
+
+namespace pdb {
+namespace {
+
+constexpr int64_t kRoomForLastRecord = 5000;
+constexpr size_t kMaxNameChars = kNameFieldSize - 1;
+
+bool fitsFileName(const std::string& name) {
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return std::string("/\\:*?\"<>|").find(c) != std::string::npos; });
+}
+
+// One file of the series, built in memory: header, reserved record list, record 0, text.
+struct SeriesFile {
+    Bytes bytes;
+    std::vector<int32_t> offsets;
+    uint32_t textLength = 0;
+};
+
+// Record-list entries kept for a file: maxSize / 1024 + 2, at least record 0 and one
+// text record, at most as many records as a file may hold.
+size_t reservedEntries(int32_t maxSize) {
+    return size_t(std::clamp<int64_t>(int64_t(maxSize) / 1024 + 2, 2, kMaxRecordCount));
+}
+
+SeriesFile cutNextFile(const CompressedText& text, size_t sourceLength, size_t& record, int32_t maxSize) {
+    const size_t reserved = reservedEntries(maxSize);
+    SeriesFile f;
+    f.bytes.assign(kPdbHeaderSize + reserved * kRecordEntrySize + kDocHeaderSize, 0);
+    f.offsets.push_back(int32_t(f.bytes.size() - kDocHeaderSize));
+    // At least one record per file, so that every file makes progress; never more than
+    // the reserved list holds.
+    while (record < text.count() && f.offsets.size() < reserved &&
+           (f.offsets.size() == 1 || int64_t(f.bytes.size()) <= int64_t(maxSize) - kRoomForLastRecord)) {
+        f.textLength += uint32_t(std::min(kTextChunkSize, sourceLength - record * kTextChunkSize));
+        f.offsets.push_back(int32_t(f.bytes.size()));
+        f.bytes.insert(f.bytes.end(), text.record(record), text.record(record) + text.recordSize(record));
+        ++record;
+    }
+    return f;
+}
+
+void fillHeaders(SeriesFile& f, const std::string& name) {
+    const int textRecords = int(f.offsets.size()) - 1;
+    std::string nameField(kNameFieldSize + 1, '\0');
+    std::copy_n(name.begin(), std::min(name.size(), kNameFieldSize), nameField.begin());
+    newpdbheader(reinterpret_cast<const uint8_t*>(nameField.data()), textRecords + 1, f.bytes.data());
+    for (size_t j = 0; j < f.offsets.size(); ++j)
+        newrecdesc(f.offsets[j], int(j), f.bytes.data() + kPdbHeaderSize + j * kRecordEntrySize);
+    newdocheader(f.textLength, textRecords, f.bytes.data() + f.offsets[0]);
+}
+
+}  // namespace
+
+std::string documentNameProblem(const std::string& name) {
+    return ansi::hasControlCharacter(name) ? "The document name holds a control character, which a document name cannot hold." : std::string();
+}
+
+std::string baseNameProblem(const std::string& baseName) {
+    if (baseName.find_first_not_of(' ') == std::string::npos) return "No document name was given.";
+    if (std::string problem = documentNameProblem(baseName); !problem.empty()) return problem;
+    if (baseName[0] == '.')
+        return "The document name '" + baseName + "' begins with a dot, which would make its files hidden.";
+    if (!fitsFileName(baseName))
+        return "The document name '" + baseName + "' holds a character that a file name cannot hold.";
+    return std::string();
+}
+
+std::string seriesLetters(int n) {
+    std::string letters;
+    for (++n; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+    return letters;
+}
+
+std::string seriesFileName(const std::string& baseName, int n) {
+    return baseName.substr(0, kMaxBaseNameChars) + " " + seriesLetters(n) + ".pdb";
+}
+
+std::string seriesName(const std::string& baseName, int n) {
+    const std::string letters = seriesLetters(n);
+    const size_t baseChars = std::min(kMaxBaseNameChars, kMaxNameChars - 1 - letters.size());
+    return baseName.substr(0, baseChars) + " " + letters;
+}
+
+Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
+                                               const std::string& baseName, int32_t maxSize,
+                                               TextEncoding encoding, size_t* replacedChars,
+                                               const SplitProgress& progress) {
+    if (const std::string problem = baseNameProblem(baseName); !problem.empty())
+        return Error{errBadFileName, problem, baseName};
+    if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", textPath};
+    const Result<Windows1252Text> source = readTextFile(textPath, encoding);
+    if (!source) return source.error();
+
+    if (replacedChars) *replacedChars = source->replaced;
+
+    const std::string& bytes = source->text;
+    const CompressedText text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const size_t totalSteps = 2 * bytes.size();
+    std::vector<FileWrite> files;
+    std::vector<size_t> cutAt;  // the source bytes consumed up to the end of each file
+    size_t record = 0;
+    for (int n = 0; record < text.count(); ++n) {
+        SeriesFile f = cutNextFile(text, bytes.size(), record, maxSize);
+        fillHeaders(f, seriesName(baseName, n));
+        // The names are Windows-1252; the file name is written in UTF-8.
+        const std::string path = (std::filesystem::path(directory) / ansi::toUtf8(seriesFileName(baseName, n))).string();
+        files.push_back({path, std::move(f.bytes)});
+        const size_t consumed = std::min(record * kTextChunkSize, bytes.size());
+        cutAt.push_back(consumed);
+        if (progress && !progress(consumed, totalSteps)) return std::vector<std::string>();
+    }
+    size_t kept = files.size();
+    Status written = replaceFiles(files, [&](size_t ready) {
+        if (!progress || progress(bytes.size() + cutAt[ready - 1], totalSteps)) return true;
+        kept = ready;
+        return false;
+    });
+    if (!written) return written.error();
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < kept; ++i) paths.push_back(files[i].path);
+    return paths;
+}
+
+int32_t parseMaxSize(const std::string& text) {
+    if (text.empty() || text.size() > 9) return 0;
+    size_t digits = 0;
+    while (digits < text.size() && std::isdigit(uint8_t(text[digits]))) ++digits;
+    if (digits == 0) return 0;
+    const int32_t number = std::stoi(text.substr(0, digits));
+    const std::string unit = text.substr(digits);
+    if (unit.empty()) return number;
+    if ((unit == "K" || unit == "k") && number <= 2097151) return number * 1024;
+    return 0;
+}
+
+}  // namespace pdb

@@ -1,0 +1,75 @@
+#pragma once
+// Cutting a plain text file into a series of new documents below a maximum size.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/text_encoding.h"
+
+namespace pdb {
+
+// The characters of a base name that the series uses, as many as the Load File dialog
+// takes.
+constexpr size_t kMaxBaseNameChars = 30;
+
+// Why `name` cannot be a document's database name, as a sentence for the user; empty
+// when it can. Refused: a name holding a control character (ansi::hasControlCharacter),
+// which a grid or a listing would show as a line break or not at all.
+std::string documentNameProblem(const std::string& name);
+
+// Why `baseName` cannot name a series, as a sentence for the user; empty when it can.
+// Refused: an empty or blank-only name, a name that documentNameProblem() refuses, a
+// name beginning with "." (its files would be hidden, and the file lists pass over
+// hidden files) and a name holding a character a file name cannot hold (one of
+// / \ : * ? " < > |).
+std::string baseNameProblem(const std::string& baseName);
+
+// The letters of the n-th file of a series (from 0): "A" to "Z", then "AA", "AB", ...
+std::string seriesLetters(int n);
+
+// The file name of the n-th file: the base name's first kMaxBaseNameChars characters,
+// a blank, the letters and ".pdb".
+std::string seriesFileName(const std::string& baseName, int n);
+
+// The database name of the n-th file: the base name, a blank and the letters, the base
+// cut so that the whole name fits the 31 characters a database name can hold.
+std::string seriesName(const std::string& baseName, int n);
+
+// Told after each file of a series is made, and again after each is written: the steps
+// done so far and in all. Making and writing a file are each as many steps as the source
+// bytes the file holds, so the steps in all are twice the source's size. Answers false
+// to stop the cut there.
+using SplitProgress = std::function<bool(size_t doneSteps, size_t totalSteps)>;
+
+// Cuts the text of `textPath`, its bytes read in `encoding` (toWindows1252), into
+// documents named seriesName(baseName, n), written to `directory` as
+// seriesFileName(baseName, n) (the file name in UTF-8). Sizes count the converted text.
+// `replacedChars`, when given, receives the count of characters written as '?'. Each file takes
+// 4096-byte records while its length is at most maxSize - 5000, and at least one
+// record; it never takes more records than its reserved record list holds (maxSize /
+// 1024 + 1 text records, and a file at most kMaxRecordCount records in all).
+//
+// Every file is made in memory first, then all are written by replaceFiles(): all or
+// none, each replacing any file of that path. Returns the paths written, in order, each
+// as `directory` joined with the file name. A base name that baseNameProblem() refuses
+// fails with errBadFileName, and an empty `directory` with
+// errPathNotFound, before anything is written; a failure while writing leaves the files
+// as they were, or lists in Error::changedFiles those it could not put back.
+//
+// Stopped by `progress` while the files are made, the cut writes nothing; stopped while
+// they are written, it puts in place the files written so far, each whole, writes no
+// other, and returns the paths of those it kept.
+Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
+                                               const std::string& baseName, int32_t maxSize,
+                                               TextEncoding encoding = TextEncoding::Detect,
+                                               size_t* replacedChars = nullptr,
+                                               const SplitProgress& progress = {});
+
+// "5K" to "90K" (a number and K, times 1024) or a plain number of bytes; 0 when the text
+// is neither.
+int32_t parseMaxSize(const std::string& text);
+
+}  // namespace pdb

@@ -1,0 +1,311 @@
+#pragma once
+// The main window: the open documents, the current document's text, bookmarks and links,
+// the toolbar and menus. One class; its implementation is split into files by concern.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QRect>
+#include <functional>
+#include <memory>
+
+#include "core/mark_history.h"
+#include "core/mark_model.h"
+
+class Grid;
+class MarkPanes;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class RichEditor;
+class SearchForm;
+class frmReplace;
+class cGlobError;
+class cRuroRAR;
+class frmLink;
+
+class frmQuillet : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmQuillet(QWidget* parent = nullptr);
+    ~frmQuillet() override;
+
+    // Controls, public so that the service and the tests reach them as the forms do.
+    QToolBar* tlbTools = nullptr;
+    Grid* grdBookmarks = nullptr;
+    Grid* grdLinks = nullptr;
+    Grid* grdFiles = nullptr;
+    RichEditor* txtDoc = nullptr;
+    QWidget* pctSepLine[3] = {};
+    QLineEdit* txtEditBookmark = nullptr;
+    QLineEdit* txtEditDoc = nullptr;
+    QWidget* pctText = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuBookmark = nullptr;
+    QMenu* mnuLink = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QMenu* mnuPopFileTop = nullptr;
+    QMenu* mnuTextPopup = nullptr;
+    QAction* mnuFileNew = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileClose = nullptr;
+    QAction* mnuFileLoad = nullptr;
+    QAction* mnuFileSave[2] = {};
+    QAction* mnuFileRecent[6] = {};
+    QAction* mnuFileExit = nullptr;
+    QAction* mnuEditFind = nullptr;
+    QAction* mnuEditFindNext = nullptr;
+    QAction* mnuEditReplace = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRemove = nullptr;
+    QAction* mnuBookmarkNew = nullptr;
+    QAction* mnuBookmarkSelNew = nullptr;
+    QAction* mnuBookmarkSet = nullptr;
+    QAction* mnuBookmarkDelete = nullptr;
+    QAction* mnuLinkNew = nullptr;
+    QAction* mnuLinkUpdate = nullptr;
+    QAction* mnuLinkDelete = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    QAction* mnuPopFile[7] = {};
+    QAction* mnuTextPop[10] = {};
+
+    // The toolbar button with `key` ("new", "open", "save", ...).
+    QAction* toolbarButton(const QString& key) const;
+
+    // Workspace state.
+    QString CurrFile;
+    QString CurrDocName;
+    bool DocChanged = false;
+    bool Loading = false;
+    bool SkipCellEvents = false;
+    qint16 DragIndex = -1;
+
+    // The pane parameters of the layout, in twips.
+    int leftColumnWidth() const;
+    int bookmarkPaneHeight() const;
+    int documentsPaneHeight() const;
+    // A control's place in the client area, in twips, as the layout set it.
+    QRect twipsGeometry(const QWidget* control) const;
+
+    // Commands and helpers shared across the window's files.
+    void EnableToolbar();
+    void CommitDocEdit();
+    void CommitBookmarkEdit();
+    bool AskSaveChanges();
+    void ShowRecentFiles();
+    // Brings `pos` into view, its line at the top of the view when enough text follows, and
+    // puts the caret there with nothing selected.
+    void JumpToPosition(qint32 pos);
+    // The shown document's bookmarks and links.
+    const pdb::MarkModel& marks() const { return m_marks; }
+    // Gives the shown document these marks, as reading it does: the panes show them, their
+    // links are coloured, and no undo of the text reaches back past them.
+    void setMarks(pdb::MarkModel marks);
+    // Shows the text of every link in blue, and no other text.
+    void showLinkColours();
+    // Lays the blank panel pctText over the editor, or takes it away, so that the editor's
+    // scrolling while a command moves it stays out of sight.
+    void coverEditor(bool covered);
+
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileClose_Click();
+    // `textFile`, when given, stands in the dialog's Text File box (a text file dropped on
+    // the window).
+    void mnuFileLoad_Click(const QString& textFile = QString());
+    void mnuFileSave_Click(int Index);
+    void mnuFileRecent_Click(int Index);
+    void mnuFileExit_Click();
+    void mnuEditFind_Click();
+    void mnuEditFindNext_Click();
+    void mnuEditReplace_Click();
+    void mnuEditCut_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuEditUndo_Click();
+    void mnuEditRemove_Click();
+    void mnuBookmarkNew_Click();
+    void mnuBookmarkSelNew_Click();
+    void mnuBookmarkSet_Click();
+    void mnuBookmarkDelete_Click();
+    void mnuLinkNew_Click();
+    void mnuLinkUpdate_Click();
+    void mnuLinkDelete_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    void mnuPopFile_Click(int Index);
+    void mnuTextPop_Click(int Index);
+    void tlbTools_ButtonClick(const QString& key);
+
+    // The open-documents list.
+    void ShowDocument(int Row);
+    void AddRecentFile(const QString& FileName);
+    void OpenFiles(const QStringList& FileNames);
+    // Adds the files to the list as Open does with those chosen in its dialog, which come
+    // here too, as do the files named on the command line and those dropped on the window;
+    // a relative name counts from the current folder. An empty list does nothing.
+    void openDocuments(const QStringList& files);
+    void grdFiles_Click();
+    void grdFiles_EnterCell();
+    void grdFiles_LeaveCell();
+    void grdFiles_MouseDown(const QPoint& globalPos);
+
+    // Links in the text.
+    void txtDoc_Change(int position, int removed, int added);
+    void txtDoc_Replaced(const pdb::TextChange& change);
+    void txtDoc_HistoryStepped(int undoSteps);
+    void txtDoc_Click();
+    void txtDoc_MouseDown(const QPoint& globalPos);
+
+    // The bookmarks pane.
+    void grdBookmarks_Click();
+    void grdBookmarks_EnterCell();
+    void grdBookmarks_LeaveCell();
+    void grdBookmarks_GotFocus();
+    void grdBookmarks_MouseDown(const QPoint& globalPos);
+    void mnuBookmark_Click();
+
+    // The links pane.
+    void grdLinks_Click();
+    void grdLinks_EnterCell();
+    void grdLinks_LeaveCell();
+    void grdLinks_GotFocus();
+    void grdLinks_MouseDown(const QPoint& globalPos);
+    void mnuLink_Click();
+
+    // The search state that every read of a document resets.
+    qint32 FindStart = 0;
+    bool FindWrapped = false;
+    // The text and the options (SearchForm::WholeWord + SearchForm::MatchCase) of the last
+    // Find or Replace, kept for the whole run.
+    QString FindString;
+    int FindOptions = 0;
+
+    // Menu openings.
+    void mnuFile_Click();
+    void mnuEdit_Click();
+    void mnuPopFileTop_Click();
+
+    // The help file beside the program.
+    QString helpFile() const { return m_helpFile; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    // frmQuillet_frame.cpp
+    void createControls();
+    void Form_Load();
+    void restoreFormPosition();
+    void fitStoredOuterSize();
+    void setUpGrids();
+    void Form_Resize();
+    void layOutPanes();
+    void saveFormPosition();
+    void place(QWidget* control, const QRect& twipsRect);
+    int clientWidth() const;
+    int clientHeight() const;
+
+    // frmQuillet_documents.cpp, frmQuillet_save.cpp, frmQuillet_open.cpp
+    int currentDocumentRow() const;
+    void openDocNameEditor();
+    bool saveDocument(int Index);
+    QString chooseSavePath(const QString& currentPath);
+    void renameLinksTo(const QString& newName);
+
+    // frmQuillet_gridcells.cpp: the row marker and the in-place cell editors of the grids.
+    void markEnteredRow(Grid* grid);
+    // `commit` (may be null) writes a pending in-place edit into the row being left.
+    void unmarkLeftRow(Grid* grid, void (frmQuillet::*commit)());
+    // The in-place editors edit column 1: they open over the current cell of that column,
+    // and a commit writes their text into column 1 of the current row.
+    void openCellEditor(Grid* grid, QLineEdit* editor, int widthCut, int maxLength);
+    void commitCellEditor(Grid* grid, QLineEdit* editor);
+
+    // frmQuillet_bookmarks.cpp, frmQuillet_links.cpp
+    void connectBookmarkSignals();
+    void openBookmarkEditor();
+    void addBookmark(const QString& caption);
+    // Tells the user when `caption` is one no bookmark can have; true then.
+    bool refuseReservedCaption(const std::string& caption);
+    void connectLinkSignals();
+    bool chooseLinkTarget(frmLink& dialog);
+    void addTargetDocument(const frmLink& dialog);
+    // frmQuillet_text.cpp
+    void connectTextSignals();
+    // Moves the marks through a change of the text, as one more part of the editor's
+    // latest undo step, and shows them.
+    void followTextChange(const pdb::TextChange& change);
+    void followLink(pdb::Link link);
+    // frmQuillet_editing.cpp
+    void connectEditingSignals();
+    void readSearchInput(const SearchForm& dialog);
+    QString selectedFirstLine() const;
+    // find(FindString) with FindOptions, from `start` to the end of the text; -1: within
+    // the selection when there is one, else in the whole text.
+    qint32 findText(qint32 start);
+    void showNotFound(const QString& title);
+    bool replaceOnce(const frmReplace& dialog);
+    void replaceEverywhere(const frmReplace& dialog);
+    // Runs `command`; running out of memory ends it with a report naming `module`.
+    void runGuarded(const QString& module, const std::function<void()>& command);
+
+    // frmQuillet_open.cpp
+    // The folder the dialogs that open documents start in: the shown document's, else that
+    // of the document shown last (the first recent file); empty when there is none.
+    QString openFolder() const;
+    // Files dragged from a file manager onto the window.
+    void acceptFileDrops();
+    void filesDropped(const QStringList& files);
+
+    // frmQuillet_splitters.cpp
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void pctSepLine_MouseDown(int index);
+    void MouseMove(int x, int y);
+    void Form_MouseUp();
+    void dropLeftColumn();
+    void dropDocumentsPane();
+    void dropBookmarksPane();
+    void fitCaptionColumnAfterDrag(Grid* grid);
+
+    // frmQuillet_commands.cpp
+    void setupToolbar();
+    void setupMenus();
+    void setupFileMenu();
+    void setupEditMenu();
+    void setupBookmarkMenu();
+    void setupLinkMenu();
+    void setupHelpMenu();
+    void setupPopupMenus();
+    void connectSignals();
+    void connectWorkspaceSignals();
+    void connectFileKeys();
+    bool documentSelected() const;
+
+    cGlobError& globError();
+    cRuroRAR& ruroRAR();
+
+    QWidget* m_client = nullptr;
+    QHash<const QWidget*, QRect> m_twips;
+    QHash<QString, QAction*> m_buttons;
+    QString m_helpFile;
+    bool m_closingByProgram = false;
+    bool m_readFailed = false;  // the current document's file could not be read
+    bool m_geometryPending = false;
+    QRect m_storedOuter;
+    std::unique_ptr<cGlobError> m_globError;
+    std::unique_ptr<cRuroRAR> m_ruroRAR;
+    pdb::MarkModel m_marks;
+    pdb::MarkHistory m_markHistory;
+    std::unique_ptr<MarkPanes> m_markPanes;
+};

@@ -1,0 +1,122 @@
+// The links pane: the row marker, showing a link's own text, and the Link menu's commands
+// with the Link Setup dialog.
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+
+#include "toolkit/Messages.h"
+#include "toolkit/Prompts.h"
+#include "forms/dialogs/frmLink.h"
+#include "forms/main/MarkPanes.h"
+#include "forms/main/frmQuillet.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/Grid.h"
+#include "toolkit/RichEditor.h"
+
+void frmQuillet::connectLinkSignals() {
+    connect(grdLinks, &Grid::gridClicked, this, &frmQuillet::grdLinks_Click);
+    connect(grdLinks, &Grid::cellEnter, this, &frmQuillet::grdLinks_EnterCell);
+    connect(grdLinks, &Grid::cellLeave, this, &frmQuillet::grdLinks_LeaveCell);
+    connect(grdLinks, &Grid::focusGained, this, &frmQuillet::grdLinks_GotFocus);
+    connect(grdLinks, &Grid::rightButtonDown, this, &frmQuillet::grdLinks_MouseDown);
+    connect(mnuLink, &QMenu::aboutToShow, this, &frmQuillet::mnuLink_Click);
+}
+
+void frmQuillet::grdLinks_EnterCell() { markEnteredRow(grdLinks); }
+
+void frmQuillet::grdLinks_LeaveCell() { unmarkLeftRow(grdLinks, nullptr); }
+
+// At most one of the two panes has a current row.
+void frmQuillet::grdLinks_GotFocus() {
+    CommitBookmarkEdit();
+    grdBookmarks->setRow(0);
+}
+
+void frmQuillet::grdLinks_MouseDown(const QPoint& globalPos) { mnuLink->popup(globalPos); }
+
+// Shows where the link sits in this document; it does not follow the link.
+void frmQuillet::grdLinks_Click() {
+    const int row = grdLinks->Row();
+    if (row >= 1 && size_t(row) <= m_marks.links().size()) JumpToPosition(m_marks.links()[size_t(row - 1)].offset);
+}
+
+void frmQuillet::mnuLink_Click() {
+    const bool linkCurrent = grdLinks->Row() >= 1;
+    mnuLinkNew->setEnabled(documentSelected());
+    mnuLinkUpdate->setEnabled(linkCurrent);
+    mnuLinkDelete->setEnabled(linkCurrent);
+}
+
+// The row appended last, whatever its offset: the list is sorted only when it is read.
+void frmQuillet::mnuLinkNew_Click() {
+    if (txtDoc->selLength() == 0) {
+        tellUser(this, QStringLiteral("Highlight the text to assign the link to and try again."),
+                 Prompts::Icon::Information);
+        return;
+    }
+    const QString text = ansitext::toQString(txtDoc->selAnsiText());
+    const int start = txtDoc->selStart(), length = txtDoc->selLength();
+    frmLink dialog(this);
+    dialog.lblLinkFrom->setText(text);
+    if (const int current = currentDocumentRow()) dialog.CurrDoc = grdFiles->TextMatrix(current, 1);
+    dialog.CurrLink = -1;
+    if (!chooseLinkTarget(dialog)) return;
+    m_marks.appendLink({start, length, dialog.targetOffset(), ansitext::fromQString(dialog.targetDocument())});
+    m_markPanes->showAppendedLink();
+    DocChanged = true;
+    showLinkColours();
+    addTargetDocument(dialog);
+}
+
+// Only the target changes: the link's text, place, length and colour stay.
+void frmQuillet::mnuLinkUpdate_Click() {
+    const int row = grdLinks->Row();
+    if (row < 1 || size_t(row) > m_marks.links().size()) return;
+    const pdb::Link& link = m_marks.links()[size_t(row - 1)];
+    frmLink dialog(this);
+    dialog.lblLinkFrom->setText(grdLinks->TextMatrix(row, MarkPanes::LinkText));
+    dialog.CurrDoc = ansitext::toQString(link.targetDocument);
+    dialog.CurrLink = link.targetPosition;
+    if (!chooseLinkTarget(dialog)) return;
+    m_marks.setLinkTarget(size_t(row - 1), dialog.targetOffset(), ansitext::fromQString(dialog.targetDocument()));
+    m_markPanes->showLink(size_t(row - 1));
+    DocChanged = true;
+    addTargetDocument(dialog);
+}
+
+void frmQuillet::mnuLinkDelete_Click() {
+    const int row = grdLinks->Row();
+    if (row < 1) return;
+    const int start = txtDoc->selStart(), length = txtDoc->selLength();
+    m_marks.removeLink(size_t(row - 1));
+    if (grdLinks->Rows() == 2) grdLinks->setRows(1);
+    else grdLinks->RemoveItem(row);
+    grdLinks->setRow(0);
+    DocChanged = true;
+    showLinkColours();
+    txtDoc->setSelStart(start);
+    txtDoc->setSelLength(length);
+}
+
+// Offers every open document and the shown document's bookmarks, saved or not; the
+// document shown (found by its path, whatever row is selected) is the one whose list takes
+// in its unsaved bookmarks. True when the user chose a target.
+bool frmQuillet::chooseLinkTarget(frmLink& dialog) {
+    dialog.CurrentEntry = currentDocumentRow() - 1;
+    dialog.StartFolder = openFolder();
+    for (int r = 1; r < grdFiles->Rows(); ++r) dialog.AddDocument(grdFiles->TextMatrix(r, 1), grdFiles->TextMatrix(r, 2));
+    for (const pdb::Bookmark& b : m_marks.bookmarks()) dialog.AddCurrBookmark(ansitext::toQString(b.caption), b.position);
+    dialog.DisplayForm();
+    Prompts::get().showModal(&dialog);
+    return !dialog.Cancel;
+}
+
+// A target document that is not open yet is listed, not read, and not made current.
+void frmQuillet::addTargetDocument(const frmLink& dialog) {
+    const QString name = dialog.targetDocument();
+    for (int r = 1; r < grdFiles->Rows(); ++r)
+        if (grdFiles->TextMatrix(r, 1).compare(name, Qt::CaseInsensitive) == 0) return;
+    grdFiles->appendRow({QString(), name, dialog.targetFile()});
+}

@@ -1,0 +1,99 @@
+// Open, Recent and Load File: adding existing or newly cut documents to the list; files
+// named on the command line or dropped on the window come in the same way.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "service/cRuroRAR.h"
+#include "toolkit/Prompts.h"
+#include "forms/dialogs/frmLoadFile.h"
+#include "forms/main/FileDrops.h"
+#include "forms/main/frmQuillet.h"
+#include "toolkit/Grid.h"
+#include "toolkit/RichEditor.h"
+
+void frmQuillet::mnuFileOpen_Click() {
+    openDocuments(Prompts::get().openFiles(this, palmDatabaseFilesDialog(openFolder()), true));
+}
+
+QString frmQuillet::openFolder() const {
+    const QString shownOrLast = CurrFile.isEmpty() ? mnuFileRecent[0]->data().toString() : CurrFile;
+    return shownOrLast.isEmpty() ? QString() : QFileInfo(shownOrLast).absolutePath();
+}
+
+void frmQuillet::openDocuments(const QStringList& files) {
+    if (files.isEmpty()) return;
+    QStringList paths;
+    for (const QString& file : files)
+        paths << (QFileInfo(file).isAbsolute() ? file : QDir::cleanPath(QDir::current().absoluteFilePath(file)));
+    OpenFiles(paths);
+    EnableToolbar();
+}
+
+void frmQuillet::mnuFileRecent_Click(int Index) {
+    const QString path = mnuFileRecent[Index]->data().toString();
+    if (path.isEmpty()) return;
+    OpenFiles({path});
+    EnableToolbar();
+}
+
+void frmQuillet::OpenFiles(const QStringList& FileNames) {
+    SkipCellEvents = true;
+    ruroRAR().DocumentFiles(FileNames, FileNames.size(), grdFiles);
+    SkipCellEvents = false;
+    // An empty editor is replaced by the first document of the list, unless it holds
+    // changes (bookmarks or links of an empty text) that the user keeps, or stands for a
+    // document whose file could not be read (reading it again would only fail again).
+    const bool shown = txtDoc->textLength() > 0 || m_readFailed || (DocChanged && !AskSaveChanges());
+    if (shown) {
+        if (const int current = currentDocumentRow()) {
+            SkipCellEvents = true;
+            grdFiles->setRow(current);
+            SkipCellEvents = false;
+        }
+    } else if (grdFiles->Rows() > 1) {
+        grdFiles->setRow(0);
+        grdFiles->setRow(1);
+        ShowDocument(1);
+    }
+}
+
+void frmQuillet::mnuFileLoad_Click(const QString& textFile) {
+    frmLoadFile dialog(this);
+    if (!textFile.isEmpty()) dialog.txtFile->setText(textFile);
+    Prompts::get().showModal(&dialog);
+    if (!dialog.Cancel) {
+        Loading = true;
+        QStringList written;
+        ruroRAR().DocumentLoad(dialog.txtFile->text(), dialog.txtDirectory->text(), dialog.txtDocName->text(),
+                               dialog.maxSizeBytes(), &written, dialog.encoding());
+        OpenFiles(written);
+        EnableToolbar();
+        Loading = false;
+    }
+}
+
+void frmQuillet::acceptFileDrops() {
+    auto* target = new FileDropTarget(this, [this](const QStringList& files) { filesDropped(files); });
+    target->watch(this);
+    target->watch(txtDoc->viewport());
+    target->watch(txtEditDoc);
+    target->watch(txtEditBookmark);
+}
+
+// Palm documents open as with Open; each text file then starts Load File with it in the
+// Text File box. The work waits until the drop is over, so that the program the files came
+// from is not held while a dialog is open.
+void frmQuillet::filesDropped(const QStringList& files) {
+    QStringList documents;
+    QStringList textFiles;
+    for (const QString& file : files) (isTextFileName(file) ? textFiles : documents) << file;
+    QMetaObject::invokeMethod(
+        this,
+        [this, documents, textFiles] {
+            openDocuments(documents);
+            for (const QString& textFile : textFiles) mnuFileLoad_Click(textFile);
+        },
+        Qt::QueuedConnection);
+}

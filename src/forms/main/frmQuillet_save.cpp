@@ -1,0 +1,93 @@
+// Save and Save As, with the offer to point links in other documents at a new name.
+
+#include <QApplication>
+
+#include "service/cGlobError.h"
+#include "service/cRuroRAR.h"
+#include "toolkit/Messages.h"
+#include "forms/main/frmQuillet.h"
+#include "core/document.h"
+#include "forms/main/MarkPanes.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/Grid.h"
+#include "toolkit/RichEditor.h"
+
+void frmQuillet::mnuFileSave_Click(int Index) { saveDocument(Index); }
+
+bool frmQuillet::saveDocument(int Index) {
+    if (!documentSelected()) {
+        tellUser(this, QStringLiteral("Select file to save and try again"), Prompts::Icon::Information);
+        return false;
+    }
+    const int row = currentDocumentRow();
+    const QString name = row ? grdFiles->TextMatrix(row, 1) : QString();
+    if (name.isEmpty()) {
+        tellUser(this, QStringLiteral("The document must have a caption."), Prompts::Icon::Information);
+        return false;
+    }
+    if (m_readFailed) {
+        tellUser(this, QStringLiteral("The document \"%1\" could not be read, so there is nothing to save.").arg(name),
+                 Prompts::Icon::Information);
+        return false;
+    }
+    bool renameLinks = false;
+    if (name != CurrDocName) {
+        if (CurrDocName == QLatin1String("New Document")) {
+            renameLinks = true;
+        } else {
+            const auto answer =
+                askQuestion(this,
+                            QStringLiteral("Changing the name will orphan links into this document\r\n\r\n"
+                                           "Update links in other open documents to reflect this name change?"),
+                            Prompts::Buttons::YesNoCancel);
+            if (answer == Prompts::Answer::Cancel) return false;
+            renameLinks = answer == Prompts::Answer::Yes;
+        }
+    }
+    const QString path = CurrFile.isEmpty() || Index == 1 ? chooseSavePath(CurrFile) : CurrFile;
+    if (path.isEmpty()) return false;
+    // Other documents are changed only once this one is sure to be written somewhere.
+    if (renameLinks) renameLinksTo(name);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Loading = true;
+    const bool written = ruroRAR().DocumentWrite(
+        path, {ansitext::fromQString(name), txtDoc->ansiText(), m_marks.bookmarks(), m_marks.links()});
+    Loading = false;
+    if (written) {
+        DocChanged = false;
+        CurrDocName = name;
+        m_marks.setOwnName(ansitext::fromQString(name));
+        if (const int current = currentDocumentRow()) grdFiles->setTextMatrix(current, 2, path);
+        CurrFile = path;
+    }
+    QApplication::restoreOverrideCursor();
+    return written;
+}
+
+QString frmQuillet::chooseSavePath(const QString& currentPath) {
+    const QString path = Prompts::get().saveFile(
+        this, {QStringLiteral("Save Document As..."), QStringLiteral("Palm Database File (*.pdb)|*.pdb"),
+               QStringLiteral("pdb"), currentPath});
+    if (path.isEmpty()) return QString();
+    if (cRuroRAR::FileExists(path) &&
+        askQuestion(this, QStringLiteral("Are you sure you want to overwrite this file?"), Prompts::Buttons::YesNo) !=
+            Prompts::Answer::Yes)
+        return QString();
+    return path;
+}
+
+void frmQuillet::renameLinksTo(const QString& newName) {
+    QStringList changed;
+    ruroRAR().DocumentChgLinkName(grdFiles, CurrDocName, newName, &changed);
+    // The service's report shows the failure by its number alone; which files it left
+    // half renamed the user must be told in words.
+    if (!changed.isEmpty())
+        globError().GlobError(QStringLiteral("The links in these files already point at \"%1\" and could not be put "
+                                             "back as they were: %2")
+                                  .arg(newName, changed.join(QStringLiteral(", "))),
+                              std::nullopt, QStringLiteral("frmQuillet.mnuFileSave_Click"), std::nullopt, std::nullopt,
+                              true, true);
+    m_marks.renameTargets(ansitext::fromQString(CurrDocName), ansitext::fromQString(newName));
+    m_markPanes->showLinks();
+}

@@ -1,0 +1,256 @@
+#include "service/cRuroRAR.h"
+
+#include <cerrno>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+
+#include "core/catalogue.h"
+#include "core/document.h"
+#include "core/io/file_access.h"
+#include "core/link_rename.h"
+#include "core/mark_model.h"
+#include "core/recbuild.h"
+#include "core/splitter.h"
+#include "toolkit/Messages.h"
+#include "toolkit/Prompts.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/Grid.h"
+#include "toolkit/QtStrings.h"
+#include "toolkit/RichEditor.h"
+
+namespace {
+
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+
+// Decoding is quick beside filling the editor (for 5 MB of text tens of milliseconds
+// against a few hundred), so it takes the first tenth of the steps; the progress
+// dialog's estimate of the time left then roughly holds.
+constexpr int kReadSteps = 1000;
+constexpr int kDecodedStep = kReadSteps / 10;
+
+// Cut bytes as steps of a cut's progress.
+constexpr int kLoadSteps = 1000;
+
+// A message or log line names this many of a file's problems and counts the rest, so
+// that it stays readable, and quick to show, however many there are.
+constexpr int kListed = 10;
+
+// The first kListed `items`, each after `bullet`, then how many more there are, joined by
+// `separator`.
+QString firstFew(const QStringList& items, const QString& bullet, const QString& separator) {
+    QStringList parts;
+    for (const QString& item : items.mid(0, kListed)) parts << bullet + item;
+    if (items.size() > kListed) parts << QStringLiteral("... and %1 more").arg(items.size() - kListed);
+    return parts.join(separator);
+}
+
+QString asMessageList(const QStringList& items) {
+    return firstFew(items, QStringLiteral("- "), QStringLiteral("\r\n"));
+}
+
+// A file passed over as the list of files not opened names it: its path, then `why` as
+// one sentence.
+QString notOpenedLine(const QString& path, std::string why) {
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    return QStringLiteral("\"%1\": %2.").arg(QDir::toNativeSeparators(path), QString::fromStdString(why));
+}
+
+}  // namespace
+
+const int cRuroRAR::MaxNameLength = int(pdb::kNameFieldSize) - 1;
+const int cRuroRAR::MaxTextLength = 256 * 1024 * 1024;
+
+cRuroRAR::cRuroRAR(QWidget* parent) : m_parent(parent), m_error(parent) {}
+
+void cRuroRAR::report(const pdb::Error& error, const char* operation, bool display) {
+    m_error.GlobError(QString::fromStdString(error.description), error.number,
+                      QStringLiteral("cRuroRAR.") + QLatin1String(operation), QFile::decodeName(error.source.c_str()),
+                      error.systemError, display, true);
+}
+
+bool cRuroRAR::DocumentRead(const QString& FileName, RichEditor* txt, pdb::MarkModel& marks) {
+    txt->setAnsiText(std::string());
+    if (FileName.isEmpty()) return false;
+    std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(
+        m_parent, QStringLiteral("Reading %1...").arg(QFileInfo(FileName).fileName()), kReadSteps, false);
+    pdb::Result<pdb::ReadDocument> read =
+        pdb::readDocument(localPath(FileName), pdb::TextReading::Decode, [&progress](int done, int records) {
+            progress->advance(int(qint64(done) * kDecodedStep / records));
+        });
+    if (!read) {
+        progress.reset();
+        report(read.error(), "DocumentRead");
+        return false;
+    }
+    pdb::Document& doc = read->document;
+    if (doc.text.size() > size_t(MaxTextLength)) {
+        progress.reset();
+        tellUser(m_parent,
+                 QStringLiteral("The document \"%1\" holds %2 characters of text, more than the %3 that Quillet can "
+                                "edit. It is not opened; quillet-tool can still read it.")
+                     .arg(QDir::toNativeSeparators(FileName))
+                     .arg(doc.text.size())
+                     .arg(MaxTextLength),
+                 Prompts::Icon::Exclamation);
+        m_error.GlobError(QStringLiteral("Text too long to edit: %1 characters").arg(doc.text.size()), std::nullopt,
+                          QStringLiteral("cRuroRAR.DocumentRead"), FileName, std::nullopt, false, true);
+        return false;
+    }
+    txt->setAnsiText(doc.text);
+    progress->advance(kReadSteps * 9 / 10);
+    marks = pdb::MarkModel(std::move(doc.bookmarks), std::move(doc.links), doc.name);
+    marks.sortBookmarks();
+    marks.sortLinks();
+    txt->setEnabled(true);
+    txt->setSelStart(0);
+    progress->advance(kReadSteps);
+    progress.reset();
+    if (!read->warnings.empty()) reportCutRecords(FileName, read->warnings);
+    return true;
+}
+
+void cRuroRAR::reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings) {
+    QStringList cut;
+    for (const pdb::ReadWarning& w : warnings) cut << QString::fromStdString(w.description);
+    tellUser(m_parent,
+             QStringLiteral("Bookmark or link records of the file \"%1\" are cut short:\r\n\r\n%2\r\n\r\n"
+                            "The document is shown without the records left out; saving it writes it without them.")
+                 .arg(QDir::toNativeSeparators(FileName), asMessageList(cut)),
+             Prompts::Icon::Exclamation);
+    m_error.GlobError(QStringLiteral("Records cut short, read with warnings: ") +
+                          firstFew(cut, QString(), QStringLiteral("; ")),
+                      std::nullopt, QStringLiteral("cRuroRAR.DocumentRead"), FileName, std::nullopt, false, true);
+}
+
+bool cRuroRAR::DocumentWrite(const QString& FileName, const pdb::Document& doc) {
+    const pdb::Status written = pdb::writeDocument(localPath(FileName), doc);
+    if (written) return true;
+    report(written.error(), "DocumentWrite");
+    // The reporter's message for the failure's number says nothing of the file's state.
+    if (!written.error().changedFiles.empty())
+        tellUser(m_parent,
+                 QStringLiteral("The file \"%1\" is damaged: the save stopped part-way and its old content could not "
+                                "be written back.\r\n\r\nThe document is still here, unchanged. Save it again once "
+                                "the fault is mended, or save it under another name with Save As.")
+                     .arg(FileName),
+                 Prompts::Icon::Exclamation);
+    return false;
+}
+
+bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
+                            QStringList* Written, pdb::TextEncoding Encoding) {
+    size_t replaced = 0;
+    std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(
+        m_parent, QStringLiteral("Making documents from %1...").arg(QFileInfo(FileName).fileName()), kLoadSteps, true);
+    const auto cut = pdb::splitTextFile(localPath(FileName), localPath(Directory), ansitext::fromQString(Document),
+                                        maxSize, Encoding, &replaced, [&progress](size_t done, size_t total) {
+                                            return progress->advance(int(double(done) / double(total) * kLoadSteps));
+                                        });
+    progress.reset();
+    if (Written) {
+        Written->clear();
+        if (cut)
+            for (const std::string& path : *cut) *Written << QFile::decodeName(path.c_str());
+    }
+    if (!cut) reportLoadFailure(cut.error(), FileName);
+    else if (replaced > 0)
+        tellUser(m_parent, QString::fromStdString(pdb::replacedCharactersMessage(replaced)),
+                 Prompts::Icon::Exclamation);
+    return bool(cut);
+}
+
+// A text file that is not there (nor its folder) is no fault of the program: the user is
+// told so in words, and the log keeps the failure as it keeps any other.
+void cRuroRAR::reportLoadFailure(const pdb::Error& error, const QString& FileName) {
+    if (error.systemError != ENOENT || error.source != localPath(FileName)) {
+        report(error, "DocumentLoad");
+        return;
+    }
+    report(error, "DocumentLoad", false);
+    const QString text = FileName.isEmpty() ? QStringLiteral("No text file was given.")
+                                            : QStringLiteral("The text file \"%1\" does not exist.")
+                                                  .arg(QDir::toNativeSeparators(FileName));
+    tellUser(m_parent, text, Prompts::Icon::Exclamation);
+}
+
+bool cRuroRAR::DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd) {
+    grd->setCols(3);
+    grd->setColWidth(0, 250);
+    grd->setColWidth(1, 2500);
+    grd->setColWidth(2, grd->WidthTwips() - grd->ColWidth(1) - 330);
+    QStringList notOpened;
+    bool allRead = true;
+    for (int i = 0; i < numfiles && i < filenames.size(); ++i) {
+        const QString& path = filenames[i];
+        bool listed = false;
+        for (int r = 1; r < grd->Rows() && !listed; ++r) listed = samePath(grd->TextMatrix(r, 2), path);
+        if (listed) continue;
+        const auto entry = pdb::examineFile(localPath(path));
+        if (!entry) {
+            report(entry.error(), "DocumentFiles", false);
+            notOpened << notOpenedLine(path, "it could not be read: " + entry.error().description);
+            allRead = false;
+        } else if (entry->name) {
+            grd->appendRow({QString(), ansitext::toQString(*entry->name), path});
+        } else {
+            notOpened << notOpenedLine(path, entry->notDocument);
+        }
+    }
+    grd->setCol(1);
+    grd->SortString(1);
+    if (!notOpened.isEmpty())
+        tellUser(m_parent,
+                 (notOpened.size() == 1 ? QStringLiteral("1 file was not opened:")
+                                        : QStringLiteral("%1 files were not opened:").arg(notOpened.size())) +
+                     QStringLiteral("\r\n\r\n") + asMessageList(notOpened),
+                 allRead ? Prompts::Icon::Information : Prompts::Icon::Exclamation);
+    return allRead;
+}
+
+QString cRuroRAR::DocumentName(const QString& FileName) {
+    const auto name = pdb::documentName(localPath(FileName));
+    if (!name) {
+        report(name.error(), "DocumentName");
+        return QString();
+    }
+    if (!*name) {
+        tellUser(m_parent, QStringLiteral("This is not a recognized document file."), Prompts::Icon::Information);
+        return QString();
+    }
+    return ansitext::toQString(**name);
+}
+
+bool cRuroRAR::DocumentBM(const QString& FileName, QListWidget* lst) {
+    const auto bookmarks = pdb::documentBookmarks(localPath(FileName));
+    if (!bookmarks) {
+        report(bookmarks.error(), "DocumentBM");
+        return false;
+    }
+    lst->clear();
+    for (const pdb::Bookmark& b : *bookmarks) {
+        auto* item = new QListWidgetItem(ansitext::toQString(b.caption), lst);
+        item->setData(Qt::UserRole, b.position);
+    }
+    return true;
+}
+
+bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName,
+                                   QStringList* Changed) {
+    std::vector<std::string> paths;
+    for (int r = 1; r < grd->Rows(); ++r) paths.push_back(localPath(grd->TextMatrix(r, 2)));
+    const pdb::Status renamed =
+        pdb::renameLinkTargets(paths, ansitext::fromQString(CurrName), ansitext::fromQString(NewName));
+    if (Changed) {
+        Changed->clear();
+        if (!renamed)
+            for (const std::string& path : renamed.error().changedFiles) *Changed << QFile::decodeName(path.c_str());
+    }
+    if (!renamed) report(renamed.error(), "DocumentChgLinkName");
+    return bool(renamed);
+}
+
+bool cRuroRAR::FileExists(const QString& path) { return pdb::FileExists(localPath(path)); }

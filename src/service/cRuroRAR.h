@@ -1,0 +1,90 @@
+#pragma once
+// The file service of the program: every operation on Palm document files, between the
+// format core and the widgets it is handed. Each operation reports its own failure
+// through its own error reporter and answers False (or the empty name).
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "service/cGlobError.h"
+#include "core/text_encoding.h"
+
+namespace pdb {
+struct Document;
+struct Error;
+class MarkModel;
+struct ReadWarning;
+}
+class Grid;
+class QListWidget;
+class QWidget;
+class RichEditor;
+
+class cRuroRAR {
+public:
+    // The colour the text of every link is shown in.
+    static constexpr QRgb LinkColour = qRgb(0, 0, 255);
+
+    explicit cRuroRAR(QWidget* parent = nullptr);
+
+    // Reads a document file: its text into the editor, its bookmarks and links, each list
+    // sorted by position, into `marks`, showing a progress dialog when that takes long.
+    // On failure the editor is empty and `marks` as it was; a text longer than
+    // MaxTextLength is such a failure.
+    // Bookmark and link records cut short are left out (or kept, see pdb::markKind) and
+    // named, the first few of them and how many more, in one message to the user and one
+    // Error.log line; the read still succeeds.
+    bool DocumentRead(const QString& FileName, RichEditor* txt, pdb::MarkModel& marks);
+    // Writes `doc` as the document file `FileName`.
+    bool DocumentWrite(const QString& FileName, const pdb::Document& doc);
+    // Cuts a text file, its bytes read in `Encoding`, into new documents in `Directory`,
+    // each below `maxSize` bytes, showing a progress dialog when that takes long, and
+    // tells the user how many characters were replaced by "?" when there were any. The
+    // dialog's Cancel stops the cut: while the documents are made nothing is written;
+    // while they are written the documents written so far stay, whole, and no other is
+    // written. A cancelled cut answers True. `Written`, when given, receives the paths of
+    // the files written, in order; it is emptied when the cut fails (a failure leaves
+    // every file as it was).
+    bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
+                      QStringList* Written = nullptr, pdb::TextEncoding Encoding = pdb::TextEncoding::Detect);
+    // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text
+    // document not listed yet, then sorts the rows by name. The other paths, not listed
+    // yet, are then named in one message, each with why it was not opened; a file that
+    // could not be read is logged too, and makes the answer False once every path is
+    // examined.
+    bool DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd);
+    // The database name of a document file; the empty name for any other file.
+    QString DocumentName(const QString& FileName);
+    // Lists the bookmarks of a document file, without its links, with their positions as
+    // item data.
+    bool DocumentBM(const QString& FileName, QListWidget* lst);
+    // Points the links in the files of every listed document from `CurrName` to `NewName`,
+    // in all files or in none. `Changed`, when given, receives the files that a failure
+    // left changed because they could not be put back; it is emptied otherwise.
+    bool DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName,
+                             QStringList* Changed = nullptr);
+
+    static bool FileExists(const QString& path);
+    // The longest document name a file holds: its name field less the closing NUL.
+    static const int MaxNameLength;
+    // The longest text the editor takes (its positions are int, and each character costs
+    // it several bytes); DocumentRead refuses a longer one with a message.
+    static const int MaxTextLength;
+
+    // The service's own error reporter.
+    cGlobError& reporter() { return m_error; }
+
+
+private:
+    // Shows `error` (unless `display` is false) and logs it.
+    void report(const pdb::Error& error, const char* operation, bool display = true);
+    // The failure of DocumentLoad to cut the text file `FileName`.
+    void reportLoadFailure(const pdb::Error& error, const QString& FileName);
+    void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
+
+    QWidget* m_parent;
+    cGlobError m_error;
+};
