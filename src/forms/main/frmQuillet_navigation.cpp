@@ -1,0 +1,187 @@
+// Navigation at book scale: bookmarks from headings, tables of contents, the link check.
+
+#include <QAbstractUndoItem>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+
+#include <functional>
+
+#include "core/contents.h"
+#include "core/link_check.h"
+#include "core/link_targets.h"
+#include "forms/dialogs/frmCheckLinks.h"
+#include "forms/dialogs/frmHeadings.h"
+#include "forms/main/MarkPanes.h"
+#include "forms/main/frmQuillet.h"
+#include "service/cRuroRAR.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/Grid.h"
+#include "toolkit/Messages.h"
+#include "toolkit/QtStrings.h"
+#include "toolkit/RichEditor.h"
+
+namespace {
+
+// One step of the editor's undo history that sets the bookmark list back and forth.
+class BookmarkListStep : public QAbstractUndoItem {
+public:
+    using Setter = std::function<void(const std::vector<pdb::Bookmark>&)>;
+    BookmarkListStep(Setter set, std::vector<pdb::Bookmark> before, std::vector<pdb::Bookmark> after)
+        : m_set(std::move(set)), m_before(std::move(before)), m_after(std::move(after)) {}
+    void undo() override { m_set(m_before); }
+    void redo() override { m_set(m_after); }
+
+private:
+    Setter m_set;
+    std::vector<pdb::Bookmark> m_before, m_after;
+};
+
+}  // namespace
+
+void frmQuillet::bookmarksFromHeadings() {
+    if (!documentSelected()) return;
+    commitInPlaceEdits();
+    frmHeadings dialog(this, txtDoc->ansiText());
+    Prompts::get().showModal(&dialog);
+    if (dialog.Cancel) return;
+
+    std::vector<pdb::Bookmark> before = m_marks.bookmarks();
+    std::vector<pdb::Bookmark> after = dialog.replacesBookmarks() ? std::vector<pdb::Bookmark>{} : before;
+    after.insert(after.end(), dialog.headings().begin(), dialog.headings().end());
+    setBookmarkList(after);
+    // Kept in the text's own history, so that Undo takes the whole command back at once.
+    txtDoc->document()->appendUndoItem(new BookmarkListStep(
+        [this](const std::vector<pdb::Bookmark>& list) { setBookmarkList(list); }, std::move(before), std::move(after)));
+    updateActions();
+}
+
+void frmQuillet::setBookmarkList(const std::vector<pdb::Bookmark>& bookmarks) {
+    while (!m_marks.bookmarks().empty()) m_marks.removeBookmark(m_marks.bookmarks().size() - 1);
+    for (const pdb::Bookmark& bookmark : bookmarks) m_marks.appendBookmark(bookmark);
+    m_marks.sortBookmarks();
+    m_markPanes->showBookmarks();
+    fitCaptionColumn(grdBookmarks);
+    DocChanged = true;
+}
+
+void frmQuillet::insertTableOfContents() {
+    if (!documentSelected()) return;
+    commitInPlaceEdits();
+    const QStringList series = seriesFiles();
+    if (series.size() > 1) {
+        const auto answer = askQuestion(
+            this,
+            QStringLiteral("Make a contents document for the %1 open documents?\r\n\r\n"
+                           "Yes: a new document whose lines link to the bookmarks of every document, in list order.\r\n"
+                           "No: a table of this document's bookmarks at the cursor.")
+                .arg(series.size()),
+            Prompts::Buttons::YesNoCancel);
+        if (answer == Prompts::Answer::Cancel) return;
+        if (answer == Prompts::Answer::Yes) {
+            makeContentsDocument(series);
+            return;
+        }
+    }
+    if (m_marks.bookmarks().empty()) {
+        tellUser(this, QStringLiteral("This document has no bookmarks to list."), Prompts::Icon::Information);
+        return;
+    }
+    const int caret = txtDoc->selStart();
+    // The text goes in first and moves the bookmarks after the caret; the links then go to
+    // where the bookmarks stand.
+    txtDoc->setSelAnsiText(pdb::tableOfContents(pdb::contentsEntries(m_marks.bookmarks(), m_marks.ownName())).text);
+    const pdb::ContentsText table = pdb::tableOfContents(pdb::contentsEntries(m_marks.bookmarks(), m_marks.ownName()));
+    for (pdb::Link link : table.links) {
+        link.offset += caret;
+        m_marks.appendLink(std::move(link));
+    }
+    m_marks.sortLinks();
+    m_markPanes->showLinks();
+    fitCaptionColumn(grdLinks);
+    showLinkColours();
+    DocChanged = true;
+    updateActions();
+}
+
+QStringList frmQuillet::seriesFiles() const {
+    QStringList files;
+    for (int row = 1; row < grdFiles->Rows(); ++row)
+        if (!grdFiles->TextMatrix(row, 2).isEmpty()) files << grdFiles->TextMatrix(row, 2);
+    return files;
+}
+
+void frmQuillet::makeContentsDocument(const QStringList& series) {
+    if (DocChanged && !AskSaveChanges()) return;
+    const QString name = Prompts::get().inputBox(this, QStringLiteral("Name of the contents document:"),
+                                                 QStringLiteral("Table of Contents"), QStringLiteral("Contents"));
+    if (name.isEmpty()) return;
+    if (refuseReservedCaption(ansitext::fromQString(name))) return;
+    const QString path = chooseSavePath(QFileInfo(series.front()).dir().filePath(name + QStringLiteral(".pdb")));
+    if (path.isEmpty()) return;
+    std::vector<std::string> paths;
+    for (const QString& file : series) paths.push_back(QFile::encodeName(file).toStdString());
+    if (!ruroRAR().DocumentWriteContents(path, paths, name)) return;
+    openDocuments({path});
+}
+
+void frmQuillet::checkLinks() {
+    commitInPlaceEdits();
+    if (DocChanged && !AskSaveChanges()) return;
+    std::vector<std::string> paths;
+    QStringList folders;
+    for (const QString& file : seriesFiles()) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!folders.contains(folder)) folders << folder;
+    }
+    for (const QString& folder : folders) paths.push_back(QFile::encodeName(folder).toStdString());
+    for (const QString& file : seriesFiles())
+        if (!folders.contains(QFileInfo(file).absolutePath())) paths.push_back(QFile::encodeName(file).toStdString());
+    if (paths.empty()) {
+        tellUser(this, QStringLiteral("Save the document first: the check reads the documents' files."),
+                 Prompts::Icon::Information);
+        return;
+    }
+    frmCheckLinks dialog(this, pdb::checkLinks(paths));
+    Prompts::get().showModal(&dialog);
+    if (dialog.Cancel) return;
+    if (const auto chosen = dialog.chosenLink()) showLinkIn(QFile::decodeName(chosen->path.c_str()), chosen->link);
+}
+
+void frmQuillet::showLinkIn(const QString& path, const pdb::Link& link) {
+    if (!samePath(CurrFile, path)) {
+        openDocuments({path});
+        if (!samePath(CurrFile, path)) return;  // not opened, or the save question was cancelled
+    }
+    JumpToPosition(link.offset);
+    txtDoc->setSelLength(link.length);
+}
+
+void frmQuillet::recordEdit(const pdb::TextChange& change) {
+    // Typing goes in as one edit per key; a run of them is kept as one.
+    if (!m_editsSinceSaved.empty() && change.positions.size() == 1 && change.removed == 0) {
+        pdb::TextChange& last = m_editsSinceSaved.back();
+        if (last.positions.size() == 1 && last.removed == 0 && last.positions[0] + last.added == change.positions[0]) {
+            last.added += change.added;
+            return;
+        }
+    }
+    m_editsSinceSaved.push_back(change);
+}
+
+void frmQuillet::moveLinksIntoShownDocument() {
+    if (m_editsSinceSaved.empty() || CurrFile.isEmpty()) return;
+    QStringList others;
+    for (const QString& file : seriesFiles())
+        if (!samePath(file, CurrFile)) others << file;
+    const auto linking = ruroRAR().DocumentsLinkingTo(QFileInfo(CurrFile).absolutePath(), others, CurrDocName);
+    if (!linking || linking->isEmpty()) return;
+    const auto answer = askQuestion(
+        this,
+        QStringLiteral("Links in %1 other document%2 point into \"%3\".\r\n\r\n"
+                       "Move them with the changes made to its text?")
+            .arg(linking->size())
+            .arg(linking->size() == 1 ? QString() : QStringLiteral("s"), CurrDocName),
+        Prompts::Buttons::YesNo);
+    if (answer == Prompts::Answer::Yes) ruroRAR().DocumentMoveLinkTargets(*linking, CurrDocName, m_editsSinceSaved);
+}

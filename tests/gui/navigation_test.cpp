@@ -1,0 +1,163 @@
+// Navigation at book scale in the window: bookmarks from headings, tables of contents, the
+// link check, and links in other documents that follow a saved document's edits.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "MainWindowTest.h"
+#include "forms/dialogs/frmCheckLinks.h"
+#include "HeadingsDialog.h"
+#include "toolkit/RichEditor.h"
+
+namespace {
+
+const std::string kBook =
+    "Chapter 1\nIt was a dark night.\n\nCHAPTER TWO\nRain.\n\nNOTES\n\n# Afterword\nThe end.\n";
+constexpr int kChapterTwo = 32;  // where "CHAPTER TWO" starts
+
+class NavigationTest : public MainWindowTest {
+protected:
+    // Answers the From Headings dialog with the ready rule `rule`.
+    void fromHeadings(const QString& rule, bool replace) {
+        prompts.expect(ScriptedPrompts::Modal).running([rule, replace](QDialog* d) {
+            auto& dialog = *static_cast<frmHeadings*>(d);
+            chooseRule(dialog, rule);
+            dialog.findChild<QRadioButton*>("replace")->setChecked(replace);
+            dialog.cmdOk->click();
+            return QDialog::Accepted;
+        });
+        w->actions().bookmarksFromHeadingsAction->trigger();
+    }
+};
+
+TEST_F(NavigationTest, BookmarksFromHeadingsAreAddedOrReplaceAndUndoTakesThemBackAtOnce) {
+    const QString path = write("book", {"Book", kBook, {{"Mine", 20}}, {}});
+    open({path});
+    fromHeadings("chapter", false);
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), (QStringList{"Chapter 1@0", "Mine@20", "CHAPTER TWO@32"}));
+    EXPECT_TRUE(w->documentChanged());
+
+    w->actions().undoAction->trigger();
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{"Mine@20"});
+
+    fromHeadings("chapter", true);
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), (QStringList{"Chapter 1@0", "CHAPTER TWO@32"}));
+    // An edit after the command moves the new bookmarks; undoing both gives the old list.
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "xy");
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), (QStringList{"Chapter 1@2", "CHAPTER TWO@34"}));
+    w->actions().undoAction->trigger();
+    w->actions().undoAction->trigger();
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{"Mine@20"});
+
+    fromHeadings("chapter", false);
+    w->actions().saveAction->trigger();
+    const pdb::Document saved = readBack(path);
+    ASSERT_EQ(saved.bookmarks.size(), 3u);
+    EXPECT_EQ(saved.bookmarks[2].caption, "CHAPTER TWO");
+    EXPECT_EQ(saved.bookmarks[2].position, kChapterTwo);
+}
+
+TEST_F(NavigationTest, ATableOfContentsAtTheCaretLinksEachLineToItsBookmark) {
+    const QString path = write("book", {"Book", kBook, {{"Start", 0}, {"Two", kChapterTwo}}, {}});
+    open({path});
+    w->editor()->setSelStart(10);
+    w->actions().insertContentsAction->trigger();
+    w->actions().saveAction->trigger();
+
+    const pdb::Document saved = readBack(path);
+    ASSERT_EQ(saved.links.size(), 2u);
+    for (size_t i = 0; i < saved.links.size(); ++i) {
+        const pdb::Link& link = saved.links[i];
+        EXPECT_EQ(saved.text.substr(size_t(link.offset), size_t(link.length)), saved.bookmarks[i].caption);
+        EXPECT_EQ(link.targetDocument, "Book");
+        EXPECT_EQ(link.targetPosition, saved.bookmarks[i].position);
+    }
+    EXPECT_EQ(saved.bookmarks[1].position, kChapterTwo + int(std::string("Start\nTwo\n").size()));
+}
+
+TEST_F(NavigationTest, AContentsDocumentForTheOpenSeriesLinksAcrossDocuments) {
+    const QString a = write("part A", {"Part A", "Chapter 1\nx\n", {{"Chapter 1", 0}}, {}});
+    const QString b = write("part B", {"Part B", "y\nChapter 2\n", {{"Chapter 2", 2}}, {}});
+    open({a, b});
+    prompts.expect(ScriptedPrompts::Message).containing("contents document for the 2 open documents").answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Input).giving("Contents");
+    prompts.expect(ScriptedPrompts::Save).giving(file("contents.pdb"));
+    w->actions().insertContentsAction->trigger();
+
+    EXPECT_EQ(w->shownFile(), file("contents.pdb"));
+    const pdb::Document contents = readBack(file("contents.pdb"));
+    EXPECT_EQ(contents.name, "Contents");
+    EXPECT_EQ(contents.text, "Chapter 1\nChapter 2\n");
+    ASSERT_EQ(contents.links.size(), 2u);
+    EXPECT_EQ(contents.links[0].targetDocument, "Part A");
+    EXPECT_EQ(contents.links[0].targetPosition, 0);
+    EXPECT_EQ(contents.links[1].targetDocument, "Part B");
+    EXPECT_EQ(contents.links[1].targetPosition, 2);
+}
+
+TEST_F(NavigationTest, CheckLinksListsTheBrokenOnesFirstAndShowsTheChosenLink) {
+    const QString target = write("target", {"Target", "0123456789", {{"Five", 5}}, {}});
+    const QString from = write("from", {"From", "good bad gone", {}, {{0, 4, 5, "Target"}, {5, 3, 99, "Target"},
+                                                                        {9, 4, 0, "Missing"}}});
+    open({target});
+    prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) {
+        auto* links = d->findChild<QTreeWidget*>("links");
+        EXPECT_EQ(links->topLevelItemCount(), 3);
+        EXPECT_TRUE(d->findChild<QLabel*>("summary")->text().startsWith("2 of 3 links are broken."));
+        EXPECT_EQ(links->topLevelItem(2)->text(3), "fine");
+        links->setCurrentItem(links->topLevelItem(0));
+        static_cast<ModalForm*>(d)->cmdOk->click();
+        return QDialog::Accepted;
+    });
+    w->actions().checkLinksAction->trigger();
+    EXPECT_EQ(w->shownFile(), from);
+    EXPECT_EQ(w->editor()->selStart(), 5);
+    EXPECT_EQ(w->editor()->selLength(), 3);
+}
+
+class FollowTargetsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        target = write("target", {"Target", "Chapter one\nChapter two\n", {{"Two", 12}}, {}});
+        linking = write("linking", {"Linking", "see two, see one", {}, {{0, 7, 12, "Target"}, {9, 7, 0, "Target"}}});
+        open({target});
+    }
+    std::vector<int32_t> targets() {
+        std::vector<int32_t> positions;
+        for (const pdb::Link& link : readBack(linking).links) positions.push_back(link.targetPosition);
+        return positions;
+    }
+    QString target, linking;
+};
+
+TEST_F(FollowTargetsTest, SavingMovesTheLinksOfOtherDocumentsWithTheEditsWhenTheUserSaysYes) {
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "The ");
+    w->editor()->setSelStart(12 + 4);
+    w->editor()->setSelLength(8);  // "Chapter " of the second line goes
+    QTest::keyClick(w->editor(), Qt::Key_Delete);
+    prompts.expect(ScriptedPrompts::Message).containing("point into \"Target\"").answering(Prompts::Answer::Yes);
+    w->actions().saveAction->trigger();
+    EXPECT_EQ(targets(), (std::vector<int32_t>{16, 4}));
+
+    // Saved again with no edit since: nothing to ask.
+    w->actions().saveAction->trigger();
+    EXPECT_EQ(targets(), (std::vector<int32_t>{16, 4}));
+}
+
+TEST_F(FollowTargetsTest, NoLeavesTheOtherDocumentsAsTheyWere) {
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "The ");
+    prompts.expect(ScriptedPrompts::Message).containing("point into \"Target\"").answering(Prompts::Answer::No);
+    w->actions().saveAction->trigger();
+    EXPECT_EQ(targets(), (std::vector<int32_t>{12, 0}));
+    EXPECT_EQ(readBack(target).text, "The Chapter one\nChapter two\n");
+}
+
+}  // namespace
