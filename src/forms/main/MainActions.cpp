@@ -51,7 +51,7 @@ MainActions::MainActions(QObject* owner)
       copyAction(button(owner, "C&opy", "copy", "Copy selected text to clipboard")),
       pasteAction(button(owner, "&Paste", "paste", "Paste text from clipboard")),
       undoAction(command(owner, "&Undo")),
-      removeLineFeedsAction(command(owner, "&Remove Line Feed From Selection")),
+      removeLineFeedsAction(command(owner, "Remove &Line Feed From Selection")),
       newBookmarkAction(button(owner, "&New...", "bookmark", "Add new bookmark at cursor")),
       bookmarkFromSelectionAction(command(owner, "&Make Selection Bookmark")),
       setBookmarkAction(command(owner, "&Set to Cursor Position")),
