@@ -40,10 +40,8 @@ struct Workspace {
     Workspace() : path(folder.filePath("book.pdb")) {
         if (!pdb::writeDocument(QFile::encodeName(path).toStdString(), book()).ok()) std::abort();
         window.show();
-        window.grdFiles->AddItem("\tBook\t" + path);
-        window.ShowDocument(1);
-        window.grdFiles->setRow(1);
-        if (window.grdLinks->Rows() != kLinks + 1 || window.grdBookmarks->Rows() != kBookmarks + 1) std::abort();
+        window.openDocuments({path});
+        if (window.linksPane()->Rows() != kLinks + 1 || window.bookmarksPane()->Rows() != kBookmarks + 1) std::abort();
     }
 };
 
@@ -60,27 +58,32 @@ std::vector<TextRange> linkRanges(const Grid* grid) {
 // The editor alone: the 10,000 ranges handed over to a text with none.
 void BM_SetColouredRanges(benchmark::State& state) {
     Workspace& w = workspace();
-    const std::vector<TextRange> ranges = linkRanges(w.window.grdLinks);
+    const std::vector<TextRange> ranges = linkRanges(w.window.linksPane());
     for (auto _ : state) {
         state.PauseTiming();
-        w.window.txtDoc->setColouredRanges({}, QColor(0, 0, 255));
+        w.window.editor()->setColouredRanges({}, QColor(0, 0, 255));
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        w.window.txtDoc->setColouredRanges(ranges, QColor(0, 0, 255));
+        w.window.editor()->setColouredRanges(ranges, QColor(0, 0, 255));
     }
 }
 
-// The window's call after a change of link rows: read grdLinks, hand the ranges over;
-// nothing changed, so nothing is repainted.
+// What the window does after a change of links: the ranges taken from the marks and handed
+// over; nothing changed, so nothing is repainted.
 void BM_ShowLinkColours(benchmark::State& state) {
     Workspace& w = workspace();
-    for (auto _ : state) w.window.showLinkColours();
+    for (auto _ : state) {
+        std::vector<TextRange> linked;
+        linked.reserve(w.window.marks().links().size());
+        for (const pdb::Link& l : w.window.marks().links()) linked.push_back({l.offset, l.length});
+        w.window.editor()->setColouredRanges(std::move(linked), QColor(0, 0, 255));
+    }
 }
 
 // Types one key per iteration at the caret, first placed at `position`; the posted work
 // of each key runs untimed.
 void typeKeys(benchmark::State& state, int position) {
-    RichEditor* editor = workspace().window.txtDoc;
+    RichEditor* editor = workspace().window.editor();
     editor->setSelStart(position);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     for (auto _ : state) {
@@ -95,21 +98,21 @@ void typeKeys(benchmark::State& state, int position) {
 // are handed over again and the edited block is repainted.
 void BM_TypeBeforeTheLinks(benchmark::State& state) {
     const frmQuillet& window = workspace().window;
-    const int firstLink = window.grdLinks->NumberMatrix(1, 2);
+    const int firstLink = window.linksPane()->NumberMatrix(1, 2);
     typeKeys(state, 0);
     const int moved = firstLink + int(state.iterations());
-    if (window.grdLinks->NumberMatrix(1, 2) != moved || window.txtDoc->colourAt(moved) != QColor(0, 0, 255))
+    if (window.linksPane()->NumberMatrix(1, 2) != moved || window.editor()->colourAt(moved) != QColor(0, 0, 255))
         state.SkipWithError("the links did not follow the typing");
 }
 
 // One character typed behind every link and bookmark: no row moves, the colours are
 // handed over again.
-void BM_TypeAfterTheLinks(benchmark::State& state) { typeKeys(state, workspace().window.txtDoc->textLength()); }
+void BM_TypeAfterTheLinks(benchmark::State& state) { typeKeys(state, workspace().window.editor()->textLength()); }
 
 // For comparison: one key typed at the start of the same text in a bare QPlainTextEdit.
 void BM_TypeInBareEditor(benchmark::State& state) {
     QPlainTextEdit editor;
-    editor.resize(workspace().window.txtDoc->size());
+    editor.resize(workspace().window.editor()->size());
     editor.show();
     editor.setPlainText(QString::fromStdString(book().text));
     QCoreApplication::processEvents();
@@ -122,10 +125,16 @@ void BM_TypeInBareEditor(benchmark::State& state) {
     }
 }
 
-// Reading the whole document: decompressing, the text, 20,000 rows, the colours.
+// Opening the whole document: listing it, decompressing, the text, 20,000 rows, the
+// colours. The Close before each opening is not timed.
 void BM_ShowDocument(benchmark::State& state) {
     Workspace& w = workspace();
-    for (auto _ : state) w.window.ShowDocument(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.window.actions().closeAction->trigger();
+        state.ResumeTiming();
+        w.window.openDocuments({w.path});
+    }
 }
 
 }  // namespace

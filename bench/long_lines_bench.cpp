@@ -37,26 +37,35 @@ const char* kindName(int kind) { return kind == 0 ? "one line" : kind == 1 ? "CR
 
 QTemporaryDir* g_folder = nullptr;
 
-std::unique_ptr<frmQuillet> windowWithDocument(const std::string& text) {
+QString writeDocument(const std::string& text) {
     const QString path = g_folder->filePath("long.pdb");
     if (!pdb::writeDocument(QFile::encodeName(path).toStdString(), {"Long", text, {}, {}}).ok()) std::abort();
+    return path;
+}
+
+std::unique_ptr<frmQuillet> emptyWindow() {
     auto window = std::make_unique<frmQuillet>();
     window->resize(1000, 700);
     window->show();
-    window->grdFiles->AddItem("\tLong\t" + path);
     QCoreApplication::processEvents();
     return window;
 }
 
-// Opening: the document read into the window and the first screen laid out.
+// Opening: the document listed, read into the window and the first screen laid out. The
+// Close before each opening is not timed.
 void BM_OpenInWindow(benchmark::State& state) {
     const std::string text = longLineText(int(state.range(0)), size_t(state.range(1)));
-    auto window = windowWithDocument(text);
+    const QString path = writeDocument(text);
+    auto window = emptyWindow();
     for (auto _ : state) {
-        window->ShowDocument(1);
+        state.PauseTiming();
+        window->actions().closeAction->trigger();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        window->openDocuments({path});
         QCoreApplication::processEvents();
     }
-    if (window->txtDoc->textLength() != int(text.size())) state.SkipWithError("the text was not read whole");
+    if (window->editor()->textLength() != int(text.size())) state.SkipWithError("the text was not read whole");
     state.SetLabel(kindName(int(state.range(0))));
 }
 
@@ -78,9 +87,9 @@ void BM_OpenInBareEditor(benchmark::State& state) {
 // One key typed in the middle of the text, its repaint included.
 void BM_TypeInWindow(benchmark::State& state) {
     const std::string text = longLineText(int(state.range(0)), size_t(state.range(1)));
-    auto window = windowWithDocument(text);
-    window->ShowDocument(1);
-    RichEditor* editor = window->txtDoc;
+    auto window = emptyWindow();
+    window->openDocuments({writeDocument(text)});
+    RichEditor* editor = window->editor();
     editor->showPositionAtTop(int(text.size() / 2));
     QCoreApplication::processEvents();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));

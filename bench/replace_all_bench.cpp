@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -23,7 +25,7 @@
 #include "BenchPrompts.h"
 #include "toolkit/Prompts.h"
 #include "forms/dialogs/frmReplace.h"
-#include "core/mark_model.h"
+#include "core/document.h"
 #include "forms/main/frmQuillet.h"
 #include "toolkit/AnsiText.h"
 #include "toolkit/DocumentText.h"
@@ -87,22 +89,28 @@ public:
     QString lastMessage;
 };
 
-// The window showing the book with its marks, as reading a document leaves it.
+// The book with its marks, written once for each text.
+QString bookFile(const std::string& text) {
+    static QTemporaryDir folder;
+    static std::string written;
+    const QString path = folder.filePath("book.pdb");
+    if (written == text) return path;
+    pdb::Document book{"Book", text, {}, {}};
+    const int step = int(text.size()) / kMarks;
+    for (int k = 0; k < kMarks; ++k) {
+        book.bookmarks.push_back({"Mark " + std::to_string(k), k * step + step / 3});
+        book.links.push_back({k * step + 2 * step / 3, 5, 0, "Other"});
+    }
+    if (!pdb::writeDocument(QFile::encodeName(path).toStdString(), book).ok()) std::abort();
+    written = text;
+    return path;
+}
+
+// The window showing the book with its marks, read from its file.
 std::unique_ptr<frmQuillet> windowWithBook(const std::string& text) {
     auto window = std::make_unique<frmQuillet>();
     window->show();
-    window->mnuFileNew_Click();
-    window->Loading = true;
-    window->txtDoc->setAnsiText(text);
-    window->Loading = false;
-    const int step = int(text.size()) / kMarks;
-    pdb::MarkModel marks({}, {}, "New Document");
-    for (int k = 0; k < kMarks; ++k) {
-        marks.appendBookmark({"Mark " + std::to_string(k), k * step + step / 3});
-        marks.appendLink({k * step + 2 * step / 3, 5, 0, "Other"});
-    }
-    window->setMarks(std::move(marks));
-    window->DocChanged = false;
+    window->openDocuments({bookFile(text)});
     QApplication::processEvents();
     return window;
 }
@@ -131,7 +139,7 @@ void onFreshWindows(benchmark::State& state, const std::string& text, Prepare pr
 void BM_ReplaceAll(benchmark::State& state) {
     const QString told = QStringLiteral("Text searched, %1 replacements made.").arg(state.range(0));
     onFreshWindows(
-        state, bookText(int(state.range(0))), [](frmQuillet&) {}, [](frmQuillet& w) { w.mnuEditReplace_Click(); },
+        state, bookText(int(state.range(0))), [](frmQuillet&) {}, [](frmQuillet& w) { w.actions().replaceAction->trigger(); },
         [&](frmQuillet&, const ReplaceAllPrompts& prompts) {
             return prompts.lastMessage == told ? QString() : "unexpected message: " + prompts.lastMessage;
         });
@@ -140,9 +148,9 @@ void BM_ReplaceAll(benchmark::State& state) {
 void BM_ReplaceAllUndo(benchmark::State& state) {
     const std::string text = bookText(int(state.range(0)));
     onFreshWindows(
-        state, text, [](frmQuillet& w) { w.mnuEditReplace_Click(); }, [](frmQuillet& w) { w.txtDoc->undo(); },
+        state, text, [](frmQuillet& w) { w.actions().replaceAction->trigger(); }, [](frmQuillet& w) { w.editor()->undo(); },
         [&](frmQuillet& w, const ReplaceAllPrompts&) {
-            return w.txtDoc->ansiText() == text ? QString() : QStringLiteral("undo left another text");
+            return w.editor()->ansiText() == text ? QString() : QStringLiteral("undo left another text");
         });
 }
 
@@ -180,11 +188,11 @@ void BM_ReplaceInJoinedEditBlocks(benchmark::State& state) {
     onFreshWindows(
         state, bookText(int(state.range(0))),
         [&](frmQuillet& w) {
-            found = occurrencesToReplace(rawText(*w.txtDoc->document(), 0, w.txtDoc->textLength()), kWord,
+            found = occurrencesToReplace(rawText(*w.editor()->document(), 0, w.editor()->textLength()), kWord,
                                          replacement, {false, false});
         },
         [&](frmQuillet& w) {
-            QTextCursor cursor(w.txtDoc->document());
+            QTextCursor cursor(w.editor()->document());
             for (size_t i = 0; i < found.size(); ++i) {
                 const int at = found[i] + int(i) * (int(replacement.size()) - removed);
                 i == 0 ? cursor.beginEditBlock() : cursor.joinPreviousEditBlock();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "core/document.h"
 #include "forms/main/frmQuillet.h"
 #include "toolkit/Grid.h"
@@ -64,7 +65,7 @@ protected:
     // The Open command answered with `paths`.
     void open(const QStringList& paths) {
         prompts.expect(ScriptedPrompts::Open).givingFiles(paths);
-        w->mnuFileOpen_Click();
+        w->actions().openAction->trigger();
     }
 
     // A left click on a data cell as the user makes it: the press gives the grid the focus

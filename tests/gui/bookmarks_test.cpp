@@ -2,6 +2,7 @@
 // the caption editor, the row marker and the focus shared with the links pane, and
 // bringing a position into view.
 
+#include <QHeaderView>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,23 +38,29 @@ protected:
     void openLines(const std::vector<pdb::Bookmark>& bookmarks) {
         path = write("lines", {"Lines", numberedLines(300), bookmarks, {{kLine * 40, 4, 0, "Lines"}}});
         open({path});
-        ASSERT_FALSE(w->DocChanged);
+        ASSERT_FALSE(w->documentChanged());
     }
 
     void select(int start, int length) {
-        w->txtDoc->setSelStart(start);
-        w->txtDoc->setSelLength(length);
+        w->editor()->setSelStart(start);
+        w->editor()->setSelLength(length);
+    }
+
+    // Make Selection Bookmark, chosen once the selection is shown.
+    void makeSelectionBookmark() {
+        QCoreApplication::processEvents();
+        w->actions().bookmarkFromSelectionAction->trigger();
     }
 
     void newBookmark(const QString& answer) {
         prompts.expect(ScriptedPrompts::Input).giving(answer);
-        w->mnuBookmarkNew_Click();
+        w->actions().newBookmarkAction->trigger();
     }
 
     // The block shown on the view's top line, once the editor has shown its selection.
     int topBlock() {
         QCoreApplication::processEvents();
-        return w->txtDoc->cursorForPosition(QPoint(1, 1)).blockNumber();
+        return w->editor()->cursorForPosition(QPoint(1, 1)).blockNumber();
     }
 
     QString path;
@@ -71,22 +78,21 @@ TEST_F(BookmarksTest, NewBookmarkTakesTheFirstSixteenCharactersAsTyped) {
         {QString(), std::nullopt},
         {QString(""), std::nullopt},
     };
-    openLines({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.isNull() ? "cancelled" : c.answer.toStdString());
-        w->setMarks({});
-        w->DocChanged = false;
+        showNewWindow();
+        openLines({});
         select(kLine * 3, 0);
         newBookmark(c.answer);
         EXPECT_EQ(prompts.shown().back().text, "Bookmark Caption:");
         EXPECT_EQ(prompts.shown().back().title, "Enter Bookmark Caption...");
         EXPECT_EQ(prompts.shown().back().defaultText, "");
         if (c.caption) {
-            EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{*c.caption + "@27"});
-            EXPECT_TRUE(w->DocChanged);
+            EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{*c.caption + "@27"});
+            EXPECT_TRUE(w->documentChanged());
         } else {
-            EXPECT_EQ(w->grdBookmarks->Rows(), 1);
-            EXPECT_FALSE(w->DocChanged);
+            EXPECT_EQ(w->bookmarksPane()->Rows(), 1);
+            EXPECT_FALSE(w->documentChanged());
         }
     }
 }
@@ -95,9 +101,9 @@ TEST_F(BookmarksTest, BothNewCommandsTakeTheSelectionStartAndKeepDuplicates) {
     openLines({{"first", 0}, {"last", 2000}});
     select(kLine * 5 + 2, 4);  // "e 00" of "line 005"
     newBookmark("Here");
-    w->mnuBookmarkSelNew_Click();
+    makeSelectionBookmark();
     newBookmark("Here");
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks),
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()),
               (QStringList{"first@0", "Here@47", "ne 0@47", "Here@47", "last@2000"}));
 }
 
@@ -119,57 +125,57 @@ TEST_F(BookmarksTest, SelectionBookmarkIsTheSelectedTextAsItStands) {
         showNewWindow();
         open({write("sel", {"Sel", c.text, {}, {}})});
         select(c.start, c.length);
-        w->mnuBookmarkSelNew_Click();
+        makeSelectionBookmark();
         if (c.caption) {
-            EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{*c.caption + "@" + QString::number(c.start)});
-            EXPECT_TRUE(w->DocChanged);
+            EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{*c.caption + "@" + QString::number(c.start)});
+            EXPECT_TRUE(w->documentChanged());
         } else {
-            EXPECT_EQ(w->grdBookmarks->Rows(), 1);
-            EXPECT_FALSE(w->DocChanged);
+            EXPECT_EQ(w->bookmarksPane()->Rows(), 1);
+            EXPECT_FALSE(w->documentChanged());
         }
     }
 }
 
 TEST_F(BookmarksTest, SetMovesOneBookmarkAndTheNextNewSortsAgain) {
     openLines({{"A", 5}, {"B", 10}, {"C", 20}});
-    w->mnuBookmarkSet_Click();  // no current bookmark
-    EXPECT_FALSE(w->DocChanged);
+    w->actions().setBookmarkAction->trigger();  // no current bookmark
+    EXPECT_FALSE(w->documentChanged());
 
-    clickCell(w->grdBookmarks, 2, 0);
+    clickCell(w->bookmarksPane(), 2, 0);
     select(30, 0);
-    w->mnuBookmarkSet_Click();
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"A@5", "B@30", "C@20"}));
-    EXPECT_TRUE(w->DocChanged);
+    w->actions().setBookmarkAction->trigger();
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), (QStringList{"A@5", "B@30", "C@20"}));
+    EXPECT_TRUE(w->documentChanged());
 
     select(1, 0);
     newBookmark("D");
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"D@1", "A@5", "C@20", "B@30"}));
-    EXPECT_EQ(w->grdBookmarks->TextMatrix(w->grdBookmarks->Row(), 1), "B") << "the current bookmark stays current";
-    EXPECT_EQ(markedRows(*w->grdBookmarks), std::vector<int>{w->grdBookmarks->Row()});
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), (QStringList{"D@1", "A@5", "C@20", "B@30"}));
+    EXPECT_EQ(w->bookmarksPane()->TextMatrix(w->bookmarksPane()->Row(), 1), "B") << "the current bookmark stays current";
+    EXPECT_EQ(markedRows(*w->bookmarksPane()), std::vector<int>{w->bookmarksPane()->Row()});
 }
 
 TEST_F(BookmarksTest, DeleteLeavesNoCurrentBookmark) {
     openLines({{"A", 5}, {"B", 10}, {"C", 20}});
-    w->mnuBookmarkDelete_Click();  // no current bookmark
-    EXPECT_EQ(w->grdBookmarks->Rows(), 4);
-    EXPECT_FALSE(w->DocChanged);
+    w->actions().deleteBookmarkAction->trigger();  // no current bookmark
+    EXPECT_EQ(w->bookmarksPane()->Rows(), 4);
+    EXPECT_FALSE(w->documentChanged());
 
-    clickCell(w->grdBookmarks, 2, 1);  // opens the caption editor on B
-    w->txtEditBookmark->setText("edited");
-    w->mnuBookmarkDelete_Click();
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"A@5", "C@20"}));
-    EXPECT_EQ(w->grdBookmarks->Row(), 0);
-    EXPECT_TRUE(markedRows(*w->grdBookmarks).empty());
-    EXPECT_TRUE(w->txtEditBookmark->isHidden());
-    EXPECT_TRUE(w->DocChanged);
+    clickCell(w->bookmarksPane(), 2, 1);  // opens the caption editor on B
+    captionEditor(*w)->setText("edited");
+    w->actions().deleteBookmarkAction->trigger();
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), (QStringList{"A@5", "C@20"}));
+    EXPECT_EQ(w->bookmarksPane()->Row(), 0);
+    EXPECT_TRUE(markedRows(*w->bookmarksPane()).empty());
+    EXPECT_TRUE(captionEditor(*w)->isHidden());
+    EXPECT_TRUE(w->documentChanged());
 
-    clickCell(w->grdBookmarks, 2, 0);
-    w->mnuBookmarkDelete_Click();
-    clickCell(w->grdBookmarks, 1, 0);
-    w->mnuBookmarkDelete_Click();
-    EXPECT_EQ(w->grdBookmarks->Rows(), 1);
+    clickCell(w->bookmarksPane(), 2, 0);
+    w->actions().deleteBookmarkAction->trigger();
+    clickCell(w->bookmarksPane(), 1, 0);
+    w->actions().deleteBookmarkAction->trigger();
+    EXPECT_EQ(w->bookmarksPane()->Rows(), 1);
     EXPECT_TRUE(w->marks().bookmarks().empty());
-    EXPECT_EQ(w->grdBookmarks->Row(), 0);
+    EXPECT_EQ(w->bookmarksPane()->Row(), 0);
 }
 
 // The link records' caption, however written, is refused where a caption is entered; the
@@ -180,79 +186,80 @@ TEST_F(BookmarksTest, TheLinkMarkerIsRefusedAsACaption) {
                             "caption.";
     prompts.expect(ScriptedPrompts::Input).giving(" quillet LINK");
     prompts.expect(ScriptedPrompts::Message).exactly(refused.arg(" quillet LINK"));
-    w->mnuBookmarkNew_Click();
+    w->actions().newBookmarkAction->trigger();
     EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Exclamation);
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"Start@0"});
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{"Start@0"});
 
-    clickCell(w->grdBookmarks, 1, 1);
-    w->txtEditBookmark->setText("Quillet Link");
+    clickCell(w->bookmarksPane(), 1, 1);
+    captionEditor(*w)->setText("Quillet Link");
     prompts.expect(ScriptedPrompts::Message).exactly(refused.arg("Quillet Link"));
-    w->CommitBookmarkEdit();
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"Start@0"});
+    clickCell(w->bookmarksPane(), 1, 0);  // leaving the cell commits the edit
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{"Start@0"});
     EXPECT_EQ(w->marks().bookmarks()[0].caption, "Start");
 
-    w->mnuFileSave_Click(0);
-    EXPECT_FALSE(w->DocChanged);
+    w->actions().saveAction->trigger();
+    EXPECT_FALSE(w->documentChanged());
     EXPECT_EQ(readBack(path).bookmarks[0].caption, "Start");
 }
 
 TEST_F(BookmarksTest, ClickingACaptionJumpsAndOpensTheCaptionEditor) {
     openLines({{"Start", 0}, {"Middle", kLine * 100 + 3}, {"End", kLine * 200}});
-    clickCell(w->grdBookmarks, 2, 1);
-    EXPECT_EQ(w->txtDoc->selStart(), kLine * 100 + 3);
-    EXPECT_EQ(w->txtDoc->selLength(), 0);
+    clickCell(w->bookmarksPane(), 2, 1);
+    EXPECT_EQ(w->editor()->selStart(), kLine * 100 + 3);
+    EXPECT_EQ(w->editor()->selLength(), 0);
     EXPECT_EQ(topBlock(), 100);
-    EXPECT_EQ(markedRows(*w->grdBookmarks), std::vector<int>{2});
+    EXPECT_EQ(markedRows(*w->bookmarksPane()), std::vector<int>{2});
 
-    QLineEdit* editor = w->txtEditBookmark;
+    QLineEdit* editor = captionEditor(*w);
     ASSERT_FALSE(editor->isHidden());
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(editor->text(), "Middle");
     EXPECT_EQ(editor->cursorPosition(), 6);
     EXPECT_EQ(editor->maxLength(), 16);
-    const QRect grid = w->twipsGeometry(w->grdBookmarks);
-    const QRect cell = w->grdBookmarks->cellRectTwips(2, 1);
+    const QRect grid = w->twipsGeometry(w->bookmarksPane());
+    const QRect cell = w->bookmarksPane()->cellRectTwips(2, 1);
     EXPECT_EQ(w->twipsGeometry(editor), QRect(grid.left() + cell.left() + 45, grid.top() + cell.top() + 15,
                                               cell.width() - 45, cell.height() - 15));
-    EXPECT_FALSE(w->DocChanged) << "filling the editor is no edit";
+    EXPECT_FALSE(w->documentChanged()) << "filling the editor is no edit";
 
     QTest::keyClick(editor, Qt::Key_S);
-    EXPECT_TRUE(w->DocChanged);
-    EXPECT_EQ(w->grdBookmarks->TextMatrix(2, 1), "Middle") << "written only when committed";
+    EXPECT_TRUE(w->documentChanged());
+    EXPECT_EQ(w->bookmarksPane()->TextMatrix(2, 1), "Middle") << "written only when committed";
 
     editor->clear();
-    clickCell(w->grdBookmarks, 3, 1);
-    EXPECT_EQ(w->grdBookmarks->TextMatrix(2, 1), "");
+    clickCell(w->bookmarksPane(), 3, 1);
+    EXPECT_EQ(w->bookmarksPane()->TextMatrix(2, 1), "");
     EXPECT_EQ(editor->text(), "End");
-    EXPECT_EQ(markedRows(*w->grdBookmarks), std::vector<int>{3});
+    EXPECT_EQ(markedRows(*w->bookmarksPane()), std::vector<int>{3});
 
     // The selector column follows the bookmark without opening the editor.
-    clickCell(w->grdBookmarks, 1, 0);
+    clickCell(w->bookmarksPane(), 1, 0);
     EXPECT_TRUE(editor->isHidden());
-    EXPECT_EQ(w->grdBookmarks->TextMatrix(3, 1), "End");
-    EXPECT_EQ(w->txtDoc->selStart(), 0);
+    EXPECT_EQ(w->bookmarksPane()->TextMatrix(3, 1), "End");
+    EXPECT_EQ(w->editor()->selStart(), 0);
 }
 
 TEST_F(BookmarksTest, TheHeaderRowNeitherJumpsNorEdits) {
     openLines({{"Middle", kLine * 100}});
     select(7, 0);
-    w->grdBookmarks->setRow(0);
-    w->grdBookmarks->setCol(1);
-    w->grdBookmarks_Click();
-    EXPECT_EQ(w->txtDoc->selStart(), 7);
-    EXPECT_TRUE(w->txtEditBookmark->isHidden());
+    Grid* grid = w->bookmarksPane();
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    EXPECT_EQ(grid->Row(), 0);
+    EXPECT_EQ(w->editor()->selStart(), 7);
+    EXPECT_TRUE(captionEditor(*w)->isHidden());
 }
 
 TEST_F(BookmarksTest, AnEditorWhoseRowWentWritesIntoNoOtherRow) {
     openLines({{"A", 5}, {"B", 10}});
-    clickCell(w->grdBookmarks, 1, 1);
-    w->txtEditBookmark->setText("stale");
+    clickCell(w->bookmarksPane(), 1, 1);
+    captionEditor(*w)->setText("stale");
     select(5, 1);
-    sendKey(w->txtDoc, Qt::Key_Delete);  // A's character goes, and A with it
-    clickCell(w->grdBookmarks, 1, 0);
-    w->CommitBookmarkEdit();
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"B@9"});
-    EXPECT_TRUE(w->txtEditBookmark->isHidden());
+    sendKey(w->editor(), Qt::Key_Delete);  // A's character goes, and A with it
+    clickCell(w->bookmarksPane(), 1, 0);  // leaving the row commits the edit
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{"B@9"});
+    EXPECT_TRUE(captionEditor(*w)->isHidden());
 }
 
 TEST_F(BookmarksTest, TheMenuEnablesWhatCanRun) {
@@ -271,48 +278,49 @@ TEST_F(BookmarksTest, TheMenuEnablesWhatCanRun) {
         showNewWindow();
         if (c.document) openLines({{"A", 5}});
         select(0, c.selection ? 3 : 0);
-        if (c.current) clickCell(w->grdBookmarks, 1, 0);
-        emit w->mnuBookmark->aboutToShow();
-        EXPECT_EQ(w->mnuBookmarkNew->isEnabled(), c.document);
-        EXPECT_EQ(w->mnuBookmarkSelNew->isEnabled(), c.selection);
-        EXPECT_EQ(w->mnuBookmarkSet->isEnabled(), c.current);
-        EXPECT_EQ(w->mnuBookmarkDelete->isEnabled(), c.current);
+        if (c.current) clickCell(w->bookmarksPane(), 1, 0);
+        openAndClose(menuBarMenu(*w, "&Bookmark"));
+        EXPECT_EQ(w->actions().newBookmarkAction->isEnabled(), c.document);
+        EXPECT_EQ(w->actions().bookmarkFromSelectionAction->isEnabled(), c.selection);
+        EXPECT_EQ(w->actions().setBookmarkAction->isEnabled(), c.current);
+        EXPECT_EQ(w->actions().deleteBookmarkAction->isEnabled(), c.current);
     }
 }
 
 TEST_F(BookmarksTest, TheRightButtonOpensTheBookmarkMenu) {
     openLines({{"A", 5}});
-    Grid* grid = w->grdBookmarks;
+    Grid* grid = w->bookmarksPane();
     QTest::mousePress(grid->viewport(), Qt::RightButton, {}, grid->visualItemRect(grid->item(0, 1)).center());
-    EXPECT_TRUE(w->mnuBookmark->isVisible());
-    EXPECT_FALSE(w->mnuBookmarkDelete->isEnabled()) << "the press makes no bookmark current";
-    w->mnuBookmark->hide();
+    QMenu* menu = menuBarMenu(*w, "&Bookmark");
+    EXPECT_EQ(QApplication::activePopupWidget(), menu);
+    EXPECT_FALSE(w->actions().deleteBookmarkAction->isEnabled()) << "the press makes no bookmark current";
+    menu->hide();
 }
 
 TEST_F(BookmarksTest, OnlyOnePaneHasACurrentRow) {
     openLines({{"A", 5}, {"B", kLine * 50}});
-    clickCell(w->grdLinks, 1, 1);
-    EXPECT_EQ(w->grdLinks->Row(), 1);
-    EXPECT_EQ(markedRows(*w->grdLinks), std::vector<int>{1});
+    clickCell(w->linksPane(), 1, 1);
+    EXPECT_EQ(w->linksPane()->Row(), 1);
+    EXPECT_EQ(markedRows(*w->linksPane()), std::vector<int>{1});
 
-    clickCell(w->grdBookmarks, 2, 1);
-    EXPECT_EQ(w->grdLinks->Row(), 0);
-    EXPECT_TRUE(markedRows(*w->grdLinks).empty());
-    ASSERT_FALSE(w->txtEditBookmark->isHidden());
-    w->txtEditBookmark->setText("Renamed");
+    clickCell(w->bookmarksPane(), 2, 1);
+    EXPECT_EQ(w->linksPane()->Row(), 0);
+    EXPECT_TRUE(markedRows(*w->linksPane()).empty());
+    ASSERT_FALSE(captionEditor(*w)->isHidden());
+    captionEditor(*w)->setText("Renamed");
 
     // The links pane commits the caption being edited as it takes the focus.
-    clickCell(w->grdLinks, 1, 1);
-    EXPECT_EQ(w->grdBookmarks->TextMatrix(2, 1), "Renamed");
-    EXPECT_TRUE(w->txtEditBookmark->isHidden());
-    EXPECT_EQ(w->grdBookmarks->Row(), 0);
-    EXPECT_TRUE(markedRows(*w->grdBookmarks).empty());
-    EXPECT_EQ(w->grdLinks->Row(), 1);
+    clickCell(w->linksPane(), 1, 1);
+    EXPECT_EQ(w->bookmarksPane()->TextMatrix(2, 1), "Renamed");
+    EXPECT_TRUE(captionEditor(*w)->isHidden());
+    EXPECT_EQ(w->bookmarksPane()->Row(), 0);
+    EXPECT_TRUE(markedRows(*w->bookmarksPane()).empty());
+    EXPECT_EQ(w->linksPane()->Row(), 1);
 }
 
 TEST_F(BookmarksTest, JumpToPositionPutsItsLineAtTheTop) {
     openLines({});
-    const int length = w->txtDoc->textLength();
+    const int length = w->editor()->textLength();
     const int lastLine = length / kLine - 1;
     struct Case {
         int pos, caret, top;  // top -1: the view shows the end of the text
@@ -330,19 +338,19 @@ TEST_F(BookmarksTest, JumpToPositionPutsItsLineAtTheTop) {
         SCOPED_TRACE(c.pos);
         select(kLine * 60, 3);  // a selection not shown yet gives way to the jump
         w->JumpToPosition(c.pos);
-        EXPECT_EQ(w->txtDoc->selStart(), c.caret);
-        EXPECT_EQ(w->txtDoc->selLength(), 0);
+        EXPECT_EQ(w->editor()->selStart(), c.caret);
+        EXPECT_EQ(w->editor()->selLength(), 0);
         if (c.top >= 0) {
             EXPECT_EQ(topBlock(), c.top);
-            EXPECT_LT(w->txtDoc->cursorRect().top(), w->txtDoc->fontMetrics().height());
+            EXPECT_LT(w->editor()->cursorRect().top(), w->editor()->fontMetrics().height());
         } else {
             QCoreApplication::processEvents();
-            EXPECT_EQ(w->txtDoc->verticalScrollBar()->value(), w->txtDoc->verticalScrollBar()->maximum());
-            EXPECT_TRUE(w->txtDoc->viewport()->rect().contains(w->txtDoc->cursorRect()));
+            EXPECT_EQ(w->editor()->verticalScrollBar()->value(), w->editor()->verticalScrollBar()->maximum());
+            EXPECT_TRUE(w->editor()->viewport()->rect().contains(w->editor()->cursorRect()));
         }
-        EXPECT_EQ(w->txtDoc->textCursor().position(), c.caret);
-        EXPECT_FALSE(w->txtDoc->textCursor().hasSelection());
-        EXPECT_TRUE(w->pctText->isHidden());
+        EXPECT_EQ(w->editor()->textCursor().position(), c.caret);
+        EXPECT_FALSE(w->editor()->textCursor().hasSelection());
+        EXPECT_TRUE(editorCover(*w)->isHidden());
     }
 }
 
@@ -355,19 +363,19 @@ TEST_F(BookmarksTest, JumpToPositionFindsTheLineInsideALongParagraph) {
         SCOPED_TRACE(pos);
         w->JumpToPosition(pos);
         QCoreApplication::processEvents();
-        const QRect caret = w->txtDoc->cursorRect();
+        const QRect caret = w->editor()->cursorRect();
         EXPECT_GE(caret.top(), 0);
-        EXPECT_LT(caret.top(), w->txtDoc->fontMetrics().height());
-        EXPECT_EQ(w->txtDoc->selStart(), pos);
+        EXPECT_LT(caret.top(), w->editor()->fontMetrics().height());
+        EXPECT_EQ(w->editor()->selStart(), pos);
     }
 }
 
 TEST_F(BookmarksTest, JumpToPositionInAnEmptyTextStaysAtTheStart) {
-    w->mnuFileNew_Click();
+    w->actions().newAction->trigger();
     for (int pos : {-1, 0, 5}) {
         w->JumpToPosition(pos);
-        EXPECT_EQ(w->txtDoc->selStart(), 0);
-        EXPECT_EQ(w->txtDoc->selLength(), 0);
+        EXPECT_EQ(w->editor()->selStart(), 0);
+        EXPECT_EQ(w->editor()->selLength(), 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "core/document.h"
 #include "core/mark_model.h"
 #include "forms/main/frmQuillet.h"
@@ -20,29 +21,45 @@ class ClipboardTest : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
+        showText(kText);
+        QApplication::clipboard()->setText("clip");
+    }
+
+    // A fresh window that shows `text` with `bookmarks`, read from a file, nothing changed.
+    void showText(const std::string& text, std::vector<pdb::Bookmark> bookmarks = {}) {
         w = std::make_unique<frmQuillet>();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         const QString path = file("doc.pdb");
-        ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), {"Doc", kText, {}, {}}).ok());
-        w->OpenFiles({path});
-        w->EnableToolbar();
-        ASSERT_EQ(w->txtDoc->ansiText(), kText);
-        QApplication::clipboard()->setText("clip");
+        ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), {"Doc", text, bookmarks, {}}).ok());
+        w->openDocuments({path});
+        ASSERT_EQ(w->editor()->ansiText(), text);
     }
 
     void select(int start, int length) {
-        w->txtDoc->setSelStart(start);
-        w->txtDoc->setSelLength(length);
+        w->editor()->setSelStart(start);
+        w->editor()->setSelLength(length);
     }
 
     // An in-place caption editor open with `text`, as the bookmarks pane opens it.
     QLineEdit* editCaption(const QString& text) {
-        w->txtEditBookmark->setText(text);
-        w->txtEditBookmark->show();
-        w->txtEditBookmark->setFocus();
-        EXPECT_EQ(w->focusWidget(), w->txtEditBookmark);
-        return w->txtEditBookmark;
+        prompts.expect(ScriptedPrompts::Input).giving(text);
+        w->actions().newBookmarkAction->trigger();
+        Grid* pane = w->bookmarksPane();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(pane->item(0, 1)).center());
+        EXPECT_EQ(w->focusWidget(), captionEditor(*w));
+        return captionEditor(*w);
+    }
+
+    // Chooses the entry with `caption` of the editor's context menu.
+    void runFromTextMenu(const QString& caption) {
+        QMenu* menu = contextMenuAt(w->editor()->viewport(), QPoint(5, 5));
+        ASSERT_NE(menu, nullptr);
+        QAction* entry = entryCaptioned(menu, caption);
+        ASSERT_NE(entry, nullptr) << caption.toStdString();
+        entry->trigger();
+        menu->close();
+        QCoreApplication::processEvents();
     }
 
     QString clipboard() const { return QApplication::clipboard()->text(); }
@@ -52,20 +69,20 @@ protected:
 };
 
 TEST_F(ClipboardTest, TheCommandsActOnTheEditor) {
-    w->txtDoc->setFocus();
+    w->editor()->setFocus();
     select(0, 5);
-    w->mnuEditCopy_Click();
+    w->actions().copyAction->trigger();
     EXPECT_EQ(clipboard(), "one\r\n");
-    EXPECT_EQ(w->txtDoc->ansiText(), kText);
+    EXPECT_EQ(w->editor()->ansiText(), kText);
 
     select(5, 4);
-    w->mnuEditCut_Click();
+    w->actions().cutAction->trigger();
     EXPECT_EQ(clipboard(), "two ");
-    EXPECT_EQ(w->txtDoc->ansiText(), "one\r\nthree");
-    EXPECT_TRUE(w->DocChanged);
+    EXPECT_EQ(w->editor()->ansiText(), "one\r\nthree");
+    EXPECT_TRUE(w->documentChanged());
 
-    w->mnuEditUndo_Click();
-    EXPECT_EQ(w->txtDoc->ansiText(), kText);
+    w->actions().undoAction->trigger();
+    EXPECT_EQ(w->editor()->ansiText(), kText);
 
     // Pasted text comes in as it reads: every line break one line feed, "?" for what
     // Windows-1252 cannot hold, and the user is told.
@@ -73,91 +90,88 @@ TEST_F(ClipboardTest, TheCommandsActOnTheEditor) {
     select(3, 2);
     prompts.expect(ScriptedPrompts::Message)
         .exactly("1 character could not be stored in the document and was replaced by \"?\".");
-    w->mnuEditPaste_Click();
-    EXPECT_EQ(w->txtDoc->ansiText(), "onea\nb\nc?two three");
-    EXPECT_EQ(w->txtDoc->selStart(), 9);
-    EXPECT_EQ(w->focusWidget(), w->txtDoc);
+    w->actions().pasteAction->trigger();
+    EXPECT_EQ(w->editor()->ansiText(), "onea\nb\nc?two three");
+    EXPECT_EQ(w->editor()->selStart(), 9);
+    EXPECT_EQ(w->focusWidget(), w->editor());
 }
 
 TEST_F(ClipboardTest, TheToolbarAndTheContextMenuReachTheEditor) {
-    w->txtDoc->setFocus();
+    w->editor()->setFocus();
     select(5, 3);
-    w->tlbTools_ButtonClick("copy");
+    toolbarButton(*w, w->actions().copyAction)->click();
     EXPECT_EQ(clipboard(), "two");
     select(0, 3);
-    w->mnuTextPop[5]->trigger();  // Cut
-    EXPECT_EQ(w->txtDoc->ansiText(), "\r\ntwo three");
+    runFromTextMenu("&Cut");
+    EXPECT_EQ(w->editor()->ansiText(), "\r\ntwo three");
     select(2, 0);
-    w->mnuTextPop[7]->trigger();  // Paste
-    EXPECT_EQ(w->txtDoc->ansiText(), "\r\nonetwo three");
+    runFromTextMenu("&Paste");
+    EXPECT_EQ(w->editor()->ansiText(), "\r\nonetwo three");
     select(0, 5);
-    w->mnuTextPop[6]->trigger();  // Copy
+    runFromTextMenu("C&opy");
     EXPECT_EQ(clipboard(), "\r\none");
-    w->tlbTools_ButtonClick("cut");
-    EXPECT_EQ(w->txtDoc->ansiText(), "two three");
-    w->tlbTools_ButtonClick("paste");
-    EXPECT_EQ(w->txtDoc->ansiText(), "\nonetwo three") << "a line break pastes as one line feed";
+    toolbarButton(*w, w->actions().cutAction)->click();
+    EXPECT_EQ(w->editor()->ansiText(), "two three");
+    toolbarButton(*w, w->actions().pasteAction)->click();
+    EXPECT_EQ(w->editor()->ansiText(), "\nonetwo three") << "a line break pastes as one line feed";
 }
 
 TEST_F(ClipboardTest, TheCommandsActOnACaptionBeingEdited) {
     QLineEdit* caption = editCaption("Chapter");
     caption->setSelection(0, 4);
-    w->mnuEditCopy_Click();
+    w->actions().copyAction->trigger();
     EXPECT_EQ(clipboard(), "Chap");
     caption->setCursorPosition(7);
-    w->mnuEditPaste_Click();
+    w->actions().pasteAction->trigger();
     EXPECT_EQ(caption->text(), "ChapterChap");
-    w->mnuEditUndo_Click();
+    w->actions().undoAction->trigger();
     EXPECT_EQ(caption->text(), "Chapter");
     caption->setSelection(4, 3);
-    w->mnuEditCut_Click();
+    w->actions().cutAction->trigger();
     EXPECT_EQ(caption->text(), "Chap");
     EXPECT_EQ(clipboard(), "ter");
-    EXPECT_EQ(w->txtDoc->ansiText(), kText) << "the document text is untouched";
+    EXPECT_EQ(w->editor()->ansiText(), kText) << "the document text is untouched";
 }
 
 TEST_F(ClipboardTest, NothingHappensWhileAGridHasTheFocus) {
     select(0, 3);
-    w->grdBookmarks->setFocus();
-    ASSERT_EQ(w->focusWidget(), w->grdBookmarks);
-    w->mnuEditCopy_Click();
-    w->mnuEditCut_Click();
-    w->mnuEditPaste_Click();
-    w->mnuEditUndo_Click();
+    w->bookmarksPane()->setFocus();
+    ASSERT_EQ(w->focusWidget(), w->bookmarksPane());
+    w->actions().copyAction->trigger();
+    w->actions().cutAction->trigger();
+    w->actions().pasteAction->trigger();
+    w->actions().undoAction->trigger();
     EXPECT_EQ(clipboard(), "clip");
-    EXPECT_EQ(w->txtDoc->ansiText(), kText);
-    EXPECT_EQ(w->focusWidget(), w->grdBookmarks);
+    EXPECT_EQ(w->editor()->ansiText(), kText);
+    EXPECT_EQ(w->focusWidget(), w->bookmarksPane());
 }
 
 TEST_F(ClipboardTest, LineFeedsOfTheSelectionBecomeBlanks) {
-    w->Loading = true;
-    w->txtDoc->setAnsiText("xa\nb\r\ncy\nz");
-    w->Loading = false;
-    w->DocChanged = false;
-    w->setMarks(pdb::MarkModel({{"On the line feed", 2}, {"Behind", 8}}, {}, "Doc"));
-    w->grdFiles->setFocus();  // it works on the text wherever the focus is
+    showText("xa\nb\r\ncy\nz", {{"On the line feed", 2}, {"Behind", 8}});
+    w->documentsList()->setFocus();  // it works on the text wherever the focus is
     select(1, 6);  // a LF b CR LF c
-    w->mnuEditRemove_Click();
-    EXPECT_EQ(w->txtDoc->ansiText(), "xa b\r cy\nz");
-    EXPECT_EQ(w->txtDoc->selStart(), 7);
-    EXPECT_EQ(w->txtDoc->selLength(), 0);
-    EXPECT_TRUE(w->DocChanged);
-    EXPECT_EQ(w->grdBookmarks->Rows(), 3) << "no bookmark moves or goes";
-    EXPECT_EQ(w->grdBookmarks->NumberMatrix(1, 2), 2);
-    EXPECT_EQ(w->grdBookmarks->NumberMatrix(2, 2), 8);
+    w->actions().removeLineFeedsAction->trigger();
+    EXPECT_EQ(w->editor()->ansiText(), "xa b\r cy\nz");
+    EXPECT_EQ(w->editor()->selStart(), 7);
+    EXPECT_EQ(w->editor()->selLength(), 0);
+    EXPECT_TRUE(w->documentChanged());
+    EXPECT_EQ(w->bookmarksPane()->Rows(), 3) << "no bookmark moves or goes";
+    EXPECT_EQ(w->bookmarksPane()->NumberMatrix(1, 2), 2);
+    EXPECT_EQ(w->bookmarksPane()->NumberMatrix(2, 2), 8);
 
-    w->txtDoc->undo();
-    EXPECT_EQ(w->txtDoc->ansiText(), "xa\nb\r\ncy\nz");
-    EXPECT_EQ(w->grdBookmarks->Rows(), 3);
-    EXPECT_EQ(w->grdBookmarks->NumberMatrix(1, 2), 2);
+    w->editor()->undo();
+    EXPECT_EQ(w->editor()->ansiText(), "xa\nb\r\ncy\nz");
+    EXPECT_EQ(w->bookmarksPane()->Rows(), 3);
+    EXPECT_EQ(w->bookmarksPane()->NumberMatrix(1, 2), 2);
 
-    w->DocChanged = false;
+    w->actions().saveAction->trigger();
+    ASSERT_FALSE(w->documentChanged());
     select(4, 0);
-    w->mnuEditRemove_Click();
-    EXPECT_EQ(w->txtDoc->ansiText(), "xa\nb\r\ncy\nz");
-    EXPECT_FALSE(w->DocChanged) << "nothing selected, nothing changed";
-    w->mnuTextPop[9]->trigger();
-    EXPECT_FALSE(w->DocChanged);
+    w->actions().removeLineFeedsAction->trigger();
+    EXPECT_EQ(w->editor()->ansiText(), "xa\nb\r\ncy\nz");
+    EXPECT_FALSE(w->documentChanged()) << "nothing selected, nothing changed";
+    runFromTextMenu("&Remove Line Feed From Selection");
+    EXPECT_FALSE(w->documentChanged());
 }
 
 }  // namespace
@@ -181,9 +195,7 @@ TEST_F(ClipboardTest, CharactersADocumentCannotHoldGoInAsOneQuestionMarkEach) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        w->Loading = true;
-        w->txtDoc->setAnsiText(kText);
-        w->Loading = false;
+        showText(kText);
         select(5, 0);
         if (c.replaced == 1)
             prompts.expect(ScriptedPrompts::Message)
@@ -194,14 +206,14 @@ TEST_F(ClipboardTest, CharactersADocumentCannotHoldGoInAsOneQuestionMarkEach) {
                              .arg(c.replaced));
         if (c.typed) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.entered);
-            QApplication::sendEvent(w->txtDoc, &press);
+            QApplication::sendEvent(w->editor(), &press);
         } else {
             QApplication::clipboard()->setText(c.entered);
-            w->txtDoc->paste();
+            w->editor()->paste();
         }
-        EXPECT_EQ(w->txtDoc->ansiText(), c.result);
+        EXPECT_EQ(w->editor()->ansiText(), c.result);
         EXPECT_FALSE(ansitext::holdsForeignCharacters(
-            w->txtDoc->toPlainText().remove(QChar(ansitext::kCarriageReturnMark))))
+            w->editor()->toPlainText().remove(QChar(ansitext::kCarriageReturnMark))))
             << "the editor shows what is stored";
         EXPECT_EQ(prompts.pending(), 0u);
     }

@@ -53,8 +53,8 @@ protected:
     // "name|path" for each row of the documents list.
     QStringList listed() const {
         QStringList rows;
-        for (int r = 1; r < w->grdFiles->Rows(); ++r)
-            rows << w->grdFiles->TextMatrix(r, 1) + "|" + w->grdFiles->TextMatrix(r, 2);
+        for (int r = 1; r < w->documentsList()->Rows(); ++r)
+            rows << w->documentsList()->TextMatrix(r, 1) + "|" + w->documentsList()->TextMatrix(r, 2);
         return rows;
     }
 
@@ -103,15 +103,15 @@ TEST_F(DesktopTest, FilesFromOutsideOpenAsTheOpenDialogWouldOpenThem) {
             const std::size_t before = prompts.shown().size();
             if (way == OpenDialog) prompts.expect(ScriptedPrompts::Open).givingFiles(files);
             if (c.message) prompts.expect(ScriptedPrompts::Message).containing(c.message);
-            if (way == OpenDialog) w->mnuFileOpen_Click();
+            if (way == OpenDialog) w->actions().openAction->trigger();
             if (way == CommandLine) w->openDocuments(files);
             if (way == Drop) {
-                EXPECT_EQ(dropFiles(w->grdFiles, files), Qt::CopyAction);
+                EXPECT_EQ(dropFiles(w->documentsList(), files), Qt::CopyAction);
             }
             EXPECT_EQ(prompts.pending(), 0u);
             const auto messages = std::count_if(prompts.shown().begin() + before, prompts.shown().end(),
                                                 [](const auto& s) { return s.kind == ScriptedPrompts::Message; });
-            results[way] = listed() << w->CurrFile << QString::number(messages);
+            results[way] = listed() << w->shownFile() << QString::number(messages);
         }
         EXPECT_EQ(results[CommandLine], results[OpenDialog]) << c.what;
         EXPECT_EQ(results[Drop], results[OpenDialog]) << c.what;
@@ -126,24 +126,24 @@ TEST_F(DesktopTest, ARelativeNameOnTheCommandLineCountsFromTheCurrentFolder) {
     w->openDocuments({"./a.pdb", "a.pdb"});
     QDir::setCurrent(previous);
     EXPECT_EQ(listed(), QStringList{"Alpha|" + path});
-    EXPECT_EQ(w->CurrFile, path);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+    EXPECT_EQ(w->shownFile(), path);
+    EXPECT_EQ(w->editor()->ansiText(), "alpha");
 }
 
 TEST_F(DesktopTest, ADocumentDroppedOnTheTextOpensAndLeavesTheTextAlone) {
     open({write("a", {"Alpha", "alpha", {}, {}})});
     const QString beta = write("b", {"Beta", "beta", {}, {}});
-    EXPECT_EQ(dropFiles(w->txtDoc->viewport(), {beta}), Qt::CopyAction);
+    EXPECT_EQ(dropFiles(w->editor()->viewport(), {beta}), Qt::CopyAction);
     EXPECT_EQ(listed(), QStringList({"Alpha|" + file("a.pdb"), "Beta|" + beta}));
-    EXPECT_EQ(w->CurrFile, file("a.pdb"));
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
-    EXPECT_FALSE(w->DocChanged);
+    EXPECT_EQ(w->shownFile(), file("a.pdb"));
+    EXPECT_EQ(w->editor()->ansiText(), "alpha");
+    EXPECT_FALSE(w->documentChanged());
 }
 
 TEST_F(DesktopTest, ADragThatCanOnlyMoveTheFilesIsRefused) {
     const QString alpha = write("a", {"Alpha", "alpha", {}, {}});
-    EXPECT_EQ(dropFiles(w->grdFiles, {alpha}, Qt::MoveAction), Qt::IgnoreAction);
-    EXPECT_EQ(w->grdFiles->Rows(), 1);
+    EXPECT_EQ(dropFiles(w->documentsList(), {alpha}, Qt::MoveAction), Qt::IgnoreAction);
+    EXPECT_EQ(w->documentsList()->Rows(), 1);
     EXPECT_TRUE(QFile::exists(alpha));
 }
 
@@ -160,10 +160,10 @@ TEST_F(DesktopTest, DroppedTextFilesStartLoadFileWithTheTextFileBoxFilled) {
     };
     prompts.expect(ScriptedPrompts::Modal).exactly("Load File").running(cancel);
     prompts.expect(ScriptedPrompts::Modal).exactly("Load File").running(cancel);
-    EXPECT_EQ(dropFiles(w->txtDoc->viewport(), {file("one.txt"), alpha, file("TWO.TXT")}), Qt::CopyAction);
+    EXPECT_EQ(dropFiles(w->editor()->viewport(), {file("one.txt"), alpha, file("TWO.TXT")}), Qt::CopyAction);
     EXPECT_EQ(boxes, QStringList({file("one.txt"), file("TWO.TXT")}));
     EXPECT_EQ(listed(), QStringList{"Alpha|" + alpha}) << "the document opens first";
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+    EXPECT_EQ(w->editor()->ansiText(), "alpha");
 }
 
 // Each caption's access key: the letter after its single "&".
@@ -184,9 +184,10 @@ QChar accessKey(const QAction* action) {
 
 TEST_F(DesktopTest, EveryMenuEntryHasItsOwnAccessKey) {
     for (int k = 0; k < 6; ++k) SaveSetting("Recent Files", QStringLiteral("File %1").arg(k), file(QString("b&%1.pdb").arg(k)));
-    w->ShowRecentFiles();
-    const QList<QMenu*> menus = {w->mnuFile, w->mnuEdit, w->mnuBookmark, w->mnuLink, w->mnuHelp, w->mnuPopFileTop,
-                                 w->mnuTextPopup};
+    showNewWindow();  // the recent files are listed as the window starts
+    QList<QMenu*> menus;
+    for (const char* title : {"&File", "&Edit", "&Bookmark", "&Link", "&Help"}) menus << menuBarMenu(*w, title);
+    menus << contextMenuTitled(*w, "PopFile") << contextMenuTitled(*w, "TextPop");
     QList<QAction*> bar;
     for (QMenu* menu : menus.mid(0, 5)) bar << menu->menuAction();
     QList<QList<QAction*>> groups{bar};
@@ -201,33 +202,35 @@ TEST_F(DesktopTest, EveryMenuEntryHasItsOwnAccessKey) {
                                                  << action->text().toStdString();
         }
     }
-    EXPECT_EQ(w->mnuFileRecent[1]->text(), "&2 " + file("b&&1.pdb"));
-    EXPECT_EQ(w->mnuEditCopy->text(), "C&opy\tCtrl+C");
-    EXPECT_EQ(w->mnuEditRemove->text(), "Remove &Line Feed From Selection");
+    EXPECT_EQ(w->actions().recentFileActions[1]->text(), "&2 " + file("b&&1.pdb"));
+    EXPECT_EQ(w->actions().copyAction->text(), "C&opy");
+    EXPECT_EQ(w->actions().copyAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(w->actions().removeLineFeedsAction->text(), "Remove &Line Feed From Selection");
 }
 
 TEST_F(DesktopTest, AccessKeysRunTheirEntries) {
+    // Bravo, opened before, is the second recent file once Alpha is open.
+    SaveSetting("Recent Files", "File 0", write("b", {"Bravo", "bravo", {}, {}}));
+    showNewWindow();
     open({write("a", {"Alpha", "alpha beta", {}, {}})});
-    SaveSetting("Recent Files", "File 1", file("a.pdb"));
-    w->ShowRecentFiles();
     struct Case {
         Qt::Key menu;
         Qt::Key entry;
         QAction* action;
     };
     const Case cases[] = {
-        {Qt::Key_F, Qt::Key_O, w->mnuFileOpen},    {Qt::Key_F, Qt::Key_2, w->mnuFileRecent[1]},
-        {Qt::Key_E, Qt::Key_O, w->mnuEditCopy},    {Qt::Key_E, Qt::Key_L, w->mnuEditRemove},
-        {Qt::Key_B, Qt::Key_M, w->mnuBookmarkSelNew}, {Qt::Key_H, Qt::Key_A, w->mnuHelpAbout},
+        {Qt::Key_F, Qt::Key_O, w->actions().openAction},    {Qt::Key_F, Qt::Key_2, w->actions().recentFileActions[1]},
+        {Qt::Key_E, Qt::Key_O, w->actions().copyAction},    {Qt::Key_E, Qt::Key_L, w->actions().removeLineFeedsAction},
+        {Qt::Key_B, Qt::Key_M, w->actions().bookmarkFromSelectionAction}, {Qt::Key_H, Qt::Key_A, w->actions().aboutAction},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action->text().toStdString());
-        if (c.action == w->mnuFileOpen) prompts.expect(ScriptedPrompts::Open);
-        if (c.action == w->mnuHelpAbout) prompts.expect(ScriptedPrompts::Modal).exactly("About - Quillet");
+        if (c.action == w->actions().openAction) prompts.expect(ScriptedPrompts::Open);
+        if (c.action == w->actions().aboutAction) prompts.expect(ScriptedPrompts::Modal).exactly("About - Quillet");
         QSignalSpy triggered(c.action, &QAction::triggered);
-        w->txtDoc->setFocus();
-        w->txtDoc->setSelStart(0);
-        w->txtDoc->setSelLength(5);
+        w->editor()->setFocus();
+        w->editor()->setSelStart(0);
+        w->editor()->setSelLength(5);
         QTest::keyClick(w.get(), c.menu, Qt::AltModifier);
         QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
@@ -246,21 +249,21 @@ TEST_F(DesktopTest, CtrlNCtrlOAndCtrlSRunNewOpenAndSave) {
     const QString alpha = write("a", {"Alpha", "alpha", {}, {}});
     prompts.expect(ScriptedPrompts::Open).givingFiles({alpha});
     QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(w->CurrFile, alpha);
+    ASSERT_EQ(w->shownFile(), alpha);
 
     // Ctrl+S from the name being edited in place stores the name first.
-    w->grdFiles->setCol(1);
-    w->grdFiles_Click();
-    ASSERT_FALSE(w->txtEditDoc->isHidden());
-    w->txtEditDoc->setText("Renamed");
+    clickCell(w->documentsList(), 1, 1);
+    QLineEdit* name = documentNameEditor(*w);
+    ASSERT_FALSE(name->isHidden());
+    name->setText("Renamed");
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::No);
-    QTest::keyClick(w->txtEditDoc, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(readBack(alpha).name, "Renamed");
-    EXPECT_FALSE(w->DocChanged);
+    EXPECT_FALSE(w->documentChanged());
 
-    QTest::keyClick(w->txtDoc, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(w->editor(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(listed(), QStringList({"Renamed|" + alpha, "New Document|"}));
-    EXPECT_TRUE(w->txtDoc->ansiText().empty()) << "the key typed nothing";
+    EXPECT_TRUE(w->editor()->ansiText().empty()) << "the key typed nothing";
     EXPECT_EQ(prompts.pending(), 0u);
 }
 

@@ -36,9 +36,8 @@ protected:
 
     // A click on a row of the documents list, on its name cell or elsewhere.
     void clickRow(int row, int col = 0) {
-        w->grdFiles->setRow(row);
-        w->grdFiles->setCol(col);
-        w->grdFiles_Click();
+        w->documentsList()->scrollToItem(w->documentsList()->item(row - 1, col));
+        clickCell(w->documentsList(), row, col);
     }
 
     // Opens Alpha and Beta, whose one link points into Alpha; their paths.
@@ -52,23 +51,23 @@ protected:
     // Types `name` into the name cell of `row`, as a click on that cell opens it.
     void renameInPlace(int row, const QString& name) {
         clickRow(row, 1);
-        w->txtEditDoc->setText(name);
+        documentNameEditor(*w)->setText(name);
     }
 
     void type(const std::string& text) {
-        w->txtDoc->setSelStart(w->txtDoc->textLength());
-        w->txtDoc->setSelAnsiText(text);
+        w->editor()->setSelStart(w->editor()->textLength());
+        w->editor()->setSelAnsiText(text);
     }
 
     // Save as the File menu runs it: opening the menu commits a name being edited.
-    void saveFromMenu(int index) {
-        w->mnuFile_Click();
-        w->mnuFileSave[index]->trigger();
+    void saveFromMenu(bool saveAs) {
+        openAndClose(menuBarMenu(*w, "&File"));
+        (saveAs ? w->actions().saveAsAction : w->actions().saveAction)->trigger();
     }
 
     int rowOf(const QString& name, int col = 1) const {
-        for (int r = 1; r < w->grdFiles->Rows(); ++r)
-            if (w->grdFiles->TextMatrix(r, col) == name) return r;
+        for (int r = 1; r < w->documentsList()->Rows(); ++r)
+            if (w->documentsList()->TextMatrix(r, col) == name) return r;
         return 0;
     }
 
@@ -92,21 +91,21 @@ TEST_F(DocumentsTest, OpeningListsInNameOrderAndShowsTheFirst) {
     const QString a = write("a", {"Alpha", "alpha text", {}, {}});
     prompts.expect(ScriptedPrompts::Open).givingFiles({b, a, file("missing.pdb")});
     prompts.expect(ScriptedPrompts::Message).containing("missing.pdb\": it does not exist.");
-    w->mnuFileOpen_Click();
-    ASSERT_EQ(w->grdFiles->Rows(), 3);
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Alpha");
-    EXPECT_EQ(w->CurrFile, a);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha text");
-    EXPECT_TRUE(w->grdFiles->hasMarker(1));
-    EXPECT_TRUE(w->toolbarButton("save")->isEnabled());
+    w->actions().openAction->trigger();
+    ASSERT_EQ(w->documentsList()->Rows(), 3);
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Alpha");
+    EXPECT_EQ(w->shownFile(), a);
+    EXPECT_EQ(w->editor()->ansiText(), "alpha text");
+    EXPECT_TRUE(w->documentsList()->hasMarker(1));
+    EXPECT_TRUE(toolbarButton(*w, w->actions().saveAction)->isEnabled());
     EXPECT_EQ(GetSetting("Recent Files", "File 0"), a);
 
     // A second open with a document shown only adds rows.
     const QString c = write("c", {"Aardvark", "c", {}, {}});
     open({c, b});
-    EXPECT_EQ(w->grdFiles->Rows(), 4);
-    EXPECT_EQ(w->CurrFile, a);
-    EXPECT_EQ(w->grdFiles->Row(), rowOf("Alpha"));
+    EXPECT_EQ(w->documentsList()->Rows(), 4);
+    EXPECT_EQ(w->shownFile(), a);
+    EXPECT_EQ(w->documentsList()->Row(), rowOf("Alpha"));
 }
 
 TEST_F(DocumentsTest, SwitchingAsksAboutChanges) {
@@ -114,46 +113,46 @@ TEST_F(DocumentsTest, SwitchingAsksAboutChanges) {
     const QString b = write("b", {"Beta", "beta", {}, {}});
     open({a, b});
     type(" edited");
-    ASSERT_TRUE(w->DocChanged);
+    ASSERT_TRUE(w->documentChanged());
 
     prompts.expect(ScriptedPrompts::Message).exactly("Save changes to \"Alpha\"?").answering(Prompts::Answer::Cancel);
     clickRow(2);
-    EXPECT_EQ(w->CurrFile, a);
-    EXPECT_EQ(w->grdFiles->Row(), 1);
-    EXPECT_TRUE(w->grdFiles->hasMarker(1));
-    EXPECT_FALSE(w->grdFiles->hasMarker(2));
+    EXPECT_EQ(w->shownFile(), a);
+    EXPECT_EQ(w->documentsList()->Row(), 1);
+    EXPECT_TRUE(w->documentsList()->hasMarker(1));
+    EXPECT_FALSE(w->documentsList()->hasMarker(2));
 
     prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
     clickRow(2);
-    EXPECT_EQ(w->CurrFile, b);
+    EXPECT_EQ(w->shownFile(), b);
     EXPECT_EQ(readBack(a).text, "alpha edited");
-    EXPECT_FALSE(w->DocChanged);
+    EXPECT_FALSE(w->documentChanged());
 
     type("!");
     prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::No);
     clickRow(1);
-    EXPECT_EQ(w->CurrFile, a);
+    EXPECT_EQ(w->shownFile(), a);
     EXPECT_EQ(readBack(b).text, "beta");
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha edited");
+    EXPECT_EQ(w->editor()->ansiText(), "alpha edited");
 }
 
 TEST_F(DocumentsTest, YesThatDoesNotSaveKeepsTheDocument) {
     const QString a = write("a", {"Alpha", "alpha", {}, {}});
     open({a});
-    w->mnuFileNew_Click();
+    w->actions().newAction->trigger();
     type("precious words");
     // Yes, then the Save As dialog is cancelled: nothing is written, nothing switches.
     prompts.expect(ScriptedPrompts::Message).containing("New Document").answering(Prompts::Answer::Yes);
     prompts.expect(ScriptedPrompts::Save).giving(QString());
     clickRow(rowOf("Alpha"));
-    EXPECT_TRUE(w->CurrFile.isEmpty());
-    EXPECT_EQ(w->txtDoc->ansiText(), "precious words");
-    EXPECT_TRUE(w->DocChanged);
-    EXPECT_EQ(w->grdFiles->Row(), rowOf("New Document"));
+    EXPECT_TRUE(w->shownFile().isEmpty());
+    EXPECT_EQ(w->editor()->ansiText(), "precious words");
+    EXPECT_TRUE(w->documentChanged());
+    EXPECT_EQ(w->documentsList()->Row(), rowOf("New Document"));
 
     prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
     prompts.expect(ScriptedPrompts::Save).giving(QString());
-    w->mnuFileExit_Click();
+    w->actions().exitAction->trigger();
     EXPECT_TRUE(w->isVisible());
 }
 
@@ -163,63 +162,63 @@ TEST_F(DocumentsTest, AFailedSaveLeavesTheDocumentChanged) {
     type(" more");
     QFile::setPermissions(a, QFile::ReadOwner);
     prompts.expect(ScriptedPrompts::Message).containing("Error Number: \t54");
-    w->mnuFileSave_Click(0);
-    EXPECT_TRUE(w->DocChanged);
+    w->actions().saveAction->trigger();
+    EXPECT_TRUE(w->documentChanged());
     EXPECT_EQ(readBack(a).text, "alpha");
 
     prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
     prompts.expect(ScriptedPrompts::Message).containing("Error Number: \t54");
-    w->mnuFileClose_Click();
-    EXPECT_EQ(w->grdFiles->Rows(), 2);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha more");
+    w->actions().closeAction->trigger();
+    EXPECT_EQ(w->documentsList()->Rows(), 2);
+    EXPECT_EQ(w->editor()->ansiText(), "alpha more");
 }
 
 TEST_F(DocumentsTest, NewDocumentsAreSavedAsAndNeverRecent) {
-    w->mnuFileNew_Click();
-    ASSERT_EQ(w->grdFiles->Rows(), 2);
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "New Document");
-    EXPECT_TRUE(w->txtDoc->isEnabled());
-    w->mnuFileNew_Click();  // one new document at a time
-    EXPECT_EQ(w->grdFiles->Rows(), 2);
+    w->actions().newAction->trigger();
+    ASSERT_EQ(w->documentsList()->Rows(), 2);
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "New Document");
+    EXPECT_TRUE(w->editor()->isEnabled());
+    w->actions().newAction->trigger();  // one new document at a time
+    EXPECT_EQ(w->documentsList()->Rows(), 2);
     type("fresh");
     const QString path = file("fresh.pdb");
     prompts.expect(ScriptedPrompts::Save).giving(path);
-    w->mnuFileSave_Click(0);
+    w->actions().saveAction->trigger();
     EXPECT_EQ(prompts.shown().back().fileDialog.title, "Save Document As...");
     EXPECT_EQ(prompts.shown().back().fileDialog.initialPath, QString());
     EXPECT_EQ(readBack(path).text, "fresh");
     EXPECT_EQ(readBack(path).name, "New Document");
-    EXPECT_EQ(w->CurrFile, path);
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 2), path);
+    EXPECT_EQ(w->shownFile(), path);
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 2), path);
     EXPECT_TRUE(GetSetting("Recent Files", "File 0").isEmpty());
 
     // Save As on the same path asks before overwriting.
     prompts.expect(ScriptedPrompts::Save).giving(path);
     prompts.expect(ScriptedPrompts::Message).exactly("Are you sure you want to overwrite this file?")
         .answering(Prompts::Answer::No);
-    w->mnuFileSave_Click(1);
+    w->actions().saveAsAction->trigger();
 }
 
 // A new document that holds nothing, even after an edit undone by hand, is left without the
 // save question.
 TEST_F(DocumentsTest, AnEmptyNewDocumentHasNothingToSave) {
-    w->mnuFileNew_Click();
+    w->actions().newAction->trigger();
     type("x");
-    sendKey(w->txtDoc, Qt::Key_Backspace);
-    ASSERT_TRUE(w->DocChanged);
+    sendKey(w->editor(), Qt::Key_Backspace);
+    ASSERT_TRUE(w->documentChanged());
     open({write("other", {"Other", "other text", {}, {}})});
     EXPECT_EQ(prompts.shown().size(), 1u);  // the Open dialog alone
-    EXPECT_EQ(w->grdFiles->Rows(), 3);
+    EXPECT_EQ(w->documentsList()->Rows(), 3);
 }
 
 TEST_F(DocumentsTest, AnEmptyNameCannotBeSaved) {
     open({write("a", {"Alpha", "alpha", {}, {}})});
     clickRow(1, 1);
-    ASSERT_FALSE(w->txtEditDoc->isHidden());
-    EXPECT_FALSE(w->DocChanged);
-    w->txtEditDoc->clear();
+    ASSERT_FALSE(documentNameEditor(*w)->isHidden());
+    EXPECT_FALSE(w->documentChanged());
+    documentNameEditor(*w)->clear();
     prompts.expect(ScriptedPrompts::Message).exactly("The document must have a caption.");
-    saveFromMenu(0);
+    saveFromMenu(false);
     EXPECT_EQ(readBack(file("a.pdb")).name, "Alpha");
 }
 
@@ -229,14 +228,14 @@ TEST_F(DocumentsTest, RenamingRewritesLinksInOtherOpenDocuments) {
     open({a, b});
     renameInPlace(1, "Omega");
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
-    saveFromMenu(0);
+    saveFromMenu(false);
     EXPECT_EQ(readBack(a).name, "Omega");
     EXPECT_EQ(readBack(a).links[0].targetDocument, "Omega");
     EXPECT_EQ(readBack(b).links[0].targetDocument, "Omega");
     EXPECT_EQ(readBack(b).links[1].targetDocument, "Gamma");
-    EXPECT_EQ(w->CurrDocName, "Omega");
+    EXPECT_EQ(w->shownDocumentName(), "Omega");
     const size_t shown = prompts.shown().size();
-    saveFromMenu(0);  // no second question
+    saveFromMenu(false);  // no second question
     EXPECT_EQ(prompts.shown().size(), shown);
 }
 
@@ -250,11 +249,11 @@ TEST_F(DocumentsTest, RenamingLinksIsAllOrNoneAndAFailureIsReported) {
     const pdb::Document aBefore = readBack(a), bBefore = readBack(b);
     open({a, b, c});
     clickRow(3, 1);
-    ASSERT_EQ(w->CurrFile, c);
-    w->txtEditDoc->setText("Omega");
+    ASSERT_EQ(w->shownFile(), c);
+    documentNameEditor(*w)->setText("Omega");
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
     prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentChgLinkName");
-    saveFromMenu(0);
+    saveFromMenu(false);
     const ScriptedPrompts::Shown& report = prompts.shown().back();
     EXPECT_EQ(report.title, "Error Handler");
     EXPECT_NE(report.text.indexOf(b), -1) << report.text.toStdString();
@@ -274,7 +273,7 @@ TEST_F(DocumentsTest, CancellingSaveAsLeavesOtherDocumentsAlone) {
     renameInPlace(1, "Omega");
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
     prompts.expect(ScriptedPrompts::Save).giving(QString());
-    saveFromMenu(1);
+    saveFromMenu(true);
     EXPECT_EQ(readBack(b).links[0].targetDocument, "Alpha");
     EXPECT_EQ(readBack(a).name, "Alpha");
 }
@@ -282,33 +281,40 @@ TEST_F(DocumentsTest, CancellingSaveAsLeavesOtherDocumentsAlone) {
 TEST_F(DocumentsTest, ClosingShowsTheNextOrEmptiesEverything) {
     open({write("a", {"Alpha", "alpha", {}, {}}), write("b", {"Beta", "beta", {{"M", 1}}, {}})});
     clickRow(2);
-    w->mnuFileClose_Click();
-    ASSERT_EQ(w->grdFiles->Rows(), 2);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
-    w->mnuFileClose_Click();
-    EXPECT_EQ(w->grdFiles->Rows(), 1);
-    EXPECT_EQ(w->grdBookmarks->Rows(), 1);
-    EXPECT_EQ(w->txtDoc->textLength(), 0);
-    EXPECT_FALSE(w->txtDoc->isEnabled());
-    EXPECT_FALSE(w->toolbarButton("save")->isEnabled());
+    w->actions().closeAction->trigger();
+    ASSERT_EQ(w->documentsList()->Rows(), 2);
+    EXPECT_EQ(w->editor()->ansiText(), "alpha");
+    w->actions().closeAction->trigger();
+    EXPECT_EQ(w->documentsList()->Rows(), 1);
+    EXPECT_EQ(w->bookmarksPane()->Rows(), 1);
+    EXPECT_EQ(w->editor()->textLength(), 0);
+    EXPECT_FALSE(w->editor()->isEnabled());
+    EXPECT_FALSE(toolbarButton(*w, w->actions().saveAction)->isEnabled());
 }
 
 TEST_F(DocumentsTest, CloseActsOnTheShownDocumentWhateverIsSelected) {
     open({write("a", {"Alpha", "alpha", {}, {}}), write("b", {"Beta", "beta", {}, {}})});
     type(" edited");
-    w->grdFiles->setRow(2);  // the keys move the selection without switching
+    w->documentsList()->setRow(2);  // the keys move the selection without switching
     prompts.expect(ScriptedPrompts::Message).exactly("Save changes to \"Alpha\"?").answering(Prompts::Answer::No);
-    w->mnuFileClose_Click();
-    ASSERT_EQ(w->grdFiles->Rows(), 2);
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Beta");
-    EXPECT_EQ(w->txtDoc->ansiText(), "beta");
-    EXPECT_FALSE(w->DocChanged);
+    w->actions().closeAction->trigger();
+    ASSERT_EQ(w->documentsList()->Rows(), 2);
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Beta");
+    EXPECT_EQ(w->editor()->ansiText(), "beta");
+    EXPECT_FALSE(w->documentChanged());
 }
 
 TEST_F(DocumentsTest, RecentFilesMoveAsUsed) {
     struct Case {
         QString open;
         QStringList before, after;
+    };
+    // Each name a document in the test's folder; "" no entry.
+    const auto paths = [this](const QStringList& names) {
+        QStringList all;
+        for (const QString& name : names)
+            all << (name.isEmpty() ? QString() : write(name.toLatin1().constData(), {"Doc", "text", {}, {}}));
+        return all;
     };
     const QStringList six = {"p0", "p1", "p2", "p3", "p4", "p5"};
     const Case cases[] = {
@@ -319,31 +325,32 @@ TEST_F(DocumentsTest, RecentFilesMoveAsUsed) {
         {"x", {"a", "", "", "", "", ""}, {"x", "a", "", "", "", ""}},
     };
     for (const Case& c : cases) {
-        for (int k = 0; k < 6; ++k) SaveSetting("Recent Files", QStringLiteral("File %1").arg(k), c.before[k]);
-        w->AddRecentFile(c.open);
+        const QStringList before = paths(c.before), after = paths(c.after);
+        for (int k = 0; k < 6; ++k) SaveSetting("Recent Files", QStringLiteral("File %1").arg(k), before[k]);
+        showNewWindow();
+        open(paths({c.open}));
         for (int k = 0; k < 6; ++k)
-            EXPECT_EQ(GetSetting("Recent Files", QStringLiteral("File %1").arg(k)), c.after[k])
+            EXPECT_EQ(GetSetting("Recent Files", QStringLiteral("File %1").arg(k)), after[k])
                 << c.open.toStdString() << " entry " << k;
     }
     const QStringList stored = {"e0", "e1", "", "e3", "", ""};
     for (int k = 0; k < 6; ++k) SaveSetting("Recent Files", QStringLiteral("File %1").arg(k), stored[k]);
-    w->ShowRecentFiles();
-    EXPECT_TRUE(w->mnuFileRecent[1]->isVisible());
-    EXPECT_FALSE(w->mnuFileRecent[2]->isVisible());
-    EXPECT_TRUE(w->mnuFileRecent[3]->isVisible());
+    showNewWindow();  // the window lists the recent files as it starts
+    EXPECT_TRUE(w->actions().recentFileActions[1]->isVisible());
+    EXPECT_FALSE(w->actions().recentFileActions[2]->isVisible());
+    EXPECT_TRUE(w->actions().recentFileActions[3]->isVisible());
 }
 
 TEST_F(DocumentsTest, ARecentEntryReopensASavedDocument) {
     const QString a = write("a", {"Alpha", "alpha", {}, {}});
     open({a});
     type(" saved");
-    w->mnuFileSave_Click(0);
-    w->mnuFileClose_Click();
-    w->ShowRecentFiles();
-    ASSERT_TRUE(w->mnuFileRecent[0]->isVisible());
-    w->mnuFileRecent[0]->trigger();
-    EXPECT_EQ(w->CurrFile, a);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha saved");
+    w->actions().saveAction->trigger();
+    w->actions().closeAction->trigger();
+    ASSERT_TRUE(w->actions().recentFileActions[0]->isVisible());
+    w->actions().recentFileActions[0]->trigger();
+    EXPECT_EQ(w->shownFile(), a);
+    EXPECT_EQ(w->editor()->ansiText(), "alpha saved");
 }
 
 TEST_F(DocumentsTest, AVanishedFileIsReportedAndCannotBeOverwritten) {
@@ -353,14 +360,14 @@ TEST_F(DocumentsTest, AVanishedFileIsReportedAndCannotBeOverwritten) {
     QFile::remove(b);
     prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentRead");
     clickRow(2);
-    EXPECT_EQ(w->CurrFile, b);
-    EXPECT_FALSE(w->txtDoc->isEnabled());
+    EXPECT_EQ(w->shownFile(), b);
+    EXPECT_FALSE(w->editor()->isEnabled());
     prompts.expect(ScriptedPrompts::Message).containing("could not be read");
-    w->mnuFileSave_Click(0);
+    w->actions().saveAction->trigger();
     EXPECT_FALSE(QFile::exists(b));
     clickRow(1);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
-    EXPECT_TRUE(w->txtDoc->isEnabled());
+    EXPECT_EQ(w->editor()->ansiText(), "alpha");
+    EXPECT_TRUE(w->editor()->isEnabled());
 }
 
 TEST_F(DocumentsTest, PathsThatDifferOnlyInLetterCaseAreTwoDocuments) {
@@ -368,16 +375,16 @@ TEST_F(DocumentsTest, PathsThatDifferOnlyInLetterCaseAreTwoDocuments) {
     const QString upper = write("BOOK", {"Upper", "upper text", {}, {}});
     ASSERT_EQ(readBack(lower).name, "Lower") << "the test folder must tell letter case apart";
     open({lower, upper});
-    ASSERT_EQ(w->grdFiles->Rows(), 3);
+    ASSERT_EQ(w->documentsList()->Rows(), 3);
     // Each is shown, edited and saved; a question on the way would fail the test.
     for (const QString& path : {upper, lower}) {
         SCOPED_TRACE(path.toStdString());
         clickRow(rowOf(path, 2));
-        ASSERT_EQ(w->CurrFile, path);
+        ASSERT_EQ(w->shownFile(), path);
         type(" edited");
-        w->mnuFileSave_Click(0);
-        EXPECT_FALSE(w->DocChanged);
-        EXPECT_EQ(w->grdFiles->TextMatrix(rowOf(path, 2), 2), path);
+        w->actions().saveAction->trigger();
+        EXPECT_FALSE(w->documentChanged());
+        EXPECT_EQ(w->documentsList()->TextMatrix(rowOf(path, 2), 2), path);
         EXPECT_EQ(GetSetting("Recent Files", "File 0"), path);
     }
     EXPECT_EQ(readBack(lower).name, "Lower");
@@ -386,43 +393,43 @@ TEST_F(DocumentsTest, PathsThatDifferOnlyInLetterCaseAreTwoDocuments) {
     EXPECT_EQ(readBack(upper).text, "upper text edited");
     EXPECT_EQ(GetSetting("Recent Files", "File 1"), upper);
 
-    w->mnuFileClose_Click();
-    ASSERT_EQ(w->grdFiles->Rows(), 2);
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 2), upper);
-    EXPECT_EQ(w->CurrFile, upper);
+    w->actions().closeAction->trigger();
+    ASSERT_EQ(w->documentsList()->Rows(), 2);
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 2), upper);
+    EXPECT_EQ(w->shownFile(), upper);
 }
 
 TEST_F(DocumentsTest, AFileThatCouldNotBeReadIsNotReadAgainByLaterOpens) {
     const QString bad = writeUnreadable("m", "Middle");
     prompts.expect(ScriptedPrompts::Open).givingFiles({bad});
     prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentRead");
-    w->mnuFileOpen_Click();
-    ASSERT_EQ(w->CurrFile, bad);
+    w->actions().openAction->trigger();
+    ASSERT_EQ(w->shownFile(), bad);
     // Documents listed after it and before it: the failed one stays the one shown.
     const QString z = write("z", {"Zulu", "zulu", {}, {}});
     const QString a = write("a", {"Alpha", "alpha", {}, {}});
     open({z});
     open({a});
     EXPECT_EQ(messagesShown(), 1);
-    EXPECT_EQ(w->grdFiles->Rows(), 4);
-    EXPECT_EQ(w->CurrFile, bad);
-    EXPECT_EQ(w->grdFiles->Row(), rowOf("Middle"));
-    EXPECT_FALSE(w->txtDoc->isEnabled());
+    EXPECT_EQ(w->documentsList()->Rows(), 4);
+    EXPECT_EQ(w->shownFile(), bad);
+    EXPECT_EQ(w->documentsList()->Row(), rowOf("Middle"));
+    EXPECT_FALSE(w->editor()->isEnabled());
 
     // Closing another document shows row 1 by a new read, with a new report; closed as the
     // last document, it leaves an empty workspace in which the next Open shows one again.
     for (const char* name : {"Alpha", "Zulu"}) {
         clickRow(rowOf(name));
         prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentRead");
-        w->mnuFileClose_Click();
+        w->actions().closeAction->trigger();
     }
-    ASSERT_EQ(w->grdFiles->Rows(), 2);
-    EXPECT_EQ(w->CurrFile, bad);
-    w->mnuFileClose_Click();
-    ASSERT_EQ(w->grdFiles->Rows(), 1);
+    ASSERT_EQ(w->documentsList()->Rows(), 2);
+    EXPECT_EQ(w->shownFile(), bad);
+    w->actions().closeAction->trigger();
+    ASSERT_EQ(w->documentsList()->Rows(), 1);
     open({a});
-    EXPECT_EQ(w->CurrFile, a);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+    EXPECT_EQ(w->shownFile(), a);
+    EXPECT_EQ(w->editor()->ansiText(), "alpha");
 }
 
 // No to the save question drops a name edited in place with the other changes, so that a
@@ -432,14 +439,14 @@ TEST_F(DocumentsTest, NoDropsANameEditedInPlace) {
     renameInPlace(1, "Omega");
     prompts.expect(ScriptedPrompts::Message).exactly("Save changes to \"Omega\"?").answering(Prompts::Answer::No);
     clickRow(2);
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Alpha");
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Alpha");
     clickRow(1);
-    EXPECT_EQ(w->CurrDocName, "Alpha");
-    EXPECT_FALSE(w->DocChanged);
+    EXPECT_EQ(w->shownDocumentName(), "Alpha");
+    EXPECT_FALSE(w->documentChanged());
 
     renameInPlace(1, "Omega");
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
-    saveFromMenu(0);
+    saveFromMenu(false);
     EXPECT_EQ(readBack(a).name, "Omega");
     EXPECT_EQ(readBack(b).links[0].targetDocument, "Omega");
 }
@@ -448,32 +455,32 @@ TEST_F(DocumentsTest, ANameEditedInPlaceFitsTheFile) {
     const QString a = write("a", {"Alpha", "alpha", {}, {}});
     open({a});
     clickRow(1, 1);
-    ASSERT_FALSE(w->txtEditDoc->isHidden());
-    w->txtEditDoc->selectAll();
-    QTest::keyClicks(w->txtEditDoc, QString(40, 'n'));
+    ASSERT_FALSE(documentNameEditor(*w)->isHidden());
+    documentNameEditor(*w)->selectAll();
+    QTest::keyClicks(documentNameEditor(*w), QString(40, 'n'));
     prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::No);
-    saveFromMenu(0);
+    saveFromMenu(false);
     EXPECT_EQ(readBack(a).name, std::string(31, 'n'));
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), QString(31, 'n'));
-    EXPECT_EQ(w->CurrDocName, QString(31, 'n'));
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), QString(31, 'n'));
+    EXPECT_EQ(w->shownDocumentName(), QString(31, 'n'));
 }
 
 TEST_F(DocumentsTest, AnInputMethodChangesTheDocumentOnlyByWhatItCommits) {
     open({write("a", {"Alpha", "alpha", {}, {}})});
-    w->txtDoc->setSelStart(2);
+    w->editor()->setSelStart(2);
     QInputMethodEvent preedit("n", {});
-    QApplication::sendEvent(w->txtDoc, &preedit);
+    QApplication::sendEvent(w->editor(), &preedit);
     QInputMethodEvent cancel;
-    QApplication::sendEvent(w->txtDoc, &cancel);
-    EXPECT_FALSE(w->DocChanged);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alpha");
+    QApplication::sendEvent(w->editor(), &cancel);
+    EXPECT_FALSE(w->documentChanged());
+    EXPECT_EQ(w->editor()->ansiText(), "alpha");
 
-    QApplication::sendEvent(w->txtDoc, &preedit);
+    QApplication::sendEvent(w->editor(), &preedit);
     QInputMethodEvent commit;
     commit.setCommitString("n");
-    QApplication::sendEvent(w->txtDoc, &commit);
-    EXPECT_TRUE(w->DocChanged);
-    EXPECT_EQ(w->txtDoc->ansiText(), "alnpha");
+    QApplication::sendEvent(w->editor(), &commit);
+    EXPECT_TRUE(w->documentChanged());
+    EXPECT_EQ(w->editor()->ansiText(), "alnpha");
 }
 
 // Fills the Load File dialog and presses OK.
@@ -505,20 +512,20 @@ TEST_F(DocumentsTest, LoadFileCutsATextAndOpensEveryPart) {
     QDir().mkpath(file("parts"));
 
     prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("book.txt"), file("parts") + "/", "Book", "40K"));
-    w->mnuFileLoad_Click();
-    const int parts = w->grdFiles->Rows() - 1;
+    w->actions().loadFileAction->trigger();
+    const int parts = w->documentsList()->Rows() - 1;
     ASSERT_GT(parts, 1);
     std::string joined;
     for (int r = 1; r <= parts; ++r) {
-        const QString path = w->grdFiles->TextMatrix(r, 2);
+        const QString path = w->documentsList()->TextMatrix(r, 2);
         EXPECT_LE(QFileInfo(path).size(), 40 * 1024) << path.toStdString();
-        EXPECT_EQ(w->grdFiles->TextMatrix(r, 1), "Book " + QString(QChar('A' + r - 1)));
+        EXPECT_EQ(w->documentsList()->TextMatrix(r, 1), "Book " + QString(QChar('A' + r - 1)));
         joined += readBack(path).text;
     }
     EXPECT_EQ(joined, text.toStdString());
-    EXPECT_EQ(w->grdFiles->Row(), 1);
-    EXPECT_EQ(w->CurrFile, w->grdFiles->TextMatrix(1, 2));
-    EXPECT_FALSE(w->Loading);
+    EXPECT_EQ(w->documentsList()->Row(), 1);
+    EXPECT_EQ(w->shownFile(), w->documentsList()->TextMatrix(1, 2));
+    expectEditsMoveMarks(*w, prompts);
     EXPECT_EQ(GetSetting("LoadFile", "Document"), "Book");
     EXPECT_EQ(GetSetting("LoadFile", "Max Size"), "4");
 }
@@ -546,10 +553,10 @@ TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
         ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(stale).toStdString(), {"Stale", "old", {}, {}}).ok());
 
         prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("long.txt"), dir, name, "5K"));
-        w->mnuFileLoad_Click();
+        w->actions().loadFileAction->trigger();
         QStringList listed;
-        for (int r = 1; r < w->grdFiles->Rows(); ++r)
-            if (w->grdFiles->TextMatrix(r, 2).startsWith(dir)) listed << w->grdFiles->TextMatrix(r, 2);
+        for (int r = 1; r < w->documentsList()->Rows(); ++r)
+            if (w->documentsList()->TextMatrix(r, 2).startsWith(dir)) listed << w->documentsList()->TextMatrix(r, 2);
 
         // The same cut again writes the same files and says which.
         const auto cut = pdb::splitTextFile(QFile::encodeName(file("long.txt")).toStdString(),
@@ -586,7 +593,7 @@ TEST_F(DocumentsTest, LoadFileCancelledAfterTheFirstDocumentKeepsAndListsIt) {
 
     prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("three.txt"), dir, "Tale", "5K"));
     prompts.cancelProgressAfter(4);  // three parts made, the first written
-    w->mnuFileLoad_Click();
+    w->actions().loadFileAction->trigger();
 
     ASSERT_FALSE(prompts.progresses().empty());
     const ScriptedPrompts::ProgressShown& load = prompts.progresses().front();
@@ -594,10 +601,10 @@ TEST_F(DocumentsTest, LoadFileCancelledAfterTheFirstDocumentKeepsAndListsIt) {
     EXPECT_TRUE(load.label.contains("three.txt")) << load.label.toStdString();
     EXPECT_EQ(load.values, (std::vector<int>{166, 333, 500, 666})) << "steps of making and writing the parts";
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"Tale A.pdb"});
-    ASSERT_EQ(w->grdFiles->Rows(), 2);
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Tale A");
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 2), dir + "Tale A.pdb");
-    EXPECT_EQ(w->txtDoc->ansiText(), text.left(4096).toStdString());
+    ASSERT_EQ(w->documentsList()->Rows(), 2);
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Tale A");
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 2), dir + "Tale A.pdb");
+    EXPECT_EQ(w->editor()->ansiText(), text.left(4096).toStdString());
     EXPECT_EQ(prompts.progresses().back().label, "Reading Tale A.pdb...");
     EXPECT_FALSE(prompts.progresses().back().cancellable);
     EXPECT_EQ(prompts.progresses().back().values.back(), prompts.progresses().back().steps);
@@ -620,12 +627,12 @@ TEST_F(DocumentsTest, LoadFileWithAMissingTextReportsAndLosesNothing) {
         QFile::remove(file("Error.log"));
         prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(c.textFile, file(""), "X", "5K"));
         prompts.expect(ScriptedPrompts::Message).exactly(c.message);
-        w->mnuFileLoad_Click();
+        w->actions().loadFileAction->trigger();
         EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Exclamation);
         EXPECT_EQ(prompts.shown().back().title, "Quillet");
-        EXPECT_EQ(w->grdFiles->Rows(), 2);
-        EXPECT_EQ(w->txtDoc->ansiText(), "alpha typed");
-        EXPECT_TRUE(w->DocChanged);
+        EXPECT_EQ(w->documentsList()->Rows(), 2);
+        EXPECT_EQ(w->editor()->ansiText(), "alpha typed");
+        EXPECT_TRUE(w->documentChanged());
         QFile log(file("Error.log"));
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         EXPECT_TRUE(log.readAll().contains("cRuroRAR.DocumentLoad"));
@@ -669,14 +676,14 @@ TEST_F(DocumentsTest, LoadFileReadsTheTextInTheChosenEncoding) {
         if (c.told)
             prompts.expect(ScriptedPrompts::Message)
                 .exactly("2 characters could not be stored in the document and were replaced by \"?\".");
-        w->mnuFileLoad_Click();
+        w->actions().loadFileAction->trigger();
         EXPECT_EQ(prompts.pending(), 0u);
-        ASSERT_EQ(w->grdFiles->Rows(), 2);
-        EXPECT_EQ(w->CurrFile, dir + "Book A.pdb");
-        EXPECT_TRUE(w->txtDoc->ansiText() == c.text);
+        ASSERT_EQ(w->documentsList()->Rows(), 2);
+        EXPECT_EQ(w->shownFile(), dir + "Book A.pdb");
+        EXPECT_TRUE(w->editor()->ansiText() == c.text);
         if (c.told) {
             EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Exclamation);
-            EXPECT_EQ(w->txtDoc->toPlainText().left(6), QString::fromUtf8("\xE2\x80\x9C" "Caf\xC3\xA9\xE2\x80\x9D"));
+            EXPECT_EQ(w->editor()->toPlainText().left(6), QString::fromUtf8("\xE2\x80\x9C" "Caf\xC3\xA9\xE2\x80\x9D"));
         }
         remembered = c.encoding;
         EXPECT_EQ(GetSetting("LoadFile", "Encoding"), remembered);
@@ -684,28 +691,28 @@ TEST_F(DocumentsTest, LoadFileReadsTheTextInTheChosenEncoding) {
 }
 
 TEST_F(DocumentsTest, SplitterBarsResizeThePanes) {
-    const QRect editor = w->twipsGeometry(w->txtDoc);
+    const QRect editor = w->twipsGeometry(w->editor());
     drag(w->pctSepLine[0], QPoint(twips::toPixelsX(3000), w->pctSepLine[0]->geometry().center().y()));
     EXPECT_NEAR(w->leftColumnWidth(), 3000 - 30, 30);
-    EXPECT_EQ(w->twipsGeometry(w->txtDoc).left(), w->leftColumnWidth() + 60);
+    EXPECT_EQ(w->twipsGeometry(w->editor()).left(), w->leftColumnWidth() + 60);
 
-    const int filesTop = w->twipsGeometry(w->grdFiles).top();
+    const int filesTop = w->twipsGeometry(w->documentsList()).top();
     drag(w->pctSepLine[1], QPoint(200, twips::toPixelsY(filesTop - 600)));
-    EXPECT_LT(w->twipsGeometry(w->grdFiles).top(), filesTop);
-    EXPECT_EQ(w->twipsGeometry(w->grdFiles).top() + w->documentsPaneHeight(),
+    EXPECT_LT(w->twipsGeometry(w->documentsList()).top(), filesTop);
+    EXPECT_EQ(w->twipsGeometry(w->documentsList()).top() + w->documentsPaneHeight(),
               twips::fromPixelsY(w->centralWidget()->height()) - 60);
 
     const int bookmarksHeight = w->bookmarkPaneHeight();
     drag(w->pctSepLine[2], QPoint(20, twips::toPixelsY(editor.top() + 600)));
     EXPECT_LT(w->bookmarkPaneHeight(), bookmarksHeight);
-    EXPECT_EQ(w->twipsGeometry(w->grdLinks).top(), w->twipsGeometry(w->pctSepLine[2]).top() + 60);
+    EXPECT_EQ(w->twipsGeometry(w->linksPane()).top(), w->twipsGeometry(w->pctSepLine[2]).top() + 60);
 }
 
 // The Files column takes the rest of the list's width whatever the window's width and the
 // rows, so that no horizontal scroll bar slides the row marker out of view; a drag of the
 // documents bar keeps the current row in view.
 TEST_F(DocumentsTest, TheDocumentsListFitsItsWidthAndKeepsTheCurrentRowInView) {
-    Grid* list = w->grdFiles;
+    Grid* list = w->documentsList();
     QStringList paths;
     for (char c = 'a'; c <= 'l'; ++c) {
         const std::string name(1, c);
@@ -744,7 +751,7 @@ TEST_F(DocumentsTest, OpenStartsInTheWorkingFolder) {
     openStartsIn(file("books"));
     clickRow(2);
     openStartsIn(temp.path());
-    w->mnuFileNew_Click();
+    w->actions().newAction->trigger();
     openStartsIn(temp.path());
     showNewWindow();
     openStartsIn(temp.path());

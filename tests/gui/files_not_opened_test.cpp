@@ -35,8 +35,8 @@ protected:
     // "name|path" for each row of the documents list.
     QStringList listed() const {
         QStringList rows;
-        for (int r = 1; r < w->grdFiles->Rows(); ++r)
-            rows << w->grdFiles->TextMatrix(r, 1) + "|" + w->grdFiles->TextMatrix(r, 2);
+        for (int r = 1; r < w->documentsList()->Rows(); ++r)
+            rows << w->documentsList()->TextMatrix(r, 1) + "|" + w->documentsList()->TextMatrix(r, 2);
         return rows;
     }
 
@@ -44,7 +44,7 @@ protected:
     void openToldExactly(const QStringList& paths, const QString& text) {
         prompts.expect(ScriptedPrompts::Open).givingFiles(paths);
         prompts.expect(ScriptedPrompts::Message).exactly(text);
-        w->mnuFileOpen_Click();
+        w->actions().openAction->trigger();
     }
 
     QStringList logLines() {
@@ -100,8 +100,8 @@ TEST_F(FilesNotOpenedTest, EachFilePassedOverIsNamedWithWhyAndTheDocumentsStillO
         EXPECT_EQ(prompts.shown().back().icon,
                   c.readFailure ? Prompts::Icon::Exclamation : Prompts::Icon::Information);
         EXPECT_EQ(listed(), QStringList({"Alpha|" + alpha, "Beta|" + beta})) << "the files after it were examined";
-        EXPECT_EQ(w->CurrFile, alpha);
-        EXPECT_EQ(w->txtDoc->ansiText(), "alpha text");
+        EXPECT_EQ(w->shownFile(), alpha);
+        EXPECT_EQ(w->editor()->ansiText(), "alpha text");
         logged += c.readFailure ? 1 : 0;
         const QStringList log = logLines();
         ASSERT_EQ(log.size(), logged) << "only a file that could not be read is logged";
@@ -124,7 +124,7 @@ TEST_F(FilesNotOpenedTest, ManyFilesPassedOverAreCountedInOneMessage) {
     openToldExactly(chosen, "25 files were not opened:\r\n\r\n" + named + "... and 15 more");
     EXPECT_EQ(prompts.pending(), 0u);
     EXPECT_EQ(listed(), QStringList{"Gamma|" + file("gamma.pdb")});
-    EXPECT_EQ(w->txtDoc->ansiText(), "gamma text");
+    EXPECT_EQ(w->editor()->ansiText(), "gamma text");
 }
 
 // A file listed already is no file passed over; the message names only the others.

@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "core/document.h"
 #include "forms/dialogs/frmFind.h"
 #include "forms/dialogs/frmReplace.h"
@@ -36,29 +37,28 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
 
-    // Opens a new document holding `text`, with no bookmarks or links, and shows it as a
-    // click on its row does.
-    void show(const std::string& text) {
+    // Opens a new document holding `text` and the marks, and shows it as a click on its row
+    // does; in a new window when the shown document changed, which would ask to be saved.
+    void show(const std::string& text, std::vector<pdb::Bookmark> bookmarks = {}, std::vector<pdb::Link> links = {}) {
         const QString name = QStringLiteral("Doc%1").arg(++m_documents);
         const QString path = file(name + ".pdb");
-        ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), {name.toStdString(), text, {}, {}}).ok());
-        w->OpenFiles({path});
-        if (w->CurrFile != path) {
-            w->DocChanged = false;
-            for (int r = 1; r < w->grdFiles->Rows(); ++r)
-                if (w->grdFiles->TextMatrix(r, 2) == path) w->grdFiles->setRow(r);
-            w->grdFiles_Click();
-        }
-        w->EnableToolbar();
-        ASSERT_EQ(w->CurrFile, path);
-        ASSERT_EQ(w->txtDoc->ansiText(), text);
+        ASSERT_TRUE(
+            pdb::writeDocument(QFile::encodeName(path).toStdString(), {name.toStdString(), text, bookmarks, links}).ok());
+        if (w->documentChanged()) start();
+        w->openDocuments({path});
+        Grid* list = w->documentsList();
+        for (int r = 1; r < list->Rows() && w->shownFile() != path; ++r)
+            if (list->TextMatrix(r, 2) == path)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(r - 1, 0)).center());
+        ASSERT_EQ(w->shownFile(), path);
+        ASSERT_EQ(w->editor()->ansiText(), text);
     }
 
     void select(int start, int length = 0) {
-        w->txtDoc->setSelStart(start);
-        w->txtDoc->setSelLength(length);
+        w->editor()->setSelStart(start);
+        w->editor()->setSelLength(length);
     }
-    std::pair<int, int> selection() const { return {w->txtDoc->selStart(), w->txtDoc->selLength()}; }
+    std::pair<int, int> selection() const { return {w->editor()->selStart(), w->editor()->selLength()}; }
 
     // The Find dialog's next showing: checks what it opens with when `opensWith` is given,
     // types `what`, sets the options and presses "&Find Next", or "&Cancel" when `cancel`.
@@ -118,24 +118,13 @@ protected:
         }
     }
 
-    // Gives the shown document one more mark, as reading it with that mark would.
-    void addBookmark(const std::string& caption, int position) {
-        pdb::MarkModel marks = w->marks();
-        marks.appendBookmark({caption, position});
-        w->setMarks(marks);
-    }
-    void addLink(int offset, int length) {
-        pdb::MarkModel marks = w->marks();
-        marks.appendLink({offset, length, 0, "Doc"});
-        w->setMarks(marks);
-    }
     std::vector<int> column(Grid* grid, int col) const {
         std::vector<int> values;
         for (int r = 1; r < grid->Rows(); ++r) values.push_back(grid->NumberMatrix(r, col));
         return values;
     }
-    std::vector<int> bookmarkPositions() const { return column(w->grdBookmarks, 2); }
-    std::vector<int> linkOffsets() const { return column(w->grdLinks, 2); }
+    std::vector<int> bookmarkPositions() const { return column(w->bookmarksPane(), 2); }
+    std::vector<int> linkOffsets() const { return column(w->linksPane(), 2); }
 
     std::unique_ptr<frmQuillet> w;
 
@@ -236,12 +225,14 @@ TEST_F(FindTest, ReplaceButtonsTellWhichHidTheDialog) {
 TEST_F(FindTest, FindOpensWithTheSelectedText) {
     show("one word here");
     answerFind("", false, false, true, QString());
-    w->mnuEditFind_Click();
+    w->actions().findAction->trigger();
     select(4, 4);
     answerFind("", false, false, true, QString("word"));
-    w->mnuEditFind_Click();
+    w->actions().findAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(4, 4)) << "Cancel leaves the selection";
-    EXPECT_TRUE(w->FindString.isEmpty());
+    // Nothing was searched for: Find Next looks for the empty text, which is never found.
+    expectMessage(kNotFound, "Find");
+    w->actions().findNextAction->trigger();
 }
 
 // The box of one line gets the first line of a selection over line breaks, which is found.
@@ -254,7 +245,7 @@ TEST_F(FindTest, ASelectionOverLineBreaksGivesItsFirstLine) {
         dialog->cmdFind->click();
         return dialog->result();
     });
-    w->mnuEditFind_Click();
+    w->actions().findAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(9, 3));
     select(4, 5);  // "\ntwo\n": nothing before its first line break
     prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) {
@@ -263,22 +254,20 @@ TEST_F(FindTest, ASelectionOverLineBreaksGivesItsFirstLine) {
         dialog->cmdCancel->click();
         return dialog->result();
     });
-    w->mnuEditReplace_Click();
+    w->actions().replaceAction->trigger();
 }
 
 TEST_F(FindTest, FindNextWalksRoundTheTextAndSaysWhenItCameRound) {
     show(threeWords());
     answerFind("word");
-    w->mnuEditFind_Click();
-    EXPECT_EQ(w->FindStart, 10);
+    w->actions().findAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(50, 4));
-    w->mnuEditFindNext_Click();
+    w->actions().findNextAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(90, 4));
     expectMessage("Text has been searched", "Find");
-    w->mnuEditFindNext_Click();
+    w->actions().findNextAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(10, 4));
-    EXPECT_FALSE(w->FindWrapped);
-    w->mnuEditFindNext_Click();
+    w->actions().findNextAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(50, 4));
     EXPECT_EQ(prompts.pending(), 0u);
     checkMessages();
@@ -287,55 +276,56 @@ TEST_F(FindTest, FindNextWalksRoundTheTextAndSaysWhenItCameRound) {
 TEST_F(FindTest, OneOccurrenceIsFoundSilentlyThenReportedAsSearched) {
     show("a lonely word.");
     answerFind("word");
-    w->mnuEditFind_Click();
+    w->actions().findAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(9, 4));
     expectMessage("Text has been searched", "Find");
-    w->mnuEditFindNext_Click();
+    w->actions().findNextAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(9, 4));
     checkMessages();
 }
 
 TEST_F(FindTest, ReadingADocumentStartsANewCycle) {
     show(threeWords());
+    // The cycle starts at 90, and Find Next has gone round past the end without coming
+    // back to its start.
+    select(85, 10);
     answerFind("word");
-    w->mnuEditFind_Click();
-    w->FindWrapped = true;
-    w->FindStart = 95;
+    w->actions().findAction->trigger();
+    for (int step = 0; step < 3; ++step) w->actions().findNextAction->trigger();
+    ASSERT_EQ(selection(), std::make_pair(10, 4));
     show(threeWords());
-    EXPECT_EQ(w->FindStart, 0);
-    EXPECT_FALSE(w->FindWrapped);
+    // The new cycle starts at 0: going round is told at once.
     select(95);
     expectMessage("Text has been searched", "Find");
-    w->mnuEditFindNext_Click();
+    w->actions().findNextAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(10, 4));
     checkMessages();
 }
 
 TEST_F(FindTest, NothingFoundIsToldWithTheSearchText) {
     show("nothing to see");
+    // Find Next before any search looks for the empty text, which is never found.
+    expectMessage(kNotFound, "Find");
+    w->actions().findNextAction->trigger();
+
     answerFind("xyz");
     expectMessage("xyz" + kNotFound, "Find");
     select(3);
-    w->mnuEditFind_Click();
+    w->actions().findAction->trigger();
     EXPECT_EQ(selection(), std::make_pair(3, 0));
-
-    // Find Next before any search looks for the empty text, which is never found.
-    w->FindString.clear();
-    expectMessage(kNotFound, "Find");
-    w->mnuEditFindNext_Click();
 
     // A character no document can hold is never found either.
     answerFind(QString::fromUtf16(u"\u2192"));
     expectMessage(QString::fromUtf16(u"\u2192") + kNotFound, "Find");
-    w->mnuEditFind_Click();
+    w->actions().findAction->trigger();
 
     answerReplace(Button::Replace, "xyz", "abc");
     expectMessage("xyz" + kNotFound, "Replace");
-    w->mnuEditReplace_Click();
+    w->actions().replaceAction->trigger();
     answerReplace(Button::ReplaceAll, "xyz", "abc");
     expectMessage("xyz" + kNotFound, "Replace");
-    w->mnuEditReplace_Click();
-    EXPECT_EQ(w->txtDoc->ansiText(), "nothing to see");
+    w->actions().replaceAction->trigger();
+    EXPECT_EQ(w->editor()->ansiText(), "nothing to see");
     checkMessages();
 }
 
@@ -357,14 +347,13 @@ TEST_F(FindTest, WholeWordsAndLetterCase) {
         SCOPED_TRACE(c.options);
         select(0);
         answerFind("word", c.whole, c.matchCase);
-        w->mnuEditFind_Click();
-        EXPECT_EQ(w->FindOptions, c.options);
-        EXPECT_EQ(w->txtDoc->selStart(), c.cycle[0]);
+        w->actions().findAction->trigger();
+        EXPECT_EQ(w->editor()->selStart(), c.cycle[0]);
         for (size_t i = 1; i < c.cycle.size(); ++i) {
             const bool cameRound = c.cycle[i] <= c.cycle[i - 1];
             if (cameRound) expectMessage("Text has been searched", "Find");
-            w->mnuEditFindNext_Click();
-            EXPECT_EQ(w->txtDoc->selStart(), c.cycle[i]);
+            w->actions().findNextAction->trigger();
+            EXPECT_EQ(w->editor()->selStart(), c.cycle[i]);
         }
         EXPECT_EQ(prompts.pending(), 0u);
     }
@@ -373,11 +362,11 @@ TEST_F(FindTest, WholeWordsAndLetterCase) {
 TEST_F(FindTest, OptionsAreRememberedUnlessCancelled) {
     show("text");
     answerFind("text", true, true);
-    w->mnuEditFind_Click();
+    w->actions().findAction->trigger();
     EXPECT_EQ(GetSetting("Settings", "FindWhole"), "1");
     EXPECT_EQ(GetSetting("Settings", "FindCase"), "1");
     answerFind("text", false, false, true);
-    w->mnuEditFind_Click();
+    w->actions().findAction->trigger();
     EXPECT_EQ(GetSetting("Settings", "FindWhole"), "1") << "Cancel stores nothing";
 
     // After a restart the other dialog opens with them ticked.
@@ -389,7 +378,7 @@ TEST_F(FindTest, OptionsAreRememberedUnlessCancelled) {
     EXPECT_TRUE(replace.chkCase->isChecked());
     answerReplace(Button::FindNext, "t", "", false, true);
     answerReplace(Button::Cancel);
-    w->mnuEditReplace_Click();
+    w->actions().replaceAction->trigger();
     EXPECT_EQ(GetSetting("Settings", "FindWhole"), "0");
     EXPECT_EQ(GetSetting("Settings", "FindCase"), "1");
     frmFind find(w.get());
@@ -406,10 +395,9 @@ TEST_F(FindTest, ReplaceGoesOneOccurrenceAtATime) {
     answerReplace(Button::Replace);                    // replaces it
     answerReplace(Button::Replace);                    // finds none
     expectMessage("cat" + kNotFound, "Replace");
-    w->mnuEditReplace_Click();
-    EXPECT_EQ(w->txtDoc->ansiText(), "cow dog cow dog cow");
-    EXPECT_EQ(w->FindStart, -1);
-    EXPECT_TRUE(w->DocChanged);
+    w->actions().replaceAction->trigger();
+    EXPECT_EQ(w->editor()->ansiText(), "cow dog cow dog cow");
+    EXPECT_TRUE(w->documentChanged());
     checkMessages();
 }
 
@@ -434,14 +422,13 @@ TEST_F(FindTest, ReplaceAllCountsEveryReplacement) {
         select(c.caret);
         answerReplace(Button::ReplaceAll, c.what, c.with);
         expectMessage(QStringLiteral("Text searched, %1 replacements made.").arg(c.count), "Replace");
-        w->mnuEditReplace_Click();
-        EXPECT_EQ(w->txtDoc->ansiText(), c.result);
+        w->actions().replaceAction->trigger();
+        EXPECT_EQ(w->editor()->ansiText(), c.result);
         EXPECT_EQ(selection(), std::make_pair(c.caretAfter, 0));
-        EXPECT_FALSE(w->Loading);
-        EXPECT_TRUE(w->DocChanged);
-        w->txtDoc->undo();
-        EXPECT_EQ(w->txtDoc->ansiText(), c.text) << "one step";
-        EXPECT_FALSE(w->Loading);
+        EXPECT_TRUE(w->documentChanged());
+        w->editor()->undo();
+        EXPECT_EQ(w->editor()->ansiText(), c.text) << "one step";
+        expectEditsMoveMarks(*w, prompts);
     }
     checkMessages();
 }
@@ -452,30 +439,30 @@ TEST_F(FindTest, ReplaceAllCountsPast32767) {
     show(text);
     answerReplace(Button::ReplaceAll, "ab", "c");
     expectMessage("Text searched, 40000 replacements made.", "Replace");
-    w->mnuEditReplace_Click();
-    EXPECT_EQ(w->txtDoc->textLength(), 80000);
+    w->actions().replaceAction->trigger();
+    EXPECT_EQ(w->editor()->textLength(), 80000);
     checkMessages();
 }
 
 TEST_F(FindTest, TheKeysFollowWhetherADocumentIsShownNow) {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->mnuEdit_Click();  // no document: the menu disables its entries
+    openAndClose(menuBarMenu(*w, "&Edit"));  // no document: the menu disables its entries
     QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(w.get(), Qt::Key_H, Qt::ControlModifier);
     QTest::keyClick(w.get(), Qt::Key_F3);
     EXPECT_TRUE(prompts.shown().empty()) << "no document, no search";
 
     show("a word");
-    ASSERT_FALSE(w->mnuEditFind->isEnabled()) << "the menu has not been opened again";
-    w->txtDoc->setFocus();
+    ASSERT_TRUE(w->actions().findAction->isEnabled()) << "enabled as the document is shown, the menu not opened";
+    w->editor()->setFocus();
     answerFind("word");
-    QTest::keyClick(w->txtDoc, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(w->editor(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(selection(), std::make_pair(2, 4));
     expectMessage("Text has been searched", "Find");
-    QTest::keyClick(w->txtDoc, Qt::Key_F3);
+    QTest::keyClick(w->editor(), Qt::Key_F3);
     answerReplace(Button::Cancel);
-    QTest::keyClick(w->txtDoc, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(w->editor(), Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(prompts.pending(), 0u);
     checkMessages();
 }
@@ -483,7 +470,7 @@ TEST_F(FindTest, TheKeysFollowWhetherADocumentIsShownNow) {
 TEST_F(FindTest, TheToolbarButtonFinds) {
     show("a word");
     answerFind("word");
-    w->tlbTools_ButtonClick("find");
+    toolbarButton(*w, w->actions().findAction)->click();
     EXPECT_EQ(selection(), std::make_pair(2, 4));
 }
 
@@ -492,9 +479,19 @@ class ReplaceRowsTest : public FindTest {
 protected:
     void SetUp() override {
         FindTest::SetUp();
-        show("ab cat cd cat ef");
-        for (int at : {0, 3, 4, 6, 10, 13, 15}) addBookmark("B" + std::to_string(at), at);
-        for (int at : {1, 4, 7, 14}) addLink(at, 2);
+        show(kText, bookmarks(), links());
+    }
+
+    static inline const std::string kText = "ab cat cd cat ef";
+    static std::vector<pdb::Bookmark> bookmarks() {
+        std::vector<pdb::Bookmark> marks;
+        for (int at : {0, 3, 4, 6, 10, 13, 15}) marks.push_back({"B" + std::to_string(at), at});
+        return marks;
+    }
+    static std::vector<pdb::Link> links() {
+        std::vector<pdb::Link> marks;
+        for (int at : {1, 4, 7, 14}) marks.push_back({at, 2, 0, "Doc"});
+        return marks;
     }
 
     std::vector<QStringList> cells(Grid* grid) const {
@@ -515,7 +512,7 @@ protected:
     void replaceAll(const QString& with) {
         answerReplace(Button::ReplaceAll, "cat", with);
         expectMessage("Text searched, 2 replacements made.", "Replace");
-        w->mnuEditReplace_Click();
+        w->actions().replaceAction->trigger();
     }
 };
 
@@ -530,46 +527,45 @@ TEST_F(ReplaceRowsTest, ReplaceAllMovesTheMarksAsTheirCharactersMoveAndUndoPutsT
         {"", {0, 3, 7, 9}, {1, 4, 8}, {2, 2, 2}, {"B0", "B6", "B13", "B15"}},
         {"cow", {0, 3, 4, 6, 10, 13, 15}, {1, 4, 7, 14}, {2, 2, 2, 2}, {"B0", "B3", "B4", "B6", "B10", "B13", "B15"}},
     };
-    const auto bookmarksBefore = cells(w->grdBookmarks);
-    const auto linksBefore = cells(w->grdLinks);
+    const auto bookmarksBefore = cells(w->bookmarksPane());
+    const auto linksBefore = cells(w->linksPane());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.with);
         replaceAll(c.with);
         EXPECT_EQ(bookmarkPositions(), c.bookmarks);
         EXPECT_EQ(linkOffsets(), c.links);
-        EXPECT_EQ(column(w->grdLinks, 3), c.lengths);
-        EXPECT_EQ(captions(w->grdBookmarks), c.captions);
-        const std::string after = w->txtDoc->ansiText();
+        EXPECT_EQ(column(w->linksPane(), 3), c.lengths);
+        EXPECT_EQ(captions(w->bookmarksPane()), c.captions);
+        const std::string after = w->editor()->ansiText();
 
-        w->txtDoc->undo();
-        EXPECT_EQ(w->txtDoc->ansiText(), "ab cat cd cat ef");
-        EXPECT_EQ(cells(w->grdBookmarks), bookmarksBefore);
-        EXPECT_EQ(cells(w->grdLinks), linksBefore);
-        EXPECT_FALSE(w->Loading);
+        w->editor()->undo();
+        EXPECT_EQ(w->editor()->ansiText(), "ab cat cd cat ef");
+        EXPECT_EQ(cells(w->bookmarksPane()), bookmarksBefore);
+        EXPECT_EQ(cells(w->linksPane()), linksBefore);
 
-        w->txtDoc->redo();
-        EXPECT_EQ(w->txtDoc->ansiText(), after);
+        w->editor()->redo();
+        EXPECT_EQ(w->editor()->ansiText(), after);
         EXPECT_EQ(bookmarkPositions(), c.bookmarks);
         EXPECT_EQ(linkOffsets(), c.links);
-        w->txtDoc->undo();
+        w->editor()->undo();
     }
     checkMessages();
 }
 
 TEST_F(ReplaceRowsTest, TheKeysAndTheMenuUndoItToo) {
-    const auto bookmarksBefore = cells(w->grdBookmarks);
+    const auto bookmarksBefore = cells(w->bookmarksPane());
     replaceAll("tiger");
-    const auto bookmarksAfter = cells(w->grdBookmarks);
-    w->txtDoc->setFocus();
-    QTest::keyClick(w->txtDoc, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w->txtDoc->ansiText(), "ab cat cd cat ef");
-    EXPECT_EQ(cells(w->grdBookmarks), bookmarksBefore);
-    QTest::keyClick(w->txtDoc, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->txtDoc->ansiText(), "ab tiger cd tiger ef");
-    EXPECT_EQ(cells(w->grdBookmarks), bookmarksAfter);
-    w->mnuEditUndo_Click();
-    EXPECT_EQ(w->txtDoc->ansiText(), "ab cat cd cat ef");
-    EXPECT_EQ(cells(w->grdBookmarks), bookmarksBefore);
+    const auto bookmarksAfter = cells(w->bookmarksPane());
+    w->editor()->setFocus();
+    QTest::keyClick(w->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->editor()->ansiText(), "ab cat cd cat ef");
+    EXPECT_EQ(cells(w->bookmarksPane()), bookmarksBefore);
+    QTest::keyClick(w->editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->editor()->ansiText(), "ab tiger cd tiger ef");
+    EXPECT_EQ(cells(w->bookmarksPane()), bookmarksAfter);
+    w->actions().undoAction->trigger();
+    EXPECT_EQ(w->editor()->ansiText(), "ab cat cd cat ef");
+    EXPECT_EQ(cells(w->bookmarksPane()), bookmarksBefore);
     checkMessages();
 }
 
@@ -577,23 +573,26 @@ TEST_F(ReplaceRowsTest, BookmarksAddedAfterReplaceAllFollowItsUndo) {
     replaceAll("tiger");  // "ab tiger cd tiger ef"
     select(10);           // the "d"
     prompts.expect(ScriptedPrompts::Input).giving("New");
-    w->mnuBookmarkNew_Click();
-    w->txtDoc->undo();
-    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B3", "B4", "B6", "New", "B10", "B13", "B15"}));
+    w->actions().newBookmarkAction->trigger();
+    w->editor()->undo();
+    EXPECT_EQ(captions(w->bookmarksPane()), (QStringList{"B0", "B3", "B4", "B6", "New", "B10", "B13", "B15"}));
     EXPECT_EQ(bookmarkPositions(), (std::vector<int>{0, 3, 4, 6, 8, 10, 13, 15}));
     checkMessages();
 }
 
 // Undo restores the marks from their fields: a tab in a caption stays in its cell.
 TEST_F(ReplaceRowsTest, UndoKeepsACaptionThatHoldsATab) {
-    addBookmark("tab\there", 4);
-    const auto before = cells(w->grdBookmarks);
+    start();
+    std::vector<pdb::Bookmark> withTab = bookmarks();
+    withTab.push_back({"tab\there", 4});
+    show(kText, withTab, links());
+    const auto before = cells(w->bookmarksPane());
     replaceAll("");
-    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15"}));
-    w->txtDoc->undo();
-    EXPECT_EQ(cells(w->grdBookmarks), before);
-    w->txtDoc->redo();
-    EXPECT_EQ(captions(w->grdBookmarks), (QStringList{"B0", "B6", "B13", "B15"}));
+    EXPECT_EQ(captions(w->bookmarksPane()), (QStringList{"B0", "B6", "B13", "B15"}));
+    w->editor()->undo();
+    EXPECT_EQ(cells(w->bookmarksPane()), before);
+    w->editor()->redo();
+    EXPECT_EQ(captions(w->bookmarksPane()), (QStringList{"B0", "B6", "B13", "B15"}));
     checkMessages();
 }
 
@@ -602,12 +601,12 @@ TEST_F(ReplaceRowsTest, ReplaceKeepsTheMarksOnTheReplacedText) {
     select(3, 3);
     answerReplace(Button::Replace, QString(), "tiger");
     answerReplace(Button::Cancel);
-    w->mnuEditReplace_Click();
-    EXPECT_EQ(w->txtDoc->ansiText(), "ab tiger cd cat ef");
+    w->actions().replaceAction->trigger();
+    EXPECT_EQ(w->editor()->ansiText(), "ab tiger cd cat ef");
     EXPECT_EQ(bookmarkPositions(), (std::vector<int>{0, 3, 4, 8, 12, 15, 17}));
     EXPECT_EQ(linkOffsets(), (std::vector<int>{1, 4, 9, 16}));
-    EXPECT_EQ(column(w->grdLinks, 3), (std::vector<int>{2, 4, 2, 2}));
-    EXPECT_EQ(w->grdLinks->TextMatrix(2, 1), "iger");
+    EXPECT_EQ(column(w->linksPane(), 3), (std::vector<int>{2, 4, 2, 2}));
+    EXPECT_EQ(w->linksPane()->TextMatrix(2, 1), "iger");
 }
 
 // Whole words are judged in the text as the replacements before left it.

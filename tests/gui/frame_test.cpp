@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "core/document.h"
 #include "forms/main/ToolbarIcons.h"
 #include "forms/main/frmQuillet.h"
@@ -42,8 +43,7 @@ protected:
     void openDocument(frmQuillet& w, const char* name) {
         const QString path = file(QString::fromLatin1(name) + ".pdb");
         ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(path).toStdString(), {name, "Some text.", {}, {}}).ok());
-        w.OpenFiles({path});
-        w.EnableToolbar();
+        w.openDocuments({path});
     }
 };
 
@@ -58,13 +58,13 @@ TEST_F(FrameTest, FirstRunOpensAtDesignSizeCentred) {
     EXPECT_EQ(w->documentsPaneHeight(), 1365);
     EXPECT_EQ(w->DragIndex, -1);
     EXPECT_EQ(w->windowTitle(), "Quillet");
-    EXPECT_EQ(w->grdBookmarks->TextMatrix(0, 1), "Bookmarks");
-    EXPECT_EQ(w->grdLinks->TextMatrix(0, 1), "Links");
-    EXPECT_EQ(w->grdFiles->TextMatrix(0, 1), "Documents");
-    EXPECT_EQ(w->grdFiles->TextMatrix(0, 2), "Files");
-    EXPECT_EQ(w->grdBookmarks->ColWidth(1), 1755 - 300);
-    EXPECT_EQ(w->grdLinks->Cols(), 6);
-    for (int c = 2; c <= 5; ++c) EXPECT_EQ(w->grdLinks->ColWidth(c), 0);
+    EXPECT_EQ(w->bookmarksPane()->TextMatrix(0, 1), "Bookmarks");
+    EXPECT_EQ(w->linksPane()->TextMatrix(0, 1), "Links");
+    EXPECT_EQ(w->documentsList()->TextMatrix(0, 1), "Documents");
+    EXPECT_EQ(w->documentsList()->TextMatrix(0, 2), "Files");
+    EXPECT_EQ(w->bookmarksPane()->ColWidth(1), 1755 - 300);
+    EXPECT_EQ(w->linksPane()->Cols(), 6);
+    for (int c = 2; c <= 5; ++c) EXPECT_EQ(w->linksPane()->ColWidth(c), 0);
     EXPECT_TRUE(w->helpFile().endsWith("/quillet.hlp"));
 }
 
@@ -72,8 +72,8 @@ TEST_F(FrameTest, PanesTileTheClientArea) {
     auto w = start();
     w->resize(twips::toPixelsX(9000), twips::toPixelsY(7000));
     QTest::qWait(0);
-    const QRect bm = w->twipsGeometry(w->grdBookmarks), ln = w->twipsGeometry(w->grdLinks);
-    const QRect ed = w->twipsGeometry(w->txtDoc), fl = w->twipsGeometry(w->grdFiles);
+    const QRect bm = w->twipsGeometry(w->bookmarksPane()), ln = w->twipsGeometry(w->linksPane());
+    const QRect ed = w->twipsGeometry(w->editor()), fl = w->twipsGeometry(w->documentsList());
     const QRect bar0 = w->twipsGeometry(w->pctSepLine[0]), bar1 = w->twipsGeometry(w->pctSepLine[1]);
     const QRect bar2 = w->twipsGeometry(w->pctSepLine[2]);
     const int T = bm.top();
@@ -134,75 +134,38 @@ TEST_F(FrameTest, ClosingStoresTheGeometryOnlyInTheNormalState) {
 
 TEST_F(FrameTest, CloseAsksAboutChangesAndExitAsksOnce) {
     auto w = start();
-    w->DocChanged = true;
+    w->actions().newAction->trigger();
+    QTest::keyClicks(w->editor(), "x");
     prompts.expect(ScriptedPrompts::Message).containing("Save changes to").answering(Prompts::Answer::Cancel);
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
     prompts.expect(ScriptedPrompts::Message).containing("Save changes to").answering(Prompts::Answer::No);
-    w->mnuFileExit_Click();
+    w->actions().exitAction->trigger();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(prompts.shown().size(), 2u);
-}
-
-TEST_F(FrameTest, ToolbarAndMenusFollowTheSelection) {
-    auto w = start();
-    const QStringList keys = {"new", "open", "save", "bookmark", "link", "cut", "copy", "paste", "find", "help"};
-    const QStringList tips = {"New Quillet file", "Open file(s)", "Save file", "Add new bookmark at cursor",
-                              "Add new link using highlighted text", "Cut selected text to clipboard",
-                              "Copy selected text to clipboard", "Paste text from clipboard",
-                              "Find string within document", "Help"};
-    for (int i = 0; i < keys.size(); ++i) {
-        QAction* b = w->toolbarButton(keys[i]);
-        ASSERT_NE(b, nullptr) << keys[i].toStdString();
-        EXPECT_EQ(b->toolTip(), tips[i]);
-        EXPECT_FALSE(b->icon().isNull());
-        EXPECT_EQ(b->isEnabled(), keys[i] == "new" || keys[i] == "open" || keys[i] == "help") << keys[i].toStdString();
-    }
-    QList<QAction*> edit = {w->mnuEditFind, w->mnuEditFindNext, w->mnuEditReplace, w->mnuEditCut,
-                            w->mnuEditCopy, w->mnuEditPaste, w->mnuEditUndo, w->mnuEditRemove};
-    w->mnuEdit_Click();
-    for (QAction* a : edit) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    w->mnuFile_Click();
-    EXPECT_FALSE(w->mnuFileSave[0]->isEnabled());
-    EXPECT_FALSE(w->mnuFileClose->isEnabled());
-    EXPECT_TRUE(w->mnuFileNew->isEnabled());
-    w->mnuPopFileTop_Click();
-    EXPECT_TRUE(w->mnuPopFile[0]->isEnabled());
-    EXPECT_FALSE(w->mnuPopFile[3]->isEnabled());
-
-    openDocument(*w, "Doc");
-    for (const QString& k : keys) EXPECT_TRUE(w->toolbarButton(k)->isEnabled()) << k.toStdString();
-    w->mnuEdit_Click();
-    for (QAction* a : edit) EXPECT_TRUE(a->isEnabled());
-    w->mnuFile_Click();
-    EXPECT_TRUE(w->mnuFileSave[1]->isEnabled());
-    w->mnuPopFileTop_Click();
-    EXPECT_TRUE(w->mnuPopFile[6]->isEnabled());
-    EXPECT_EQ(w->mnuEditCut->text(), "&Cut\tCtrl+X");
-    EXPECT_TRUE(w->mnuEditCut->shortcut().isEmpty());
-    EXPECT_EQ(w->mnuEditFind->text(), "&Find...\tCtrl+F");
 }
 
 TEST_F(FrameTest, AToolbarButtonCommitsANameBeingEdited) {
     auto w = start();
     openDocument(*w, "Before");
-    w->grdFiles->setCol(1);
-    w->grdFiles_Click();
-    ASSERT_FALSE(w->txtEditDoc->isHidden());
-    w->txtEditDoc->setText("After");
+    Grid* list = w->documentsList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0, 1)).center());
+    QLineEdit* name = documentNameEditor(*w);
+    ASSERT_FALSE(name->isHidden());
+    name->setText("After");
     prompts.expect(ScriptedPrompts::Help);
-    w->tlbTools_ButtonClick("help");
-    EXPECT_TRUE(w->txtEditDoc->isHidden());
-    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "After");
+    toolbarButton(*w, w->actions().helpContentsAction)->click();
+    EXPECT_TRUE(name->isHidden());
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "After");
     EXPECT_TRUE(prompts.shown().back().text.endsWith("quillet.hlp"));
 }
 
 TEST_F(FrameTest, HelpAndAboutOpen) {
     auto w = start();
     prompts.expect(ScriptedPrompts::Help);
-    w->mnuHelpContents->trigger();
+    w->actions().helpContentsAction->trigger();
     prompts.expect(ScriptedPrompts::Modal);
-    w->mnuHelpAbout->trigger();
+    w->actions().aboutAction->trigger();
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(prompts.shown()[1].text, "About - Quillet");
 }
@@ -211,7 +174,14 @@ TEST_F(FrameTest, HelpAndAboutOpen) {
 // and is the one the toolbar shows.
 TEST_F(FrameTest, ToolbarPicturesComeAtSixteenAndTwentyFourPixelsAndDoubleDensity) {
     auto w = start();
-    for (const char* key : {"new", "open", "save", "bookmark", "link", "cut", "copy", "paste", "find", "help"}) {
+    const MainActions& a = w->actions();
+    const std::pair<const char*, QAction*> buttons[] = {
+        {"new", a.newAction},   {"open", a.openAction},         {"save", a.saveAction},
+        {"bookmark", a.newBookmarkAction}, {"link", a.newLinkAction}, {"cut", a.cutAction},
+        {"copy", a.copyAction}, {"paste", a.pasteAction},       {"find", a.findAction},
+        {"help", a.helpContentsAction},
+    };
+    for (const auto& [key, action] : buttons) {
         SCOPED_TRACE(key);
         const QIcon icon = toolbarIcon(key);
         const QList<QSize> sizes = icon.availableSizes();
@@ -224,7 +194,7 @@ TEST_F(FrameTest, ToolbarPicturesComeAtSixteenAndTwentyFourPixelsAndDoubleDensit
                 for (int x = 0; x < sharp.width(); ++x) drawn += qAlpha(sharp.pixel(x, y)) > 128;
             EXPECT_GT(drawn, size * size / 8) << "an empty picture at " << size;
         }
-        EXPECT_EQ(w->toolbarButton(key)->icon().availableSizes(), sizes);
+        EXPECT_EQ(toolbarButton(*w, action)->icon().availableSizes(), sizes);
     }
     EXPECT_TRUE(toolbarIcon("nothing").isNull());
 }

@@ -1,6 +1,7 @@
 // The links pane: New, Update and Delete link with the Link Setup dialog, the Link menu's
 // enabling, showing a link's own text, and bookmarks and links kept through a save.
 
+#include <QHeaderView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -64,8 +65,8 @@ int cancelDialog(QDialog* shown) {
 
 class LinksTest : public MainWindowTest {
 protected:
-    // Alpha is shown, with an unsaved bookmark "Fresh"; Beta is open; Gamma and GAMMA are
-    // files that are not.
+    // Alpha is shown, changed by an unsaved bookmark "Fresh"; Beta is open; Gamma and GAMMA
+    // are files that are not.
     void SetUp() override {
         MainWindowTest::SetUp();
         alpha = write("alpha", {"Alpha", kAlphaText, {{"Top", 0}, {"Dog", 41}}, {{10, 5, 3, "Beta"}, {41, 3, 0, "Alpha"}}});
@@ -75,13 +76,25 @@ protected:
         open({alpha, beta});
         select(27, 0);
         prompts.expect(ScriptedPrompts::Input).giving("Fresh");
-        w->mnuBookmarkNew_Click();
-        w->DocChanged = false;
+        w->actions().newBookmarkAction->trigger();
+        ASSERT_TRUE(w->documentChanged());
+    }
+
+    // Saves Alpha, so that a command's change shows.
+    void saveAlpha() {
+        w->actions().saveAction->trigger();
+        ASSERT_FALSE(w->documentChanged());
     }
 
     void select(int start, int length) {
-        w->txtDoc->setSelStart(start);
-        w->txtDoc->setSelLength(length);
+        w->editor()->setSelStart(start);
+        w->editor()->setSelLength(length);
+    }
+
+    // Make Selection Bookmark, chosen once the selection is shown.
+    void makeSelectionBookmark() {
+        QCoreApplication::processEvents();
+        w->actions().bookmarkFromSelectionAction->trigger();
     }
 
     // The dialog's answer, and the file chosen for "(Other Document...)" if it picks that.
@@ -92,28 +105,29 @@ protected:
 
     void newLink(std::function<int(QDialog*)> answer, const QString& otherFile = QString()) {
         expectDialog(std::move(answer), otherFile);
-        w->mnuLinkNew_Click();
+        w->actions().newLinkAction->trigger();
     }
 
     void updateLink(int row, std::function<int(QDialog*)> answer, const QString& otherFile = QString()) {
-        clickCell(w->grdLinks, row, 1);
+        clickCell(w->linksPane(), row, 1);
         expectDialog(std::move(answer), otherFile);
-        w->mnuLinkUpdate_Click();
+        w->actions().updateLinkAction->trigger();
     }
 
-    bool blue(int position) const { return w->txtDoc->colourAt(position) == kBlue; }
+    bool blue(int position) const { return w->editor()->colourAt(position) == kBlue; }
 
     QString alpha, beta, gamma, gammaUpper;
 };
 
 TEST_F(LinksTest, NewLinkWithoutASelectionSaysSoAndAddsNothing) {
+    saveAlpha();
     select(12, 0);
     prompts.expect(ScriptedPrompts::Message).exactly("Highlight the text to assign the link to and try again.");
-    w->mnuLinkNew_Click();
+    w->actions().newLinkAction->trigger();
     EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Information);
     EXPECT_EQ(prompts.shown().back().title, "Quillet");
-    EXPECT_EQ(w->grdLinks->Rows(), 3);
-    EXPECT_FALSE(w->DocChanged);
+    EXPECT_EQ(w->linksPane()->Rows(), 3);
+    EXPECT_FALSE(w->documentChanged());
 }
 
 TEST_F(LinksTest, NewLinkIsAppendedLastColouredAndKeepsTheSelection) {
@@ -123,17 +137,17 @@ TEST_F(LinksTest, NewLinkIsAppendedLastColouredAndKeepsTheSelection) {
     EXPECT_EQ(offered.linkFrom, "quick");
     EXPECT_EQ(offered.document, "Alpha");
     EXPECT_EQ(offered.bookmarks, (QStringList{"Top@0", "Dog@41", "Fresh@27"})) << "saved ones first, then unsaved";
-    EXPECT_EQ(linkRows(*w->grdLinks),
+    EXPECT_EQ(linkRows(*w->linksPane()),
               (QStringList{"brown|10|5|3|Beta", "dog|41|3|0|Alpha", "quick|4|5|27|Alpha"}));
-    EXPECT_TRUE(w->DocChanged);
+    EXPECT_TRUE(w->documentChanged());
     for (int p = 4; p < 9; ++p) EXPECT_TRUE(blue(p)) << p;
     EXPECT_FALSE(blue(3));
     EXPECT_FALSE(blue(9));
-    EXPECT_EQ(w->txtDoc->selStart(), 4);
-    EXPECT_EQ(w->txtDoc->selLength(), 5);
-    EXPECT_EQ(w->grdFiles->Rows(), 3);
-    EXPECT_EQ(w->grdFiles->Row(), 1);
-    EXPECT_EQ(w->CurrFile, alpha);
+    EXPECT_EQ(w->editor()->selStart(), 4);
+    EXPECT_EQ(w->editor()->selLength(), 5);
+    EXPECT_EQ(w->documentsList()->Rows(), 3);
+    EXPECT_EQ(w->documentsList()->Row(), 1);
+    EXPECT_EQ(w->shownFile(), alpha);
 }
 
 TEST_F(LinksTest, LinkedTextIsTheSelectionAsItStands) {
@@ -141,118 +155,125 @@ TEST_F(LinksTest, LinkedTextIsTheSelectionAsItStands) {
         int start, length;
     };
     const Case cases[] = {{16, 6}, {27, 6}, {45, 4}};  // "fox\r\nj", "over\tt", " And"
+    saveAlpha();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         select(c.start, c.length);
         newLink(choose("Beta", 8));
-        const int row = w->grdLinks->Rows() - 1;
-        EXPECT_EQ(w->grdLinks->TextMatrix(row, 1), ansitext::toQString(kAlphaText.substr(c.start, c.length)));
-        EXPECT_EQ(w->grdLinks->NumberMatrix(row, 2), c.start);
-        EXPECT_EQ(w->grdLinks->NumberMatrix(row, 3), c.length);
-        EXPECT_EQ(w->grdLinks->TextMatrix(row, 4), "8");
-        EXPECT_EQ(w->grdLinks->TextMatrix(row, 5), "Beta");
+        const int row = w->linksPane()->Rows() - 1;
+        EXPECT_EQ(w->linksPane()->TextMatrix(row, 1), ansitext::toQString(kAlphaText.substr(c.start, c.length)));
+        EXPECT_EQ(w->linksPane()->NumberMatrix(row, 2), c.start);
+        EXPECT_EQ(w->linksPane()->NumberMatrix(row, 3), c.length);
+        EXPECT_EQ(w->linksPane()->TextMatrix(row, 4), "8");
+        EXPECT_EQ(w->linksPane()->TextMatrix(row, 5), "Beta");
+        EXPECT_TRUE(w->documentChanged());
     }
 }
 
 TEST_F(LinksTest, ATargetFromAnotherFileIsListedButNotShown) {
     select(4, 5);
     newLink(choose("(Other Document...)", 2), gamma);
-    EXPECT_EQ(linkRows(*w->grdLinks).last(), "quick|4|5|2|Gamma");
-    ASSERT_EQ(w->grdFiles->Rows(), 4);
-    EXPECT_EQ(w->grdFiles->TextMatrix(3, 1), "Gamma");
-    EXPECT_EQ(w->grdFiles->TextMatrix(3, 2), gamma);
-    EXPECT_EQ(w->grdFiles->Row(), 1);
-    EXPECT_FALSE(w->grdFiles->hasMarker(3));
-    EXPECT_EQ(w->CurrFile, alpha);
-    EXPECT_EQ(w->txtDoc->ansiText(), kAlphaText);
+    EXPECT_EQ(linkRows(*w->linksPane()).last(), "quick|4|5|2|Gamma");
+    ASSERT_EQ(w->documentsList()->Rows(), 4);
+    EXPECT_EQ(w->documentsList()->TextMatrix(3, 1), "Gamma");
+    EXPECT_EQ(w->documentsList()->TextMatrix(3, 2), gamma);
+    EXPECT_EQ(w->documentsList()->Row(), 1);
+    EXPECT_FALSE(w->documentsList()->hasMarker(3));
+    EXPECT_EQ(w->shownFile(), alpha);
+    EXPECT_EQ(w->editor()->ansiText(), kAlphaText);
     ASSERT_EQ(prompts.shown().back().kind, ScriptedPrompts::Open);
     EXPECT_EQ(prompts.shown().back().fileDialog.initialPath, temp.path()) << "the shown document's folder";
 
     // A document of the same name in other letters is taken for the one listed.
     select(10, 5);
     newLink(choose("(Other Document...)", 1), gammaUpper);
-    EXPECT_EQ(linkRows(*w->grdLinks).last(), "brown|10|5|1|GAMMA");
-    EXPECT_EQ(w->grdFiles->Rows(), 4);
+    EXPECT_EQ(linkRows(*w->linksPane()).last(), "brown|10|5|1|GAMMA");
+    EXPECT_EQ(w->documentsList()->Rows(), 4);
 }
 
 TEST_F(LinksTest, ACancelledDialogChangesNothing) {
+    saveAlpha();
     select(4, 5);
     newLink(cancelDialog);
-    EXPECT_EQ(w->grdLinks->Rows(), 3);
-    EXPECT_FALSE(w->DocChanged);
+    EXPECT_EQ(w->linksPane()->Rows(), 3);
+    EXPECT_FALSE(w->documentChanged());
     EXPECT_FALSE(blue(4));
 
     updateLink(1, cancelDialog);
-    EXPECT_EQ(linkRows(*w->grdLinks), (QStringList{"brown|10|5|3|Beta", "dog|41|3|0|Alpha"}));
-    EXPECT_FALSE(w->DocChanged);
+    EXPECT_EQ(linkRows(*w->linksPane()), (QStringList{"brown|10|5|3|Beta", "dog|41|3|0|Alpha"}));
+    EXPECT_FALSE(w->documentChanged());
 }
 
 TEST_F(LinksTest, UpdateChangesTheTargetOnly) {
+    saveAlpha();
     Offered offered;
     updateLink(1, choose("Beta", 8, &offered));
     EXPECT_EQ(offered.linkFrom, "brown");
     EXPECT_EQ(offered.document, "Beta");
     EXPECT_EQ(offered.chosenBookmark, "B1");
     EXPECT_EQ(offered.bookmarks, (QStringList{"B1@3", "B2@8"})) << "another document lists its own bookmarks only";
-    EXPECT_EQ(linkRows(*w->grdLinks), (QStringList{"brown|10|5|8|Beta", "dog|41|3|0|Alpha"}));
-    EXPECT_TRUE(w->DocChanged);
+    EXPECT_EQ(linkRows(*w->linksPane()), (QStringList{"brown|10|5|8|Beta", "dog|41|3|0|Alpha"}));
+    EXPECT_TRUE(w->documentChanged());
 
     updateLink(1, choose("Alpha", 27, &offered));
-    EXPECT_EQ(linkRows(*w->grdLinks), (QStringList{"brown|10|5|27|Alpha", "dog|41|3|0|Alpha"}));
+    EXPECT_EQ(linkRows(*w->linksPane()), (QStringList{"brown|10|5|27|Alpha", "dog|41|3|0|Alpha"}));
     for (int p = 10; p < 15; ++p) EXPECT_TRUE(blue(p)) << p;
 
     updateLink(2, choose("(Other Document...)", 2), gamma);
-    EXPECT_EQ(linkRows(*w->grdLinks).last(), "dog|41|3|2|Gamma");
-    EXPECT_EQ(w->grdFiles->Rows(), 4);
-    EXPECT_EQ(w->grdFiles->TextMatrix(3, 1), "Gamma");
-    EXPECT_EQ(w->grdFiles->Row(), 1);
+    EXPECT_EQ(linkRows(*w->linksPane()).last(), "dog|41|3|2|Gamma");
+    EXPECT_EQ(w->documentsList()->Rows(), 4);
+    EXPECT_EQ(w->documentsList()->TextMatrix(3, 1), "Gamma");
+    EXPECT_EQ(w->documentsList()->Row(), 1);
 }
 
 TEST_F(LinksTest, TheShownDocumentIsOfferedWhateverDocumentRowIsSelected) {
-    w->grdFiles->setRow(2);  // the keys move the selection without switching
+    w->documentsList()->setRow(2);  // the keys move the selection without switching
     select(4, 5);
     Offered offered;
     newLink(choose("Alpha", 27, &offered));
     EXPECT_EQ(offered.document, "Alpha");
     EXPECT_EQ(offered.bookmarks, (QStringList{"Top@0", "Dog@41", "Fresh@27"}));
-    EXPECT_EQ(linkRows(*w->grdLinks).last(), "quick|4|5|27|Alpha");
+    EXPECT_EQ(linkRows(*w->linksPane()).last(), "quick|4|5|27|Alpha");
 }
 
 TEST_F(LinksTest, DeleteKeepsTheSelectionAndLeavesNoCurrentLink) {
-    w->mnuLinkDelete_Click();  // no current link
-    EXPECT_EQ(w->grdLinks->Rows(), 3);
-    EXPECT_FALSE(w->DocChanged);
+    saveAlpha();
+    w->actions().deleteLinkAction->trigger();  // no current link
+    EXPECT_EQ(w->linksPane()->Rows(), 3);
+    EXPECT_FALSE(w->documentChanged());
 
-    clickCell(w->grdLinks, 1, 1);
+    clickCell(w->linksPane(), 1, 1);
     select(2, 3);
-    w->mnuLinkDelete_Click();
-    EXPECT_EQ(linkRows(*w->grdLinks), QStringList{"dog|41|3|0|Alpha"});
-    EXPECT_EQ(w->grdLinks->Row(), 0);
-    EXPECT_FALSE(w->grdLinks->hasMarker(1));
-    EXPECT_TRUE(w->DocChanged);
+    w->actions().deleteLinkAction->trigger();
+    EXPECT_EQ(linkRows(*w->linksPane()), QStringList{"dog|41|3|0|Alpha"});
+    EXPECT_EQ(w->linksPane()->Row(), 0);
+    EXPECT_FALSE(w->linksPane()->hasMarker(1));
+    EXPECT_TRUE(w->documentChanged());
     EXPECT_FALSE(blue(10));
     EXPECT_TRUE(blue(41));
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->txtDoc->selStart(), 2);
-    EXPECT_EQ(w->txtDoc->selLength(), 3);
+    EXPECT_EQ(w->editor()->selStart(), 2);
+    EXPECT_EQ(w->editor()->selLength(), 3);
 
-    clickCell(w->grdLinks, 1, 0);
-    w->mnuLinkDelete_Click();
-    EXPECT_EQ(w->grdLinks->Rows(), 1);
+    clickCell(w->linksPane(), 1, 0);
+    w->actions().deleteLinkAction->trigger();
+    EXPECT_EQ(w->linksPane()->Rows(), 1);
     EXPECT_FALSE(blue(41));
 }
 
 TEST_F(LinksTest, ClickingALinkRowShowsItsOwnText) {
-    clickCell(w->grdLinks, 2, 1);
-    EXPECT_EQ(w->txtDoc->selStart(), 41);
-    EXPECT_EQ(w->txtDoc->selLength(), 0);
-    EXPECT_EQ(w->CurrFile, alpha);
-    EXPECT_TRUE(w->grdLinks->hasMarker(2));
+    clickCell(w->linksPane(), 2, 1);
+    EXPECT_EQ(w->editor()->selStart(), 41);
+    EXPECT_EQ(w->editor()->selLength(), 0);
+    EXPECT_EQ(w->shownFile(), alpha);
+    EXPECT_TRUE(w->linksPane()->hasMarker(2));
 
+    // The header row is no link.
     select(7, 0);
-    w->grdLinks->setRow(0);
-    w->grdLinks_Click();
-    EXPECT_EQ(w->txtDoc->selStart(), 7);
+    QHeaderView* header = w->linksPane()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    EXPECT_EQ(w->editor()->selStart(), 7);
 }
 
 TEST_F(LinksTest, TheMenuEnablesWhatCanRun) {
@@ -265,31 +286,32 @@ TEST_F(LinksTest, TheMenuEnablesWhatCanRun) {
         SCOPED_TRACE(c.state);
         showNewWindow();
         if (c.document) open({alpha});
-        if (c.current) clickCell(w->grdLinks, 1, 0);
-        emit w->mnuLink->aboutToShow();
-        EXPECT_EQ(w->mnuLinkNew->isEnabled(), c.document);
-        EXPECT_EQ(w->mnuLinkUpdate->isEnabled(), c.current);
-        EXPECT_EQ(w->mnuLinkDelete->isEnabled(), c.current);
+        if (c.current) clickCell(w->linksPane(), 1, 0);
+        openAndClose(menuBarMenu(*w, "&Link"));
+        EXPECT_EQ(w->actions().newLinkAction->isEnabled(), c.document);
+        EXPECT_EQ(w->actions().updateLinkAction->isEnabled(), c.current);
+        EXPECT_EQ(w->actions().deleteLinkAction->isEnabled(), c.current);
     }
-    QTest::mousePress(w->grdLinks->viewport(), Qt::RightButton, {},
-                      w->grdLinks->visualItemRect(w->grdLinks->item(0, 1)).center());
-    EXPECT_TRUE(w->mnuLink->isVisible());
-    EXPECT_TRUE(w->mnuLinkDelete->isEnabled());
-    w->mnuLink->hide();
+    QTest::mousePress(w->linksPane()->viewport(), Qt::RightButton, {},
+                      w->linksPane()->visualItemRect(w->linksPane()->item(0, 1)).center());
+    QMenu* menu = menuBarMenu(*w, "&Link");
+    EXPECT_EQ(QApplication::activePopupWidget(), menu);
+    EXPECT_TRUE(w->actions().deleteLinkAction->isEnabled());
+    menu->hide();
 }
 
 TEST_F(LinksTest, BookmarksAndLinksSurviveASaveAndAReread) {
     select(19, 4);  // "\r\nju"
-    w->mnuBookmarkSelNew_Click();
+    makeSelectionBookmark();
     select(4, 5);
     newLink(choose("Alpha", 27));
     updateLink(2, choose("Beta", 8));
-    const QStringList bookmarks = bookmarkRows(*w->grdBookmarks);
-    const QStringList links = linkRows(*w->grdLinks);
+    const QStringList bookmarks = bookmarkRows(*w->bookmarksPane());
+    const QStringList links = linkRows(*w->linksPane());
     ASSERT_EQ(bookmarks, (QStringList{"Top@0", "\r\nju@19", "Fresh@27", "Dog@41"}));
 
-    w->mnuFileSave_Click(0);
-    EXPECT_FALSE(w->DocChanged);
+    w->actions().saveAction->trigger();
+    EXPECT_FALSE(w->documentChanged());
     const pdb::Document stored = readBack(alpha);
     ASSERT_EQ(stored.bookmarks.size(), size_t(bookmarks.size()));
     for (size_t i = 0; i < stored.bookmarks.size(); ++i)
@@ -305,14 +327,14 @@ TEST_F(LinksTest, BookmarksAndLinksSurviveASaveAndAReread) {
                   links[int(i)]);
     }
 
-    w->mnuFileClose_Click();
-    w->mnuFileClose_Click();
+    w->actions().closeAction->trigger();
+    w->actions().closeAction->trigger();
     open({alpha});
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), bookmarks);
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), bookmarks);
     QStringList byOffset = links;
     std::stable_sort(byOffset.begin(), byOffset.end(),
                      [](const QString& a, const QString& b) { return a.section('|', 1, 1).toInt() < b.section('|', 1, 1).toInt(); });
-    EXPECT_EQ(linkRows(*w->grdLinks), byOffset) << "a read sorts the links by offset";
+    EXPECT_EQ(linkRows(*w->linksPane()), byOffset) << "a read sorts the links by offset";
 }
 
 }  // namespace

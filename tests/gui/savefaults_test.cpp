@@ -59,13 +59,13 @@ protected:
         ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(book()).toStdString(), alpha()).ok());
         showNewWindow();
         open({book()});
-        w->txtDoc->setSelStart(0);
-        w->txtDoc->setSelAnsiText("Edited. ");
-        ASSERT_TRUE(w->DocChanged);
+        w->editor()->setSelStart(0);
+        w->editor()->setSelAnsiText("Edited. ");
+        ASSERT_TRUE(w->documentChanged());
     }
 
     Shown shown() const {
-        return {w->txtDoc->ansiText(), bookmarkRows(*w->grdBookmarks), linkRows(*w->grdLinks), w->CurrFile};
+        return {w->editor()->ansiText(), bookmarkRows(*w->bookmarksPane()), linkRows(*w->linksPane()), w->shownFile()};
     }
 
     // Every entry under books/ with its kind, inode and bytes.
@@ -104,9 +104,9 @@ protected:
         QFile::remove(elsewhere);
         const Shown before = shown();
         prompts.expect(ScriptedPrompts::Save).giving(elsewhere);
-        w->mnuFileSave_Click(1);
-        EXPECT_FALSE(w->DocChanged);
-        EXPECT_EQ(w->CurrFile, elsewhere);
+        w->actions().saveAsAction->trigger();
+        EXPECT_FALSE(w->documentChanged());
+        EXPECT_EQ(w->shownFile(), elsewhere);
         const pdb::Document written = readBack(elsewhere);
         EXPECT_EQ(written.text, before.text);
         EXPECT_EQ(written.bookmarks.size(), size_t(before.bookmarks.size()));
@@ -162,9 +162,9 @@ TEST_F(SaveFaultsTest, AFailedSaveKeepsTheFileAndTheDocument) {
         prompts.expect(ScriptedPrompts::Message).containing(f.message);
         if (f.fileSizeLimit) {
             FileSizeLimit limit(f.fileSizeLimit);
-            w->mnuFileSave_Click(0);
+            w->actions().saveAction->trigger();
         } else {
-            w->mnuFileSave_Click(0);
+            w->actions().saveAction->trigger();
         }
         ASSERT_FALSE(prompts.shown().empty());
         const auto& report = prompts.shown().back();
@@ -177,7 +177,7 @@ TEST_F(SaveFaultsTest, AFailedSaveKeepsTheFileAndTheDocument) {
         EXPECT_EQ(logged.value(4), book());
         EXPECT_EQ(onDisk(), disk);
         EXPECT_TRUE(shown() == before);
-        EXPECT_TRUE(w->DocChanged);
+        EXPECT_TRUE(w->documentChanged());
         restoreFolder();
         expectSaveElsewhereWorks();
     }
@@ -210,8 +210,8 @@ TEST_F(SaveFaultsTest, ReadOnlyFolderAndLinksAreSavedThrough) {
         const ino_t inode = inodeOf(written);
         const QStringList names = QDir(QFileInfo(written).path()).entryList(QDir::AllEntries | QDir::Hidden);
         const Shown before = shown();
-        w->mnuFileSave_Click(0);
-        EXPECT_FALSE(w->DocChanged);
+        w->actions().saveAction->trigger();
+        EXPECT_FALSE(w->documentChanged());
         EXPECT_EQ(readBack(book()).text, before.text);
         EXPECT_EQ(inodeOf(written), inode);
         EXPECT_EQ(QDir(QFileInfo(written).path()).entryList(QDir::AllEntries | QDir::Hidden), names);
@@ -233,17 +233,17 @@ TEST_F(SaveFaultsTest, AFileThatCouldNotBePutBackIsNamedAsDamaged) {
     {
         WriteFault fault(QFile::encodeName(book()).constData(), 100);
         ASSERT_TRUE(fault.armed());
-        w->mnuFileSave_Click(0);
+        w->actions().saveAction->trigger();
     }
     EXPECT_EQ(prompts.shown().back().title, "Quillet");
     EXPECT_TRUE(prompts.shown().back().text.contains(book()));
     EXPECT_EQ(lastLogFields().value(1), "57");
     EXPECT_TRUE(lastLogFields().value(2).contains("The file is damaged"));
     EXPECT_TRUE(shown() == before);
-    EXPECT_TRUE(w->DocChanged);
+    EXPECT_TRUE(w->documentChanged());
 
-    w->mnuFileSave_Click(0);
-    EXPECT_FALSE(w->DocChanged);
+    w->actions().saveAction->trigger();
+    EXPECT_FALSE(w->documentChanged());
     EXPECT_EQ(readBack(book()).text, before.text);
     restoreFolder();
 }
@@ -267,29 +267,26 @@ TEST_F(SaveFaultsTest, ADocumentGoneBeforeItIsReadIsReported) {
         const QString other = file("books/b.pdb");
         ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(other).toStdString(), {"Beta", "beta", {}, {}}).ok());
         open({other});
-        ASSERT_EQ(w->grdFiles->TextMatrix(2, 2), other);
+        ASSERT_EQ(w->documentsList()->TextMatrix(2, 2), other);
         c.make(other);
         const QStringList disk = onDisk();
         prompts.expect(ScriptedPrompts::Message).containing("Save changes").answering(Prompts::Answer::No);
         prompts.expect(ScriptedPrompts::Message).containing("Error Number: \t" + QString::number(c.number));
-        w->grdFiles->setRow(2);
-        w->grdFiles->setCol(0);
-        w->grdFiles_Click();
+        clickCell(w->documentsList(), 2, 0);
         EXPECT_EQ(lastLogFields().value(1), QString::number(c.number));
         EXPECT_EQ(lastLogFields().value(3), "cRuroRAR.DocumentRead");
-        EXPECT_FALSE(w->txtDoc->isEnabled());
+        EXPECT_FALSE(w->editor()->isEnabled());
         prompts.expect(ScriptedPrompts::Message).containing("could not be read");
-        w->mnuFileSave_Click(0);
+        w->actions().saveAction->trigger();
         EXPECT_EQ(onDisk(), disk);
 
-        w->grdFiles->setRow(1);
-        w->grdFiles_Click();
-        EXPECT_TRUE(w->txtDoc->isEnabled());
-        EXPECT_EQ(w->txtDoc->ansiText(), alpha().text);
-        w->txtDoc->setSelStart(0);
-        w->txtDoc->setSelAnsiText("More. ");
-        w->mnuFileSave_Click(0);
-        EXPECT_FALSE(w->DocChanged);
+        clickCell(w->documentsList(), 1, 0);
+        EXPECT_TRUE(w->editor()->isEnabled());
+        EXPECT_EQ(w->editor()->ansiText(), alpha().text);
+        w->editor()->setSelStart(0);
+        w->editor()->setSelAnsiText("More. ");
+        w->actions().saveAction->trigger();
+        EXPECT_FALSE(w->documentChanged());
         EXPECT_EQ(readBack(book()).text, "More. " + alpha().text);
     }
 }

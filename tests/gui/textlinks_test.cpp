@@ -11,6 +11,7 @@
 
 #include "EditorColours.h"
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "InputEvents.h"
 #include "MainWindowTest.h"
 #include "core/document.h"
@@ -59,24 +60,24 @@ protected:
 
     void open(const QStringList& paths) {
         this->prompts.expect(ScriptedPrompts::Open).givingFiles(paths);
-        w->mnuFileOpen_Click();
+        w->actions().openAction->trigger();
     }
 
     // A left click in the text that leaves the caret at `position`.
     void clickAt(int position) {
-        QTextCursor cursor(w->txtDoc->document());
+        QTextCursor cursor(w->editor()->document());
         cursor.setPosition(position);
-        QTest::mouseClick(w->txtDoc->viewport(), Qt::LeftButton, {}, w->txtDoc->cursorRect(cursor).center());
+        QTest::mouseClick(w->editor()->viewport(), Qt::LeftButton, {}, w->editor()->cursorRect(cursor).center());
     }
 
     // The blue text is exactly the stretches of the link rows, by colourAt and as painted.
     void expectBlueIsTheLinks() {
-        std::string linked(size_t(w->txtDoc->textLength()), '.');
-        for (int r = 1; r < w->grdLinks->Rows(); ++r) {
-            const int offset = w->grdLinks->NumberMatrix(r, 2), length = w->grdLinks->NumberMatrix(r, 3);
+        std::string linked(size_t(w->editor()->textLength()), '.');
+        for (int r = 1; r < w->linksPane()->Rows(); ++r) {
+            const int offset = w->linksPane()->NumberMatrix(r, 2), length = w->linksPane()->NumberMatrix(r, 3);
             for (int p = offset; p < offset + length && p < int(linked.size()); ++p) linked[size_t(p)] = '#';
         }
-        const ColourMaps blue = colourMaps(*w->txtDoc, kBlue);
+        const ColourMaps blue = colourMaps(*w->editor(), kBlue);
         EXPECT_EQ(blue.shown, linked);
         EXPECT_TRUE(agree(blue)) << blue.shown << "\n" << blue.painted;
     }
@@ -192,33 +193,33 @@ class EditTest : public WindowTest<::testing::TestWithParam<EditCase>> {};
 TEST_P(EditTest, MarksFollowTheEditAsMadeAndThePanesShowThem) {
     const EditCase& c = GetParam();
     open({write("lines", kLines)});
-    ASSERT_EQ(positions(w->grdLinks), (std::vector<int>{12, 20, 33}));
+    ASSERT_EQ(positions(w->linksPane()), (std::vector<int>{12, 20, 33}));
     expectBlueIsTheLinks();
-    ASSERT_FALSE(w->DocChanged);
+    ASSERT_FALSE(w->documentChanged());
 
-    w->txtDoc->setSelStart(c.selStart);
-    w->txtDoc->setSelLength(c.selLength);
-    c.edit(*w->txtDoc);
+    w->editor()->setSelStart(c.selStart);
+    w->editor()->setSelLength(c.selLength);
+    c.edit(*w->editor());
     pdb::MarkModel expected(kLines.bookmarks, kLines.links, kLines.name);
     for (const pdb::TextChange& change : c.seen) expected.apply(change);
     EXPECT_TRUE(w->marks() == expected);
     std::vector<int> bookmarks, links;
     for (const pdb::Bookmark& b : expected.bookmarks()) bookmarks.push_back(b.position);
     for (const pdb::Link& l : expected.links()) links.push_back(l.offset);
-    EXPECT_EQ(positions(w->grdBookmarks), bookmarks);
-    EXPECT_EQ(positions(w->grdLinks), links);
+    EXPECT_EQ(positions(w->bookmarksPane()), bookmarks);
+    EXPECT_EQ(positions(w->linksPane()), links);
     // Each link row shows the link's text, length and target as they now stand.
-    const std::string text = w->txtDoc->ansiText();
-    ASSERT_EQ(cells(w->grdLinks).size(), expected.links().size());
+    const std::string text = w->editor()->ansiText();
+    ASSERT_EQ(cells(w->linksPane()).size(), expected.links().size());
     for (size_t i = 0; i < expected.links().size(); ++i) {
         const pdb::Link& l = expected.links()[i];
-        const QStringList row = cells(w->grdLinks)[i];
+        const QStringList row = cells(w->linksPane())[i];
         EXPECT_EQ(row[1], QString::fromLatin1(text.substr(size_t(l.offset), size_t(l.length))));
         EXPECT_EQ(row[3].toInt(), l.length);
         EXPECT_EQ(row[4].toInt(), l.targetPosition);
     }
     expectBlueIsTheLinks();
-    EXPECT_TRUE(w->DocChanged);
+    EXPECT_TRUE(w->documentChanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfEdit, EditTest, ::testing::ValuesIn(kEdits),
@@ -238,84 +239,87 @@ protected:
 };
 
 TEST_F(TextTest, TextTypedAtALinksStartJoinsItAndRightAfterItDoesNot) {
-    w->txtDoc->setSelStart(16);
-    type(*w->txtDoc, "A");
-    EXPECT_EQ(w->txtDoc->colourAt(15), kBlue);
-    EXPECT_NE(w->txtDoc->colourAt(16), kBlue);
+    w->editor()->setSelStart(16);
+    type(*w->editor(), "A");
+    EXPECT_EQ(w->editor()->colourAt(15), kBlue);
+    EXPECT_NE(w->editor()->colourAt(16), kBlue);
     // The link now starts with the typed character and still ends with its own last one.
-    w->txtDoc->setSelStart(12);
-    type(*w->txtDoc, "B");
-    EXPECT_EQ(w->txtDoc->colourAt(12), kBlue);
-    EXPECT_EQ(w->txtDoc->colourAt(16), kBlue);
-    EXPECT_NE(w->txtDoc->colourAt(17), kBlue);
-    EXPECT_EQ(w->grdLinks->TextMatrix(1, 1), "Bbcde");
-    EXPECT_EQ(positions(w->grdLinks), (std::vector<int>{12, 22, 35}));
+    w->editor()->setSelStart(12);
+    type(*w->editor(), "B");
+    EXPECT_EQ(w->editor()->colourAt(12), kBlue);
+    EXPECT_EQ(w->editor()->colourAt(16), kBlue);
+    EXPECT_NE(w->editor()->colourAt(17), kBlue);
+    EXPECT_EQ(w->linksPane()->TextMatrix(1, 1), "Bbcde");
+    EXPECT_EQ(positions(w->linksPane()), (std::vector<int>{12, 22, 35}));
     expectBlueIsTheLinks();
 }
 
-TEST_F(TextTest, WhileLoadingNothingMoves) {
-    w->Loading = true;
-    w->txtDoc->setSelStart(0);
-    w->txtDoc->setSelAnsiText("XYZ");
-    w->Loading = false;
-    EXPECT_EQ(positions(w->grdBookmarks), (std::vector<int>{5, 11, 25}));
-    EXPECT_EQ(positions(w->grdLinks), (std::vector<int>{12, 20, 33}));
-    EXPECT_TRUE(w->DocChanged);
+// Filling the editor with a document's text is no edit: its marks stay where its file has them.
+TEST_F(TextTest, ReadingADocumentMovesNoneOfItsMarks) {
+    open({write("more", {"More", "XYZ" + kLines.text, kLines.bookmarks, kLines.links})});
+    Grid* list = w->documentsList();
+    ASSERT_EQ(list->TextMatrix(2, 1), "More");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1, 0)).center());
+    ASSERT_EQ(w->shownDocumentName(), "More");
+    EXPECT_EQ(positions(w->bookmarksPane()), (std::vector<int>{5, 11, 25}));
+    EXPECT_EQ(positions(w->linksPane()), (std::vector<int>{12, 20, 33}));
+    EXPECT_FALSE(w->documentChanged());
     expectBlueIsTheLinks();
 }
 
 TEST_F(TextTest, EmptyingTheTextTakesEveryMarkAndUndoBringsThemAllBack) {
     const pdb::MarkModel before = w->marks();
-    w->txtDoc->selectAll();
-    sendKey(w->txtDoc, Qt::Key_Delete);
-    ASSERT_EQ(w->txtDoc->textLength(), 0);
-    EXPECT_EQ(w->grdBookmarks->Rows(), 1);
-    EXPECT_EQ(w->grdLinks->Rows(), 1);
-    type(*w->txtDoc, "a");
-    w->txtDoc->undo();
-    w->txtDoc->undo();
-    EXPECT_EQ(w->txtDoc->ansiText(), kLines.text);
+    w->editor()->selectAll();
+    sendKey(w->editor(), Qt::Key_Delete);
+    ASSERT_EQ(w->editor()->textLength(), 0);
+    EXPECT_EQ(w->bookmarksPane()->Rows(), 1);
+    EXPECT_EQ(w->linksPane()->Rows(), 1);
+    type(*w->editor(), "a");
+    w->editor()->undo();
+    w->editor()->undo();
+    EXPECT_EQ(w->editor()->ansiText(), kLines.text);
     EXPECT_TRUE(w->marks() == before);
-    EXPECT_EQ(positions(w->grdBookmarks), (std::vector<int>{5, 11, 25}));
-    EXPECT_EQ(positions(w->grdLinks), (std::vector<int>{12, 20, 33}));
+    EXPECT_EQ(positions(w->bookmarksPane()), (std::vector<int>{5, 11, 25}));
+    EXPECT_EQ(positions(w->linksPane()), (std::vector<int>{12, 20, 33}));
     expectBlueIsTheLinks();
 }
 
 TEST_F(TextTest, RemovingTheOnlyRowLeavesTheHeaderRow) {
-    w->txtDoc->setSelStart(0);
-    w->txtDoc->setSelLength(36);
-    sendKey(w->txtDoc, Qt::Key_Delete);
-    EXPECT_EQ(w->grdBookmarks->Rows(), 1);
-    EXPECT_EQ(w->grdLinks->Rows(), 1);
+    w->editor()->setSelStart(0);
+    w->editor()->setSelLength(36);
+    sendKey(w->editor(), Qt::Key_Delete);
+    EXPECT_EQ(w->bookmarksPane()->Rows(), 1);
+    EXPECT_EQ(w->linksPane()->Rows(), 1);
     expectBlueIsTheLinks();
 }
 
 TEST_F(TextTest, EditsSavedAndReadAgainGiveTheSameRows) {
-    const QString path = w->CurrFile;
-    w->txtDoc->setSelStart(3);
-    type(*w->txtDoc, "XY");                // everything moves by two
-    w->txtDoc->setSelStart(14);
-    sendKey(w->txtDoc, Qt::Key_Backspace);  // the bookmark at 13 goes
-    w->txtDoc->setSelStart(18);
-    paste(*w->txtDoc, "\r\n");            // one line feed, between the first two links
-    const std::string text = w->txtDoc->ansiText();
-    const auto bookmarks = cells(w->grdBookmarks), links = cells(w->grdLinks);
-    ASSERT_EQ(positions(w->grdBookmarks), (std::vector<int>{7, 27}));
-    ASSERT_EQ(positions(w->grdLinks), (std::vector<int>{13, 22, 35}));
+    const QString path = w->shownFile();
+    w->editor()->setSelStart(3);
+    type(*w->editor(), "XY");                // everything moves by two
+    w->editor()->setSelStart(14);
+    sendKey(w->editor(), Qt::Key_Backspace);  // the bookmark at 13 goes
+    w->editor()->setSelStart(18);
+    paste(*w->editor(), "\r\n");            // one line feed, between the first two links
+    const std::string text = w->editor()->ansiText();
+    const auto bookmarks = cells(w->bookmarksPane()), links = cells(w->linksPane());
+    ASSERT_EQ(positions(w->bookmarksPane()), (std::vector<int>{7, 27}));
+    ASSERT_EQ(positions(w->linksPane()), (std::vector<int>{13, 22, 35}));
 
-    w->mnuFileSave_Click(0);
-    EXPECT_FALSE(w->DocChanged);
+    w->actions().saveAction->trigger();
+    EXPECT_FALSE(w->documentChanged());
     const pdb::Document saved = readBack(path);
     EXPECT_EQ(saved.text, text);
     ASSERT_EQ(saved.links.size(), 3u);
     EXPECT_EQ(saved.links[2].offset, 35);
 
-    w->ShowDocument(1);
-    EXPECT_EQ(w->txtDoc->ansiText(), text);
-    EXPECT_EQ(cells(w->grdBookmarks), bookmarks);
-    EXPECT_EQ(cells(w->grdLinks), links);
+    w->actions().closeAction->trigger();
+    open({path});
+    EXPECT_EQ(w->editor()->ansiText(), text);
+    EXPECT_EQ(cells(w->bookmarksPane()), bookmarks);
+    EXPECT_EQ(cells(w->linksPane()), links);
     expectBlueIsTheLinks();
-    EXPECT_FALSE(w->DocChanged);
+    EXPECT_FALSE(w->documentChanged());
 }
 
 // Marks that replacing edits used to lose: pasting or typing over them, a link's length
@@ -327,36 +331,36 @@ TEST_F(ReplacingEditTest, KeepsEveryMarkThroughSaveAndUndo) {
     const QString path = write("fruit", {"Fruit", "Apples and plums. Cherry pie.", {{"Plums", 11}, {"Cherry", 18}},
                                          {{11, 5, 18, "Fruit"}, {25, 3, 0, "Other"}}});
     open({path});
-    ASSERT_EQ(w->CurrDocName, "Fruit");
+    ASSERT_EQ(w->shownDocumentName(), "Fruit");
 
-    w->txtDoc->setSelStart(11);
-    w->txtDoc->setSelLength(4);
-    paste(*w->txtDoc, "P");  // "plum" at a bookmark and a link's start
-    w->txtDoc->setSelStart(0);
-    type(*w->txtDoc, "XY");  // before the link's target, a bookmark of this document
-    w->txtDoc->setSelStart(25);
-    w->txtDoc->setSelLength(1);
-    sendKey(w->txtDoc, Qt::Key_Delete);  // the "i" of the link "pie"
-    EXPECT_EQ(w->grdLinks->TextMatrix(2, 1), "pe");
-    type(*w->txtDoc, "i");
-    w->txtDoc->setSelStart(17);
-    w->txtDoc->setSelLength(1);
-    type(*w->txtDoc, "c");  // the "C" of "Cherry", at a bookmark
-    EXPECT_EQ(w->txtDoc->ansiText(), "XYApples and Ps. cherry pie.");
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"Plums@13", "Cherry@17"}));
-    EXPECT_EQ(linkRows(*w->grdLinks), (QStringList{"Ps|13|2|17|Fruit", "pie|24|3|0|Other"}));
+    w->editor()->setSelStart(11);
+    w->editor()->setSelLength(4);
+    paste(*w->editor(), "P");  // "plum" at a bookmark and a link's start
+    w->editor()->setSelStart(0);
+    type(*w->editor(), "XY");  // before the link's target, a bookmark of this document
+    w->editor()->setSelStart(25);
+    w->editor()->setSelLength(1);
+    sendKey(w->editor(), Qt::Key_Delete);  // the "i" of the link "pie"
+    EXPECT_EQ(w->linksPane()->TextMatrix(2, 1), "pe");
+    type(*w->editor(), "i");
+    w->editor()->setSelStart(17);
+    w->editor()->setSelLength(1);
+    type(*w->editor(), "c");  // the "C" of "Cherry", at a bookmark
+    EXPECT_EQ(w->editor()->ansiText(), "XYApples and Ps. cherry pie.");
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), (QStringList{"Plums@13", "Cherry@17"}));
+    EXPECT_EQ(linkRows(*w->linksPane()), (QStringList{"Ps|13|2|17|Fruit", "pie|24|3|0|Other"}));
 
-    w->txtDoc->setSelStart(12);
-    w->txtDoc->setSelLength(3);
-    sendKey(w->txtDoc, Qt::Key_Delete);  // " Ps", a bookmark and a whole link on it
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"Cherry@14"}));
-    EXPECT_EQ(linkRows(*w->grdLinks), (QStringList{"pie|21|3|0|Other"}));
-    w->txtDoc->undo();
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), (QStringList{"Plums@13", "Cherry@17"}));
-    EXPECT_EQ(linkRows(*w->grdLinks), (QStringList{"Ps|13|2|17|Fruit", "pie|24|3|0|Other"}));
+    w->editor()->setSelStart(12);
+    w->editor()->setSelLength(3);
+    sendKey(w->editor(), Qt::Key_Delete);  // " Ps", a bookmark and a whole link on it
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), (QStringList{"Cherry@14"}));
+    EXPECT_EQ(linkRows(*w->linksPane()), (QStringList{"pie|21|3|0|Other"}));
+    w->editor()->undo();
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), (QStringList{"Plums@13", "Cherry@17"}));
+    EXPECT_EQ(linkRows(*w->linksPane()), (QStringList{"Ps|13|2|17|Fruit", "pie|24|3|0|Other"}));
     expectBlueIsTheLinks();
 
-    w->mnuFileSave_Click(0);
+    w->actions().saveAction->trigger();
     const pdb::Document saved = readBack(path);
     EXPECT_EQ(saved.text, "XYApples and Ps. cherry pie.");
     EXPECT_EQ(saved.bookmarks, (std::vector<pdb::Bookmark>{{"Plums", 13}, {"Cherry", 17}}));
@@ -377,13 +381,13 @@ TEST_F(ClickTest, ACaretFromALinksStartToItsEndFollowsTheFirstRowThatHoldsIt) {
     } cases[] = {{9, 9}, {10, 30}, {12, 30}, {15, 30}, {16, 35}, {20, 35}, {21, 21}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caret);
-        w->txtDoc->setSelStart(50);
+        w->editor()->setSelStart(50);
         clickAt(c.caret);
-        EXPECT_EQ(w->txtDoc->selStart(), c.after);
-        EXPECT_EQ(w->txtDoc->selLength(), 0);
+        EXPECT_EQ(w->editor()->selStart(), c.after);
+        EXPECT_EQ(w->editor()->selLength(), 0);
     }
     EXPECT_EQ(prompts.shown().size(), 1u);  // the Open dialog alone
-    EXPECT_FALSE(w->DocChanged);
+    EXPECT_FALSE(w->documentChanged());
 }
 
 struct SwitchCase {
@@ -402,29 +406,29 @@ TEST_P(FollowIntoOpenDocumentTest, SwitchesAndJumpsUnlessTheQuestionIsCancelled)
     const QString alpha = write("alpha", {"Alpha", "Go to Beta now.", {}, {{6, 4, 5, "Beta"}}});
     const QString beta = write("beta", {"Beta", "beta text with a mark", {{"Mark", 5}}, {}});
     open({alpha, beta});
-    ASSERT_EQ(w->CurrFile, alpha);
+    ASSERT_EQ(w->shownFile(), alpha);
     if (c.edited) {
-        w->txtDoc->setSelStart(15);
-        type(*w->txtDoc, "!");
+        w->editor()->setSelStart(15);
+        type(*w->editor(), "!");
         prompts.expect(ScriptedPrompts::Message).exactly("Save changes to \"Alpha\"?").answering(c.answer);
     }
     clickAt(8);
 
     EXPECT_EQ(prompts.pending(), 0u);
-    EXPECT_TRUE(w->pctText->isHidden());
+    EXPECT_TRUE(editorCover(*w)->isHidden());
     EXPECT_EQ(readBack(alpha).text, c.saved ? "Go to Beta now.!" : "Go to Beta now.");
     if (c.switches) {
-        EXPECT_EQ(w->CurrFile, beta);
-        EXPECT_EQ(w->grdFiles->Row(), 2);
-        EXPECT_EQ(w->txtDoc->ansiText(), "beta text with a mark");
-        EXPECT_EQ(w->txtDoc->selStart(), 5);
-        EXPECT_FALSE(w->DocChanged);
+        EXPECT_EQ(w->shownFile(), beta);
+        EXPECT_EQ(w->documentsList()->Row(), 2);
+        EXPECT_EQ(w->editor()->ansiText(), "beta text with a mark");
+        EXPECT_EQ(w->editor()->selStart(), 5);
+        EXPECT_FALSE(w->documentChanged());
     } else {
-        EXPECT_EQ(w->CurrFile, alpha);
-        EXPECT_EQ(w->grdFiles->Row(), 1);
-        EXPECT_EQ(w->txtDoc->ansiText(), "Go to Beta now.!");
-        EXPECT_EQ(w->txtDoc->selStart(), 8);
-        EXPECT_TRUE(w->DocChanged);
+        EXPECT_EQ(w->shownFile(), alpha);
+        EXPECT_EQ(w->documentsList()->Row(), 1);
+        EXPECT_EQ(w->editor()->ansiText(), "Go to Beta now.!");
+        EXPECT_EQ(w->editor()->selStart(), 8);
+        EXPECT_TRUE(w->documentChanged());
     }
 }
 
@@ -438,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(SaveQuestion, FollowIntoOpenDocumentTest,
 TEST_F(ClickTest, ALinkIntoTheShownDocumentJumpsWithinIt) {
     open({write("alpha", {"Alpha", "See the end. Here is the end.", {{"End", 25}}, {{8, 3, 25, "Alpha"}}})});
     clickAt(9);
-    EXPECT_EQ(w->txtDoc->selStart(), 25);
+    EXPECT_EQ(w->editor()->selStart(), 25);
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
@@ -455,27 +459,28 @@ TEST_F(ClickTest, ALinkIntoADocumentNotOpenTellsSoAndOffersTheOpenDialog) {
     EXPECT_EQ(shown[1].icon, Prompts::Icon::Information);
     EXPECT_EQ(shown[1].title, "Quillet");
     EXPECT_EQ(shown[2].title, "Palm Database Files...");
-    EXPECT_EQ(w->grdFiles->Rows(), 4);
-    EXPECT_EQ(w->CurrDocName, "Alpha");
-    EXPECT_EQ(w->txtDoc->selStart(), 4);
+    EXPECT_EQ(w->documentsList()->Rows(), 4);
+    EXPECT_EQ(w->shownDocumentName(), "Alpha");
+    EXPECT_EQ(w->editor()->selStart(), 4);
 
     prompts.expect(ScriptedPrompts::Message).exactly("This link references: \"beta\", which is not currently open.");
     prompts.expect(ScriptedPrompts::Open).givingFiles({});
     clickAt(15);
-    EXPECT_EQ(w->CurrDocName, "Alpha");
+    EXPECT_EQ(w->shownDocumentName(), "Alpha");
 }
 
 // ---------------------------------------------------------------------------------------
 // The context menu
 
 TEST_F(TextTest, TheRightButtonOpensTheTextMenu) {
-    QTextCursor cursor(w->txtDoc->document());
+    QTextCursor cursor(w->editor()->document());
     cursor.setPosition(3);
-    QTest::mousePress(w->txtDoc->viewport(), Qt::RightButton, {}, w->txtDoc->cursorRect(cursor).center());
-    EXPECT_TRUE(w->mnuTextPopup->isVisible());
-    EXPECT_EQ(QApplication::activePopupWidget(), w->mnuTextPopup);
-    w->mnuTextPopup->hide();
-    QTest::mouseRelease(w->txtDoc->viewport(), Qt::RightButton);
+    QTest::mousePress(w->editor()->viewport(), Qt::RightButton, {}, w->editor()->cursorRect(cursor).center());
+    QMenu* menu = contextMenuTitled(*w, "TextPop");
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), menu);
+    menu->hide();
+    QTest::mouseRelease(w->editor()->viewport(), Qt::RightButton);
 }
 
 }  // namespace

@@ -87,20 +87,20 @@ TEST_F(TruncationTest, ReaderCheckAndWindowAgreeOnEveryCut) {
         else if (flagged)
             prompts.expect(ScriptedPrompts::Message).containing("Bookmark or link records of the file");
         const size_t before = prompts.shown().size();
-        w->mnuFileOpen_Click();
+        w->actions().openAction->trigger();
         EXPECT_EQ(prompts.shown().size(), before + 1 + (flagged ? 1 : 0)) << "one message for each flagged file";
         reports += flagged ? 1 : 0;
         EXPECT_EQ(logLines(), reports);
         if (!read.ok()) {
-            EXPECT_FALSE(w->txtDoc->isEnabled());
+            EXPECT_FALSE(w->editor()->isEnabled());
             continue;
         }
-        EXPECT_EQ(w->txtDoc->ansiText(), doc.text);
-        EXPECT_FALSE(w->DocChanged);
-        EXPECT_EQ(bookmarkRows(*w->grdBookmarks), sortedBookmarks(read->document));
-        EXPECT_EQ(linkPlaces(*w->grdLinks), sortedLinks(read->document));
+        EXPECT_EQ(w->editor()->ansiText(), doc.text);
+        EXPECT_FALSE(w->documentChanged());
+        EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), sortedBookmarks(read->document));
+        EXPECT_EQ(linkPlaces(*w->linksPane()), sortedLinks(read->document));
 
-        w->mnuFileSave_Click(0);
+        w->actions().saveAction->trigger();
         const auto saved = pdb::readDocument(localPath);
         ASSERT_TRUE(saved.ok());
         EXPECT_TRUE(saved->warnings.empty());
@@ -136,10 +136,10 @@ TEST_F(TruncationTest, ThousandsOfCutRecordsAreNamedFirstAndCounted) {
         .exactly("Bookmark or link records of the file \"" + QDir::toNativeSeparators(path) + "\" are cut short:\r\n\r\n" +
                  cut + "... and 3989 more\r\n\r\n"
                  "The document is shown without the records left out; saving it writes it without them.");
-    w->mnuFileOpen_Click();
+    w->actions().openAction->trigger();
     EXPECT_EQ(prompts.pending(), 0u);
-    EXPECT_EQ(w->txtDoc->ansiText(), doc.text);
-    EXPECT_EQ(bookmarkRows(*w->grdBookmarks), QStringList{"Mark@19"});
+    EXPECT_EQ(w->editor()->ansiText(), doc.text);
+    EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{"Mark@19"});
 
     QFile log(file("Error.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -10,6 +10,7 @@
 
 #include "core/mark_history.h"
 #include "core/mark_model.h"
+#include "forms/main/MainActions.h"
 
 class Grid;
 class MarkPanes;
@@ -30,53 +31,61 @@ public:
     explicit frmQuillet(QWidget* parent = nullptr);
     ~frmQuillet() override;
 
-    // Controls, public so that the service and the tests reach them as the forms do.
+    // The commands; a caller runs one as the user does: actions().saveAction->trigger().
+    const MainActions& actions() const { return *m_actions; }
+    // The text of the shown document, and the three lists.
+    RichEditor* editor() const { return txtDoc; }
+    Grid* documentsList() const { return grdFiles; }
+    Grid* bookmarksPane() const { return grdBookmarks; }
+    Grid* linksPane() const { return grdLinks; }
+    // The shown document: its file (empty for a new document), the name it was read or
+    // saved with, whether it changed since, and its bookmarks and links.
+    QString shownFile() const { return CurrFile; }
+    QString shownDocumentName() const { return CurrDocName; }
+    bool documentChanged() const { return DocChanged; }
+    const pdb::MarkModel& marks() const { return m_marks; }
+    // Adds the files to the list as Open does with those chosen in its dialog, which come
+    // here too, as do the files named on the command line and those dropped on the window;
+    // a relative name counts from the current folder. An empty list does nothing.
+    void openDocuments(const QStringList& files);
+    // Brings `pos` into view, its line at the top of the view when enough text follows, and
+    // puts the caret there with nothing selected.
+    void JumpToPosition(qint32 pos);
+    // The help file beside the program.
+    QString helpFile() const { return m_helpFile; }
+
+    // The splitter bars and the pane parameters of the layout, in twips.
+    QWidget* pctSepLine[3] = {};
+    qint16 DragIndex = -1;
+    int leftColumnWidth() const;
+    int bookmarkPaneHeight() const;
+    int documentsPaneHeight() const;
+    // A control's place in the client area, in twips, as the layout set it.
+    QRect twipsGeometry(const QWidget* control) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
     QToolBar* tlbTools = nullptr;
     Grid* grdBookmarks = nullptr;
     Grid* grdLinks = nullptr;
     Grid* grdFiles = nullptr;
     RichEditor* txtDoc = nullptr;
-    QWidget* pctSepLine[3] = {};
     QLineEdit* txtEditBookmark = nullptr;
     QLineEdit* txtEditDoc = nullptr;
     QWidget* pctText = nullptr;
-
-    QMenu* mnuFile = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QMenu* mnuBookmark = nullptr;
-    QMenu* mnuLink = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QMenu* mnuPopFileTop = nullptr;
-    QMenu* mnuTextPopup = nullptr;
-    QAction* mnuFileNew = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileClose = nullptr;
-    QAction* mnuFileLoad = nullptr;
-    QAction* mnuFileSave[2] = {};
-    QAction* mnuFileRecent[6] = {};
-    QAction* mnuFileExit = nullptr;
-    QAction* mnuEditFind = nullptr;
-    QAction* mnuEditFindNext = nullptr;
-    QAction* mnuEditReplace = nullptr;
-    QAction* mnuEditCut = nullptr;
-    QAction* mnuEditCopy = nullptr;
-    QAction* mnuEditPaste = nullptr;
-    QAction* mnuEditUndo = nullptr;
-    QAction* mnuEditRemove = nullptr;
-    QAction* mnuBookmarkNew = nullptr;
-    QAction* mnuBookmarkSelNew = nullptr;
-    QAction* mnuBookmarkSet = nullptr;
-    QAction* mnuBookmarkDelete = nullptr;
-    QAction* mnuLinkNew = nullptr;
-    QAction* mnuLinkUpdate = nullptr;
-    QAction* mnuLinkDelete = nullptr;
-    QAction* mnuHelpContents = nullptr;
-    QAction* mnuHelpAbout = nullptr;
-    QAction* mnuPopFile[7] = {};
-    QAction* mnuTextPop[10] = {};
-
-    // The toolbar button with `key` ("new", "open", "save", ...).
-    QAction* toolbarButton(const QString& key) const;
+    QMenu* fileMenu = nullptr;
+    QMenu* editMenu = nullptr;
+    QMenu* bookmarkMenu = nullptr;
+    QMenu* linkMenu = nullptr;
+    QMenu* helpMenu = nullptr;
+    QMenu* documentsMenu = nullptr;  // the context menu of the documents list
+    QMenu* textMenu = nullptr;       // the editor's context menu
 
     // Workspace state.
     QString CurrFile;
@@ -84,26 +93,54 @@ public:
     bool DocChanged = false;
     bool Loading = false;
     bool SkipCellEvents = false;
-    qint16 DragIndex = -1;
+    bool m_textMenuOpen = false;
 
-    // The pane parameters of the layout, in twips.
-    int leftColumnWidth() const;
-    int bookmarkPaneHeight() const;
-    int documentsPaneHeight() const;
-    // A control's place in the client area, in twips, as the layout set it.
-    QRect twipsGeometry(const QWidget* control) const;
+    // The search state that every read of a document resets.
+    qint32 FindStart = 0;
+    bool FindWrapped = false;
+    // The text and the options (SearchForm::WholeWord + SearchForm::MatchCase) of the last
+    // Find or Replace, kept for the whole run.
+    QString FindString;
+    int FindOptions = 0;
 
-    // Commands and helpers shared across the window's files.
-    void EnableToolbar();
+    // The commands, one handler each.
+    void newDocument();
+    void open();
+    void closeDocument();
+    // `textFile`, when given, stands in the dialog's Text File box (a text file dropped on
+    // the window).
+    void loadFile(const QString& textFile = QString());
+    void save();
+    void saveAs();
+    void openRecentFile(const QString& path);
+    void exitProgram();
+    void find();
+    void findNext();
+    void replace();
+    void cut();
+    void copy();
+    void paste();
+    void undo();
+    void removeLineFeeds();
+    void newBookmark();
+    void bookmarkFromSelection();
+    void setBookmarkToCursor();
+    void deleteBookmark();
+    void newLink();
+    void updateLink();
+    void deleteLink();
+    void showHelpContents();
+    void showAbout();
+
+    // Shared across the window's files.
+    // Sets every action's enabled state from the window's state.
+    void updateActions();
+    // Writes an open in-place edit of a caption or a document name into its row.
+    void commitInPlaceEdits();
     void CommitDocEdit();
     void CommitBookmarkEdit();
     bool AskSaveChanges();
     void ShowRecentFiles();
-    // Brings `pos` into view, its line at the top of the view when enough text follows, and
-    // puts the caret there with nothing selected.
-    void JumpToPosition(qint32 pos);
-    // The shown document's bookmarks and links.
-    const pdb::MarkModel& marks() const { return m_marks; }
     // Gives the shown document these marks, as reading it does: the panes show them, their
     // links are coloured, and no undo of the text reaches back past them.
     void setMarks(pdb::MarkModel marks);
@@ -113,44 +150,10 @@ public:
     // scrolling while a command moves it stays out of sight.
     void coverEditor(bool covered);
 
-    void mnuFileNew_Click();
-    void mnuFileOpen_Click();
-    void mnuFileClose_Click();
-    // `textFile`, when given, stands in the dialog's Text File box (a text file dropped on
-    // the window).
-    void mnuFileLoad_Click(const QString& textFile = QString());
-    void mnuFileSave_Click(int Index);
-    void mnuFileRecent_Click(int Index);
-    void mnuFileExit_Click();
-    void mnuEditFind_Click();
-    void mnuEditFindNext_Click();
-    void mnuEditReplace_Click();
-    void mnuEditCut_Click();
-    void mnuEditCopy_Click();
-    void mnuEditPaste_Click();
-    void mnuEditUndo_Click();
-    void mnuEditRemove_Click();
-    void mnuBookmarkNew_Click();
-    void mnuBookmarkSelNew_Click();
-    void mnuBookmarkSet_Click();
-    void mnuBookmarkDelete_Click();
-    void mnuLinkNew_Click();
-    void mnuLinkUpdate_Click();
-    void mnuLinkDelete_Click();
-    void mnuHelpContents_Click();
-    void mnuHelpAbout_Click();
-    void mnuPopFile_Click(int Index);
-    void mnuTextPop_Click(int Index);
-    void tlbTools_ButtonClick(const QString& key);
-
     // The open-documents list.
     void ShowDocument(int Row);
     void AddRecentFile(const QString& FileName);
     void OpenFiles(const QStringList& FileNames);
-    // Adds the files to the list as Open does with those chosen in its dialog, which come
-    // here too, as do the files named on the command line and those dropped on the window;
-    // a relative name counts from the current folder. An empty list does nothing.
-    void openDocuments(const QStringList& files);
     void grdFiles_Click();
     void grdFiles_EnterCell();
     void grdFiles_LeaveCell();
@@ -169,7 +172,6 @@ public:
     void grdBookmarks_LeaveCell();
     void grdBookmarks_GotFocus();
     void grdBookmarks_MouseDown(const QPoint& globalPos);
-    void mnuBookmark_Click();
 
     // The links pane.
     void grdLinks_Click();
@@ -177,32 +179,7 @@ public:
     void grdLinks_LeaveCell();
     void grdLinks_GotFocus();
     void grdLinks_MouseDown(const QPoint& globalPos);
-    void mnuLink_Click();
 
-    // The search state that every read of a document resets.
-    qint32 FindStart = 0;
-    bool FindWrapped = false;
-    // The text and the options (SearchForm::WholeWord + SearchForm::MatchCase) of the last
-    // Find or Replace, kept for the whole run.
-    QString FindString;
-    int FindOptions = 0;
-
-    // Menu openings.
-    void mnuFile_Click();
-    void mnuEdit_Click();
-    void mnuPopFileTop_Click();
-
-    // The help file beside the program.
-    QString helpFile() const { return m_helpFile; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
     // frmQuillet_frame.cpp
     void createControls();
     void Form_Load();
@@ -219,7 +196,8 @@ private:
     // frmQuillet_documents.cpp, frmQuillet_save.cpp, frmQuillet_open.cpp
     int currentDocumentRow() const;
     void openDocNameEditor();
-    bool saveDocument(int Index);
+    // Save As when `choosePath`, or when the document has no file yet.
+    bool saveDocument(bool choosePath);
     QString chooseSavePath(const QString& currentPath);
     void renameLinksTo(const QString& newName);
 
@@ -248,7 +226,6 @@ private:
     void followTextChange(const pdb::TextChange& change);
     void followLink(pdb::Link link);
     // frmQuillet_editing.cpp
-    void connectEditingSignals();
     void readSearchInput(const SearchForm& dialog);
     QString selectedFirstLine() const;
     // find(FindString) with FindOptions, from `start` to the end of the text; -1: within
@@ -279,17 +256,12 @@ private:
     void fitCaptionColumnAfterDrag(Grid* grid);
 
     // frmQuillet_commands.cpp
+    void connectActions();
     void setupToolbar();
     void setupMenus();
-    void setupFileMenu();
-    void setupEditMenu();
-    void setupBookmarkMenu();
-    void setupLinkMenu();
-    void setupHelpMenu();
     void setupPopupMenus();
     void connectSignals();
     void connectWorkspaceSignals();
-    void connectFileKeys();
     bool documentSelected() const;
 
     cGlobError& globError();
@@ -297,7 +269,7 @@ private:
 
     QWidget* m_client = nullptr;
     QHash<const QWidget*, QRect> m_twips;
-    QHash<QString, QAction*> m_buttons;
+    std::unique_ptr<MainActions> m_actions;
     QString m_helpFile;
     bool m_closingByProgram = false;
     bool m_readFailed = false;  // the current document's file could not be read

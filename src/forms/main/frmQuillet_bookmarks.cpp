@@ -27,7 +27,6 @@ void frmQuillet::connectBookmarkSignals() {
     connect(grdBookmarks, &Grid::focusGained, this, &frmQuillet::grdBookmarks_GotFocus);
     connect(grdBookmarks, &Grid::rightButtonDown, this, &frmQuillet::grdBookmarks_MouseDown);
     connect(grdBookmarks, &Grid::scrolled, this, &frmQuillet::CommitBookmarkEdit);
-    connect(mnuBookmark, &QMenu::aboutToShow, this, &frmQuillet::mnuBookmark_Click);
 }
 
 void frmQuillet::grdBookmarks_EnterCell() { markEnteredRow(grdBookmarks); }
@@ -37,7 +36,7 @@ void frmQuillet::grdBookmarks_LeaveCell() { unmarkLeftRow(grdBookmarks, &frmQuil
 // At most one of the two panes has a current row.
 void frmQuillet::grdBookmarks_GotFocus() { grdLinks->setRow(0); }
 
-void frmQuillet::grdBookmarks_MouseDown(const QPoint& globalPos) { mnuBookmark->popup(globalPos); }
+void frmQuillet::grdBookmarks_MouseDown(const QPoint& globalPos) { bookmarkMenu->popup(globalPos); }
 
 void frmQuillet::grdBookmarks_Click() {
     const int row = grdBookmarks->Row();
@@ -77,22 +76,14 @@ bool frmQuillet::refuseReservedCaption(const std::string& caption) {
     return true;
 }
 
-void frmQuillet::mnuBookmark_Click() {
-    const bool bookmarkCurrent = grdBookmarks->Row() >= 1;
-    mnuBookmarkNew->setEnabled(documentSelected());
-    mnuBookmarkSelNew->setEnabled(txtDoc->selLength() > 0);
-    mnuBookmarkSet->setEnabled(bookmarkCurrent);
-    mnuBookmarkDelete->setEnabled(bookmarkCurrent);
-}
-
-void frmQuillet::mnuBookmarkNew_Click() {
+void frmQuillet::newBookmark() {
     const QString answer = Prompts::get().inputBox(this, QStringLiteral("Bookmark Caption:"),
                                                    QStringLiteral("Enter Bookmark Caption..."), QString());
     addBookmark(answer.left(kCaptionLength));
 }
 
 // The caption is the selected text as it stands, line breaks included.
-void frmQuillet::mnuBookmarkSelNew_Click() {
+void frmQuillet::bookmarkFromSelection() {
     addBookmark(ansitext::toQString(txtDoc->selAnsiText().substr(0, kCaptionLength)));
 }
 
@@ -110,7 +101,7 @@ void frmQuillet::addBookmark(const QString& caption) {
 }
 
 // Leaves the list in its order; the next New bookmark sorts it again.
-void frmQuillet::mnuBookmarkSet_Click() {
+void frmQuillet::setBookmarkToCursor() {
     const int row = grdBookmarks->Row();
     if (row < 1) return;
     m_marks.setBookmarkPosition(size_t(row - 1), txtDoc->selStart());
@@ -118,7 +109,7 @@ void frmQuillet::mnuBookmarkSet_Click() {
     DocChanged = true;
 }
 
-void frmQuillet::mnuBookmarkDelete_Click() {
+void frmQuillet::deleteBookmark() {
     const int row = grdBookmarks->Row();
     if (row < 1) return;
     CommitBookmarkEdit();
@@ -127,6 +118,7 @@ void frmQuillet::mnuBookmarkDelete_Click() {
     else grdBookmarks->RemoveItem(row);
     grdBookmarks->setRow(0);
     DocChanged = true;
+    updateActions();
 }
 
 void frmQuillet::coverEditor(bool covered) {

@@ -1,260 +1,206 @@
-// The toolbar, the menus, their enabling rules, and where each command is dispatched.
+// The commands: each action's handler, the menus and the toolbar that show the actions, and
+// the rules that enable them.
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "service/cGlobError.h"
 #include "service/cRuroRAR.h"
 #include "toolkit/Prompts.h"
 #include "forms/dialogs/frmAbout.h"
-#include "forms/main/ToolbarIcons.h"
+#include "forms/main/MainActions.h"
 #include "forms/main/frmQuillet.h"
 #include "toolkit/Grid.h"
+#include "toolkit/RichEditor.h"
 
-namespace {
-
-struct ButtonSpec {
-    const char* key;
-    const char* tooltip;
-    bool enabledWithoutDocument;
-    bool separatorBefore;
-};
-
-constexpr ButtonSpec kButtons[] = {
-    {"new", "New Quillet file", true, false},
-    {"open", "Open file(s)", true, false},
-    {"save", "Save file", false, false},
-    {"bookmark", "Add new bookmark at cursor", false, true},
-    {"link", "Add new link using highlighted text", false, false},
-    {"cut", "Cut selected text to clipboard", false, true},
-    {"copy", "Copy selected text to clipboard", false, false},
-    {"paste", "Paste text from clipboard", false, false},
-    {"find", "Find string within document", false, true},
-    {"help", "Help", true, true},
-};
-
-// Adds an entry to `menu` whose trigger runs `handler` on `window`.
-template <class Handler>
-QAction* entry(QMenu* menu, const QString& caption, frmQuillet* window, Handler handler) {
-    QAction* action = menu->addAction(caption);
-    QObject::connect(action, &QAction::triggered, window, handler);
-    return action;
+void frmQuillet::connectActions() {
+    const MainActions& a = *m_actions;
+    const std::pair<QAction*, void (frmQuillet::*)()> handlers[] = {
+        {a.newAction, &frmQuillet::newDocument},
+        {a.openAction, &frmQuillet::open},
+        {a.closeAction, &frmQuillet::closeDocument},
+        {a.saveAction, &frmQuillet::save},
+        {a.saveAsAction, &frmQuillet::saveAs},
+        {a.exitAction, &frmQuillet::exitProgram},
+        {a.findAction, &frmQuillet::find},
+        {a.findNextAction, &frmQuillet::findNext},
+        {a.replaceAction, &frmQuillet::replace},
+        {a.cutAction, &frmQuillet::cut},
+        {a.copyAction, &frmQuillet::copy},
+        {a.pasteAction, &frmQuillet::paste},
+        {a.undoAction, &frmQuillet::undo},
+        {a.removeLineFeedsAction, &frmQuillet::removeLineFeeds},
+        {a.newBookmarkAction, &frmQuillet::newBookmark},
+        {a.bookmarkFromSelectionAction, &frmQuillet::bookmarkFromSelection},
+        {a.setBookmarkAction, &frmQuillet::setBookmarkToCursor},
+        {a.deleteBookmarkAction, &frmQuillet::deleteBookmark},
+        {a.newLinkAction, &frmQuillet::newLink},
+        {a.updateLinkAction, &frmQuillet::updateLink},
+        {a.deleteLinkAction, &frmQuillet::deleteLink},
+        {a.helpContentsAction, &frmQuillet::showHelpContents},
+        {a.aboutAction, &frmQuillet::showAbout},
+    };
+    // The file commands store an open in-place edit first, whichever way they are run.
+    for (QAction* action : {a.newAction, a.openAction, a.closeAction, a.saveAction, a.saveAsAction})
+        connect(action, &QAction::triggered, this, &frmQuillet::commitInPlaceEdits);
+    for (const auto& [action, handler] : handlers) connect(action, &QAction::triggered, this, handler);
+    connect(a.loadFileAction, &QAction::triggered, this, [this] { loadFile(); });
+    for (QAction* recent : a.recentFileActions)
+        connect(recent, &QAction::triggered, this, [this, recent] { openRecentFile(recent->data().toString()); });
 }
 
-}  // namespace
-
+// A button stores an open in-place edit as it goes down, before its command runs; a menu
+// entry of the Edit, Bookmark or Link menu leaves the edit open, so that Cut, Copy, Paste
+// and Undo act on the box being edited.
 void frmQuillet::setupToolbar() {
+    const MainActions& a = *m_actions;
     tlbTools->setIconSize(QSize(16, 16));
     tlbTools->setMovable(false);
-    for (const ButtonSpec& spec : kButtons) {
-        if (spec.separatorBefore) tlbTools->addSeparator();
-        const QString key = QLatin1String(spec.key);
-        QAction* button = tlbTools->addAction(toolbarIcon(key), QString());
-        button->setToolTip(QLatin1String(spec.tooltip));
-        button->setData(key);
-        button->setObjectName(key);
-        m_buttons.insert(key, button);
+    const QList<QList<QAction*>> groups = {
+        {a.newAction, a.openAction, a.saveAction},
+        {a.newBookmarkAction, a.newLinkAction},
+        {a.cutAction, a.copyAction, a.pasteAction},
+        {a.findAction},
+        {a.helpContentsAction},
+    };
+    for (const QList<QAction*>& group : groups) {
+        if (group != groups.first()) tlbTools->addSeparator();
+        for (QAction* action : group) {
+            tlbTools->addAction(action);
+            auto* button = qobject_cast<QToolButton*>(tlbTools->widgetForAction(action));
+            connect(button, &QToolButton::pressed, this, &frmQuillet::commitInPlaceEdits);
+        }
     }
 }
-
-QAction* frmQuillet::toolbarButton(const QString& key) const { return m_buttons.value(key); }
 
 void frmQuillet::setupMenus() {
-    setupFileMenu();
-    setupEditMenu();
-    setupBookmarkMenu();
-    setupLinkMenu();
-    setupHelpMenu();
-    setupPopupMenus();
+    const MainActions& a = *m_actions;
+    fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->addActions({a.newAction, a.openAction});
+    fileMenu->addSeparator();
+    fileMenu->addAction(a.closeAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(a.loadFileAction);
+    fileMenu->addSeparator();
+    fileMenu->addActions({a.saveAction, a.saveAsAction});
+    fileMenu->addSeparator();
+    for (QAction* recent : a.recentFileActions) fileMenu->addAction(recent);
+    fileMenu->addSeparator();
+    fileMenu->addAction(a.exitAction);
+
+    editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->addActions({a.findAction, a.findNextAction});
+    editMenu->addSeparator();
+    editMenu->addAction(a.replaceAction);
+    editMenu->addSeparator();
+    editMenu->addActions({a.cutAction, a.copyAction, a.pasteAction, a.undoAction});
+    editMenu->addSeparator();
+    editMenu->addAction(a.removeLineFeedsAction);
+
+    bookmarkMenu = menuBar()->addMenu(QStringLiteral("&Bookmark"));
+    bookmarkMenu->addActions({a.newBookmarkAction, a.bookmarkFromSelectionAction});
+    bookmarkMenu->addSeparator();
+    bookmarkMenu->addActions({a.setBookmarkAction, a.deleteBookmarkAction});
+
+    linkMenu = menuBar()->addMenu(QStringLiteral("&Link"));
+    linkMenu->addActions({a.newLinkAction, a.updateLinkAction, a.deleteLinkAction});
+
+    helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->addAction(a.helpContentsAction);
+    helpMenu->addSeparator();
+    helpMenu->addAction(a.aboutAction);
 }
 
-void frmQuillet::setupFileMenu() {
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    // Ctrl+N, Ctrl+O and Ctrl+S are keys of the window (connectFileKeys), shown here after a
-    // tab as the Edit menu shows its keys.
-    mnuFileNew = entry(mnuFile, "&New\tCtrl+N", this, &frmQuillet::mnuFileNew_Click);
-    mnuFileOpen = entry(mnuFile, "&Open...\tCtrl+O", this, &frmQuillet::mnuFileOpen_Click);
-    mnuFile->addSeparator();
-    mnuFileClose = entry(mnuFile, "&Close", this, &frmQuillet::mnuFileClose_Click);
-    mnuFile->addSeparator();
-    mnuFileLoad = entry(mnuFile, "&Load File...", this, [this] { mnuFileLoad_Click(); });
-    mnuFile->addSeparator();
-    mnuFileSave[0] = entry(mnuFile, "&Save\tCtrl+S", this, [this] { mnuFileSave_Click(0); });
-    mnuFileSave[1] = entry(mnuFile, "Save &As...", this, [this] { mnuFileSave_Click(1); });
-    mnuFile->addSeparator();
-    for (int k = 0; k < 6; ++k) {
-        mnuFileRecent[k] = entry(mnuFile, "Recent File", this, [this, k] { mnuFileRecent_Click(k); });
-        mnuFileRecent[k]->setVisible(false);
-    }
-    mnuFile->addSeparator();
-    mnuFileExit = entry(mnuFile, "E&xit", this, &frmQuillet::mnuFileExit_Click);
-}
-
-void frmQuillet::setupEditMenu() {
-    mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    // The key names follow a tab in the captions, so the menu shows them in its key column,
-    // but they are no shortcuts of the menu. Ctrl+F, F3 and Ctrl+H are keys of the window
-    // (connectEditingSignals) that work whenever a document is selected, whatever the menu's
-    // last opening enabled; Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+Z reach the focused control.
-    mnuEditFind = entry(mnuEdit, "&Find...\tCtrl+F", this, &frmQuillet::mnuEditFind_Click);
-    mnuEditFindNext = entry(mnuEdit, "Find &Next...\tF3", this, &frmQuillet::mnuEditFindNext_Click);
-    mnuEdit->addSeparator();
-    mnuEditReplace = entry(mnuEdit, "&Replace...\tCtrl+H", this, &frmQuillet::mnuEditReplace_Click);
-    mnuEdit->addSeparator();
-    mnuEditCut = entry(mnuEdit, "&Cut\tCtrl+X", this, &frmQuillet::mnuEditCut_Click);
-    mnuEditCopy = entry(mnuEdit, "C&opy\tCtrl+C", this, &frmQuillet::mnuEditCopy_Click);
-    mnuEditPaste = entry(mnuEdit, "&Paste\tCtrl+V", this, &frmQuillet::mnuEditPaste_Click);
-    mnuEditUndo = entry(mnuEdit, "&Undo\tCtrl+Z", this, &frmQuillet::mnuEditUndo_Click);
-    mnuEdit->addSeparator();
-    mnuEditRemove = entry(mnuEdit, "Remove &Line Feed From Selection", this, &frmQuillet::mnuEditRemove_Click);
-}
-
-void frmQuillet::setupBookmarkMenu() {
-    mnuBookmark = menuBar()->addMenu(QStringLiteral("&Bookmark"));
-    mnuBookmarkNew = entry(mnuBookmark, "&New...", this, &frmQuillet::mnuBookmarkNew_Click);
-    mnuBookmarkSelNew = entry(mnuBookmark, "&Make Selection Bookmark", this, &frmQuillet::mnuBookmarkSelNew_Click);
-    mnuBookmark->addSeparator();
-    mnuBookmarkSet = entry(mnuBookmark, "&Set to Cursor Position", this, &frmQuillet::mnuBookmarkSet_Click);
-    mnuBookmarkDelete = entry(mnuBookmark, "&Delete", this, &frmQuillet::mnuBookmarkDelete_Click);
-}
-
-void frmQuillet::setupLinkMenu() {
-    mnuLink = menuBar()->addMenu(QStringLiteral("&Link"));
-    mnuLinkNew = entry(mnuLink, "&New...", this, &frmQuillet::mnuLinkNew_Click);
-    mnuLinkUpdate = entry(mnuLink, "&Update...", this, &frmQuillet::mnuLinkUpdate_Click);
-    mnuLinkDelete = entry(mnuLink, "&Delete", this, &frmQuillet::mnuLinkDelete_Click);
-}
-
-void frmQuillet::setupHelpMenu() {
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelpContents = entry(mnuHelp, "&Contents", this, &frmQuillet::mnuHelpContents_Click);
-    mnuHelp->addSeparator();
-    mnuHelpAbout = entry(mnuHelp, "&About", this, &frmQuillet::mnuHelpAbout_Click);
-}
-
+// The editor's menu names its entries for the editor: where its caption differs from the
+// menu bar's, the entry runs the menu bar's action.
 void frmQuillet::setupPopupMenus() {
-    mnuPopFileTop = new QMenu(QStringLiteral("PopFile"), this);
-    const char* fileCaptions[7] = {"&New", "&Open...", "-", "&Save", "Save &As...", "-", "&Close"};
-    for (int i = 0; i < 7; ++i) {
-        mnuPopFile[i] = QLatin1String(fileCaptions[i]) == QLatin1String("-")
-                            ? mnuPopFileTop->addSeparator()
-                            : entry(mnuPopFileTop, fileCaptions[i], this, [this, i] { mnuPopFile_Click(i); });
-    }
-    mnuTextPopup = new QMenu(QStringLiteral("TextPop"), this);
-    const char* textCaptions[10] = {"New &Bookmark", "&Make Selection Bookmark", "-", "New &Link", "-",
-                                    "&Cut", "C&opy", "&Paste", "-", "&Remove Line Feed From Selection"};
-    for (int i = 0; i < 10; ++i) {
-        mnuTextPop[i] = QLatin1String(textCaptions[i]) == QLatin1String("-")
-                            ? mnuTextPopup->addSeparator()
-                            : entry(mnuTextPopup, textCaptions[i], this, [this, i] { mnuTextPop_Click(i); });
-    }
+    const MainActions& a = *m_actions;
+    documentsMenu = new QMenu(QStringLiteral("PopFile"), this);
+    documentsMenu->addActions({a.newAction, a.openAction});
+    documentsMenu->addSeparator();
+    documentsMenu->addActions({a.saveAction, a.saveAsAction});
+    documentsMenu->addSeparator();
+    documentsMenu->addAction(a.closeAction);
+
+    textMenu = new QMenu(QStringLiteral("TextPop"), this);
+    const auto runs = [this](const char* caption, QAction* command) {
+        QAction* entry = textMenu->addAction(QString::fromLatin1(caption));
+        connect(entry, &QAction::triggered, command, &QAction::trigger);
+    };
+    runs("New &Bookmark", a.newBookmarkAction);
+    textMenu->addAction(a.bookmarkFromSelectionAction);
+    textMenu->addSeparator();
+    runs("New &Link", a.newLinkAction);
+    textMenu->addSeparator();
+    textMenu->addActions({a.cutAction, a.copyAction, a.pasteAction});
+    textMenu->addSeparator();
+    runs("&Remove Line Feed From Selection", a.removeLineFeedsAction);
 }
 
 void frmQuillet::connectSignals() {
-    connect(tlbTools, &QToolBar::actionTriggered, this,
-            [this](QAction* button) { tlbTools_ButtonClick(button->data().toString()); });
-    connect(mnuFile, &QMenu::aboutToShow, this, &frmQuillet::mnuFile_Click);
-    connect(mnuEdit, &QMenu::aboutToShow, this, &frmQuillet::mnuEdit_Click);
-    connect(mnuPopFileTop, &QMenu::aboutToShow, this, &frmQuillet::mnuPopFileTop_Click);
+    connectActions();
+    // Opening the File menu or the documents' menu stores an open in-place edit, so that the
+    // commands there see the name being typed.
+    for (QMenu* menu : {fileMenu, documentsMenu}) connect(menu, &QMenu::aboutToShow, this, &frmQuillet::commitInPlaceEdits);
+    for (QMenu* menu : {fileMenu, editMenu, bookmarkMenu, linkMenu, documentsMenu})
+        connect(menu, &QMenu::aboutToShow, this, &frmQuillet::updateActions);
+    connect(textMenu, &QMenu::aboutToShow, this, [this] {
+        m_textMenuOpen = true;
+        updateActions();
+    });
+    // Queued: the menu hides before the chosen entry's action runs, which must still be
+    // enabled then.
+    connect(
+        textMenu, &QMenu::aboutToHide, this,
+        [this] {
+            m_textMenuOpen = false;
+            updateActions();
+        },
+        Qt::QueuedConnection);
+    connect(txtDoc, &QPlainTextEdit::selectionChanged, this, &frmQuillet::updateActions);
+    for (Grid* pane : {grdBookmarks, grdLinks}) connect(pane, &Grid::cellEnter, this, &frmQuillet::updateActions);
     connectWorkspaceSignals();
     connectBookmarkSignals();
     connectLinkSignals();
     connectTextSignals();
-    connectEditingSignals();
-    connectFileKeys();
     acceptFileDrops();
-}
-
-// Each key runs its toolbar button's command, in-place edits committed first, while the
-// button is enabled.
-void frmQuillet::connectFileKeys() {
-    const std::pair<QKeySequence, const char*> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), "new"},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), "open"},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), "save"},
-    };
-    for (const auto& [key, button] : keys) {
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this, button = QString::fromLatin1(button)] {
-            if (toolbarButton(button)->isEnabled()) tlbTools_ButtonClick(button);
-        });
-    }
 }
 
 bool frmQuillet::documentSelected() const { return grdFiles->Row() >= 1; }
 
-void frmQuillet::EnableToolbar() {
-    const bool selected = documentSelected();
-    for (const ButtonSpec& spec : kButtons)
-        m_buttons.value(QLatin1String(spec.key))->setEnabled(selected || spec.enabledWithoutDocument);
+// New, Open, Load File, the recent files, Exit and the Help entries are always enabled.
+void frmQuillet::updateActions() {
+    const MainActions& a = *m_actions;
+    const bool document = documentSelected();
+    // The editor's menu greys none of its entries: it opens only over a document's text,
+    // and Make Selection Bookmark with nothing selected adds no bookmark.
+    const bool inTextMenu = m_textMenuOpen;
+    for (QAction* action : {a.closeAction, a.saveAction, a.saveAsAction, a.findAction, a.findNextAction,
+                            a.replaceAction, a.undoAction})
+        action->setEnabled(document);
+    for (QAction* action : {a.cutAction, a.copyAction, a.pasteAction, a.removeLineFeedsAction, a.newBookmarkAction,
+                            a.newLinkAction})
+        action->setEnabled(document || inTextMenu);
+    a.bookmarkFromSelectionAction->setEnabled(txtDoc->selLength() > 0 || inTextMenu);
+    const bool bookmarkCurrent = grdBookmarks->Row() >= 1;
+    a.setBookmarkAction->setEnabled(bookmarkCurrent);
+    a.deleteBookmarkAction->setEnabled(bookmarkCurrent);
+    const bool linkCurrent = grdLinks->Row() >= 1;
+    a.updateLinkAction->setEnabled(linkCurrent);
+    a.deleteLinkAction->setEnabled(linkCurrent);
 }
 
-void frmQuillet::tlbTools_ButtonClick(const QString& key) {
+void frmQuillet::commitInPlaceEdits() {
     CommitBookmarkEdit();
     CommitDocEdit();
-    if (key == "new") mnuFileNew_Click();
-    else if (key == "open") mnuFileOpen_Click();
-    else if (key == "save") mnuFileSave_Click(0);
-    else if (key == "bookmark") mnuBookmarkNew_Click();
-    else if (key == "link") mnuLinkNew_Click();
-    else if (key == "cut") mnuEditCut_Click();
-    else if (key == "copy") mnuEditCopy_Click();
-    else if (key == "paste") mnuEditPaste_Click();
-    else if (key == "find") mnuEditFind_Click();
-    else if (key == "help") mnuHelpContents_Click();
 }
 
-void frmQuillet::mnuFile_Click() {
-    CommitBookmarkEdit();
-    CommitDocEdit();
-    const bool selected = documentSelected();
-    for (QAction* action : {mnuFileSave[0], mnuFileSave[1], mnuFileClose}) action->setEnabled(selected);
-}
+void frmQuillet::showHelpContents() { Prompts::get().showHelp(this, m_helpFile); }
 
-void frmQuillet::mnuEdit_Click() {
-    const bool selected = documentSelected();
-    for (QAction* action : {mnuEditFind, mnuEditFindNext, mnuEditReplace, mnuEditCut, mnuEditCopy, mnuEditPaste,
-                            mnuEditUndo, mnuEditRemove})
-        action->setEnabled(selected);
-}
-
-void frmQuillet::mnuPopFileTop_Click() {
-    CommitBookmarkEdit();
-    CommitDocEdit();
-    const bool selected = documentSelected();
-    for (int i : {3, 4, 6}) mnuPopFile[i]->setEnabled(selected);
-}
-
-void frmQuillet::mnuPopFile_Click(int Index) {
-    switch (Index) {
-    case 0: mnuFileNew_Click(); break;
-    case 1: mnuFileOpen_Click(); break;
-    case 3: mnuFileSave_Click(0); break;
-    case 4: mnuFileSave_Click(1); break;
-    case 6: mnuFileClose_Click(); break;
-    default: break;
-    }
-}
-
-void frmQuillet::mnuTextPop_Click(int Index) {
-    switch (Index) {
-    case 0: mnuBookmarkNew_Click(); break;
-    case 1: mnuBookmarkSelNew_Click(); break;
-    case 3: mnuLinkNew_Click(); break;
-    case 5: mnuEditCut_Click(); break;
-    case 6: mnuEditCopy_Click(); break;
-    case 7: mnuEditPaste_Click(); break;
-    case 9: mnuEditRemove_Click(); break;
-    default: break;
-    }
-}
-
-void frmQuillet::mnuHelpContents_Click() { Prompts::get().showHelp(this, m_helpFile); }
-
-void frmQuillet::mnuHelpAbout_Click() {
+void frmQuillet::showAbout() {
     frmAbout about(this);
     Prompts::get().showModal(&about);
 }

@@ -9,6 +9,7 @@
 #include "service/cRuroRAR.h"
 #include "service/Settings.h"
 #include "toolkit/Messages.h"
+#include "forms/main/MainActions.h"
 #include "forms/main/frmQuillet.h"
 #include "toolkit/AnsiText.h"
 #include "toolkit/Grid.h"
@@ -47,7 +48,7 @@ void frmQuillet::grdFiles_EnterCell() { markEnteredRow(grdFiles); }
 
 void frmQuillet::grdFiles_LeaveCell() { unmarkLeftRow(grdFiles, &frmQuillet::CommitDocEdit); }
 
-void frmQuillet::grdFiles_MouseDown(const QPoint& globalPos) { mnuPopFileTop->popup(globalPos); }
+void frmQuillet::grdFiles_MouseDown(const QPoint& globalPos) { documentsMenu->popup(globalPos); }
 
 void frmQuillet::ShowDocument(int Row) {
     const QString path = grdFiles->TextMatrix(Row, 2);
@@ -90,7 +91,7 @@ void frmQuillet::grdFiles_Click() {
     }
     if (grdFiles->Col() == 1) openDocNameEditor();
     SkipCellEvents = false;
-    EnableToolbar();
+    updateActions();
 }
 
 void frmQuillet::openDocNameEditor() { openCellEditor(grdFiles, txtEditDoc, 500, cRuroRAR::MaxNameLength); }
@@ -106,7 +107,7 @@ bool frmQuillet::AskSaveChanges() {
     const int row = currentDocumentRow();
     const QString name = row ? grdFiles->TextMatrix(row, 1) : QString();
     switch (askQuestion(this, QStringLiteral("Save changes to \"%1\"?").arg(name), Prompts::Buttons::YesNoCancel)) {
-    case Prompts::Answer::Yes: return saveDocument(0);  // go on only when the document is on disk
+    case Prompts::Answer::Yes: return saveDocument(false);  // go on only when the document is on disk
     case Prompts::Answer::No:
         // A name edited in place goes with the other changes: the list shows the name the
         // file holds again, so that a later rename asks about the links into it.
@@ -116,7 +117,7 @@ bool frmQuillet::AskSaveChanges() {
     }
 }
 
-void frmQuillet::mnuFileNew_Click() {
+void frmQuillet::newDocument() {
     if (!AskSaveChanges()) return;
     for (int r = 1; r < grdFiles->Rows(); ++r)
         if (grdFiles->TextMatrix(r, 2).isEmpty()) return;
@@ -130,10 +131,10 @@ void frmQuillet::mnuFileNew_Click() {
     setMarks(pdb::MarkModel({}, {}, ansitext::fromQString(kNewDocument)));
     CurrFile.clear();
     CurrDocName = kNewDocument;
-    EnableToolbar();
+    updateActions();
 }
 
-void frmQuillet::mnuFileClose_Click() {
+void frmQuillet::closeDocument() {
     if (!documentSelected()) return;
     // Close acts on the document shown, even when the keys moved the selection elsewhere.
     if (const int current = currentDocumentRow()) grdFiles->setRow(current);
@@ -149,7 +150,7 @@ void frmQuillet::mnuFileClose_Click() {
         m_readFailed = false;
         CurrFile.clear();
         CurrDocName.clear();
-        EnableToolbar();
+        updateActions();
     } else {
         grdFiles->RemoveItem(grdFiles->Row());
         grdFiles->setRow(1);
@@ -173,13 +174,14 @@ void frmQuillet::AddRecentFile(const QString& FileName) {
 
 void frmQuillet::ShowRecentFiles() {
     for (int k = 0; k < kRecentCount; ++k) {
+        QAction* entry = m_actions->recentFileActions[size_t(k)];
         const QString path = GetSetting(kRecentSection, recentKey(k), QString());
         if (!path.isEmpty()) {
             // The entry's number is its access key.
             const QString caption = QString(path).replace('&', QStringLiteral("&&"));
-            mnuFileRecent[k]->setText(QStringLiteral("&%1 ").arg(k + 1) + caption);
-            mnuFileRecent[k]->setData(path);
+            entry->setText(QStringLiteral("&%1 ").arg(k + 1) + caption);
+            entry->setData(path);
         }
-        mnuFileRecent[k]->setVisible(!path.isEmpty());
+        entry->setVisible(!path.isEmpty());
     }
 }

@@ -1,10 +1,10 @@
 // Find and replace, the clipboard, undo and line-feed removal.
 
 #include <QLineEdit>
-#include <QShortcut>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <new>
 #include <utility>
 
@@ -34,17 +34,19 @@ std::string searchBytes(const QString& text) {
     return ansitext::toQString(bytes) == text ? bytes : std::string();
 }
 
-// Gives the text control that has the keyboard focus in `window` the focus again and runs
-// its own operation: the editor's or an in-place text box's. Nothing when the focus is on
-// any other control.
+// Gives the text control that has the keyboard focus the focus again and runs its own
+// operation: the editor's, or one of the in-place text boxes'. Nothing when the focus is
+// on any other control.
 template <class EditorOperation, class BoxOperation>
-void onFocusedText(frmQuillet& window, EditorOperation editorOperation, BoxOperation boxOperation) {
-    QWidget* focused = window.focusWidget();
-    if (focused == window.txtDoc) {
-        window.txtDoc->setFocus();
-        std::invoke(editorOperation, window.txtDoc);
-    } else if (focused == window.txtEditBookmark || focused == window.txtEditDoc) {
-        auto* box = static_cast<QLineEdit*>(focused);
+void onFocusedText(QWidget* focused, RichEditor* editor, std::initializer_list<QLineEdit*> boxes,
+                   EditorOperation editorOperation, BoxOperation boxOperation) {
+    if (focused == editor) {
+        editor->setFocus();
+        std::invoke(editorOperation, editor);
+        return;
+    }
+    for (QLineEdit* box : boxes) {
+        if (focused != box) continue;
         box->setFocus();
         std::invoke(boxOperation, box);
     }
@@ -60,7 +62,7 @@ void frmQuillet::runGuarded(const QString& module, const std::function<void()>& 
     }
 }
 
-void frmQuillet::mnuEditFind_Click() {
+void frmQuillet::find() {
     runGuarded(QStringLiteral("frmQuillet.mnuEditFind_Click"), [this] {
         frmFind dialog(this);
         dialog.txtFind->setText(selectedFirstLine());
@@ -73,7 +75,7 @@ void frmQuillet::mnuEditFind_Click() {
     });
 }
 
-void frmQuillet::mnuEditFindNext_Click() {
+void frmQuillet::findNext() {
     runGuarded(QStringLiteral("frmQuillet.mnuEditFindNext_Click"), [this] {
         qint32 found = findText(txtDoc->selStart() + txtDoc->selLength());
         if (found < 0) {
@@ -90,7 +92,7 @@ void frmQuillet::mnuEditFindNext_Click() {
     });
 }
 
-void frmQuillet::mnuEditReplace_Click() {
+void frmQuillet::replace() {
     runGuarded(QStringLiteral("frmQuillet.mnuEditReplace_Click"), [this] {
         frmReplace dialog(this);
         dialog.txtFind->setText(selectedFirstLine());
@@ -102,7 +104,7 @@ void frmQuillet::mnuEditReplace_Click() {
                 replaceEverywhere(dialog);
                 return;
             }
-            if (!dialog.Replace) mnuEditFindNext_Click();
+            if (!dialog.Replace) findNext();
             else if (!replaceOnce(dialog)) return;
         }
     });
@@ -160,29 +162,23 @@ void frmQuillet::replaceEverywhere(const frmReplace& dialog) {
     tell(this, QStringLiteral("Text searched, %1 replacements made.").arg(count), kReplaceTitle);
 }
 
-void frmQuillet::mnuEditCut_Click() { onFocusedText(*this, &RichEditor::cut, &QLineEdit::cut); }
-void frmQuillet::mnuEditCopy_Click() { onFocusedText(*this, &RichEditor::copy, &QLineEdit::copy); }
-void frmQuillet::mnuEditPaste_Click() { onFocusedText(*this, &RichEditor::paste, &QLineEdit::paste); }
-void frmQuillet::mnuEditUndo_Click() { onFocusedText(*this, &RichEditor::undo, &QLineEdit::undo); }
+void frmQuillet::cut() {
+    onFocusedText(focusWidget(), txtDoc, {txtEditBookmark, txtEditDoc}, &RichEditor::cut, &QLineEdit::cut);
+}
+void frmQuillet::copy() {
+    onFocusedText(focusWidget(), txtDoc, {txtEditBookmark, txtEditDoc}, &RichEditor::copy, &QLineEdit::copy);
+}
+void frmQuillet::paste() {
+    onFocusedText(focusWidget(), txtDoc, {txtEditBookmark, txtEditDoc}, &RichEditor::paste, &QLineEdit::paste);
+}
+void frmQuillet::undo() {
+    onFocusedText(focusWidget(), txtDoc, {txtEditBookmark, txtEditDoc}, &RichEditor::undo, &QLineEdit::undo);
+}
 
-void frmQuillet::mnuEditRemove_Click() {
+void frmQuillet::removeLineFeeds() {
     if (txtDoc->selLength() == 0) return;
     std::string text = txtDoc->selAnsiText();
     std::replace(text.begin(), text.end(), '\n', ' ');
     // Each character is replaced by one: no bookmark or link moves or goes.
     txtDoc->setSelAnsiText(text);
-}
-
-void frmQuillet::connectEditingSignals() {
-    const std::pair<QKeySequence, void (frmQuillet::*)()> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_F), &frmQuillet::mnuEditFind_Click},
-        {QKeySequence(Qt::Key_F3), &frmQuillet::mnuEditFindNext_Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_H), &frmQuillet::mnuEditReplace_Click},
-    };
-    for (const auto& [key, command] : keys) {
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this, command = command] {
-            if (documentSelected()) (this->*command)();
-        });
-    }
 }

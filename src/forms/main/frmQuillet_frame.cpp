@@ -46,8 +46,10 @@ QRect outerTwips(const QRect& frame) {
 frmQuillet::frmQuillet(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Quillet"));
     createControls();
+    m_actions = std::make_unique<MainActions>(this);
     setupToolbar();
     setupMenus();
+    setupPopupMenus();
     connectSignals();
     Form_Load();
 }
@@ -78,7 +80,10 @@ void frmQuillet::createControls() {
         (*box)->setFrame(false);
         (*box)->hide();
     }
+    txtEditBookmark->setObjectName(QStringLiteral("captionEditor"));
+    txtEditDoc->setObjectName(QStringLiteral("documentNameEditor"));
     pctText = new QWidget(m_client);
+    pctText->setObjectName(QStringLiteral("editorCover"));
     pctText->setAutoFillBackground(true);
     pctText->setBackgroundRole(QPalette::Window);
     pctText->hide();
@@ -97,7 +102,7 @@ void frmQuillet::Form_Load() {
     bookmarks.setHeight((clientHeight() - bookmarks.top() - kDocumentsPaneHeight - 150) / 2);
     place(grdBookmarks, bookmarks);
     Form_Resize();
-    EnableToolbar();
+    updateActions();
     ShowRecentFiles();
     DragIndex = -1;
     m_helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/quillet.hlp");
@@ -224,7 +229,7 @@ void frmQuillet::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void frmQuillet::mnuFileExit_Click() {
+void frmQuillet::exitProgram() {
     if (!AskSaveChanges()) return;
     m_closingByProgram = true;
     close();

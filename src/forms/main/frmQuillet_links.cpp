@@ -21,7 +21,6 @@ void frmQuillet::connectLinkSignals() {
     connect(grdLinks, &Grid::cellLeave, this, &frmQuillet::grdLinks_LeaveCell);
     connect(grdLinks, &Grid::focusGained, this, &frmQuillet::grdLinks_GotFocus);
     connect(grdLinks, &Grid::rightButtonDown, this, &frmQuillet::grdLinks_MouseDown);
-    connect(mnuLink, &QMenu::aboutToShow, this, &frmQuillet::mnuLink_Click);
 }
 
 void frmQuillet::grdLinks_EnterCell() { markEnteredRow(grdLinks); }
@@ -34,7 +33,7 @@ void frmQuillet::grdLinks_GotFocus() {
     grdBookmarks->setRow(0);
 }
 
-void frmQuillet::grdLinks_MouseDown(const QPoint& globalPos) { mnuLink->popup(globalPos); }
+void frmQuillet::grdLinks_MouseDown(const QPoint& globalPos) { linkMenu->popup(globalPos); }
 
 // Shows where the link sits in this document; it does not follow the link.
 void frmQuillet::grdLinks_Click() {
@@ -42,15 +41,8 @@ void frmQuillet::grdLinks_Click() {
     if (row >= 1 && size_t(row) <= m_marks.links().size()) JumpToPosition(m_marks.links()[size_t(row - 1)].offset);
 }
 
-void frmQuillet::mnuLink_Click() {
-    const bool linkCurrent = grdLinks->Row() >= 1;
-    mnuLinkNew->setEnabled(documentSelected());
-    mnuLinkUpdate->setEnabled(linkCurrent);
-    mnuLinkDelete->setEnabled(linkCurrent);
-}
-
 // The row appended last, whatever its offset: the list is sorted only when it is read.
-void frmQuillet::mnuLinkNew_Click() {
+void frmQuillet::newLink() {
     if (txtDoc->selLength() == 0) {
         tellUser(this, QStringLiteral("Highlight the text to assign the link to and try again."),
                  Prompts::Icon::Information);
@@ -71,7 +63,7 @@ void frmQuillet::mnuLinkNew_Click() {
 }
 
 // Only the target changes: the link's text, place, length and colour stay.
-void frmQuillet::mnuLinkUpdate_Click() {
+void frmQuillet::updateLink() {
     const int row = grdLinks->Row();
     if (row < 1 || size_t(row) > m_marks.links().size()) return;
     const pdb::Link& link = m_marks.links()[size_t(row - 1)];
@@ -86,7 +78,7 @@ void frmQuillet::mnuLinkUpdate_Click() {
     addTargetDocument(dialog);
 }
 
-void frmQuillet::mnuLinkDelete_Click() {
+void frmQuillet::deleteLink() {
     const int row = grdLinks->Row();
     if (row < 1) return;
     const int start = txtDoc->selStart(), length = txtDoc->selLength();
@@ -95,6 +87,7 @@ void frmQuillet::mnuLinkDelete_Click() {
     else grdLinks->RemoveItem(row);
     grdLinks->setRow(0);
     DocChanged = true;
+    updateActions();
     showLinkColours();
     txtDoc->setSelStart(start);
     txtDoc->setSelLength(length);

@@ -9,16 +9,17 @@
 #include "toolkit/Prompts.h"
 #include "forms/dialogs/frmLoadFile.h"
 #include "forms/main/FileDrops.h"
+#include "forms/main/MainActions.h"
 #include "forms/main/frmQuillet.h"
 #include "toolkit/Grid.h"
 #include "toolkit/RichEditor.h"
 
-void frmQuillet::mnuFileOpen_Click() {
+void frmQuillet::open() {
     openDocuments(Prompts::get().openFiles(this, palmDatabaseFilesDialog(openFolder()), true));
 }
 
 QString frmQuillet::openFolder() const {
-    const QString shownOrLast = CurrFile.isEmpty() ? mnuFileRecent[0]->data().toString() : CurrFile;
+    const QString shownOrLast = CurrFile.isEmpty() ? m_actions->recentFileActions[0]->data().toString() : CurrFile;
     return shownOrLast.isEmpty() ? QString() : QFileInfo(shownOrLast).absolutePath();
 }
 
@@ -28,14 +29,13 @@ void frmQuillet::openDocuments(const QStringList& files) {
     for (const QString& file : files)
         paths << (QFileInfo(file).isAbsolute() ? file : QDir::cleanPath(QDir::current().absoluteFilePath(file)));
     OpenFiles(paths);
-    EnableToolbar();
+    updateActions();
 }
 
-void frmQuillet::mnuFileRecent_Click(int Index) {
-    const QString path = mnuFileRecent[Index]->data().toString();
+void frmQuillet::openRecentFile(const QString& path) {
     if (path.isEmpty()) return;
     OpenFiles({path});
-    EnableToolbar();
+    updateActions();
 }
 
 void frmQuillet::OpenFiles(const QStringList& FileNames) {
@@ -59,7 +59,7 @@ void frmQuillet::OpenFiles(const QStringList& FileNames) {
     }
 }
 
-void frmQuillet::mnuFileLoad_Click(const QString& textFile) {
+void frmQuillet::loadFile(const QString& textFile) {
     frmLoadFile dialog(this);
     if (!textFile.isEmpty()) dialog.txtFile->setText(textFile);
     Prompts::get().showModal(&dialog);
@@ -69,7 +69,7 @@ void frmQuillet::mnuFileLoad_Click(const QString& textFile) {
         ruroRAR().DocumentLoad(dialog.txtFile->text(), dialog.txtDirectory->text(), dialog.txtDocName->text(),
                                dialog.maxSizeBytes(), &written, dialog.encoding());
         OpenFiles(written);
-        EnableToolbar();
+        updateActions();
         Loading = false;
     }
 }
@@ -93,7 +93,7 @@ void frmQuillet::filesDropped(const QStringList& files) {
         this,
         [this, documents, textFiles] {
             openDocuments(documents);
-            for (const QString& textFile : textFiles) mnuFileLoad_Click(textFile);
+            for (const QString& textFile : textFiles) loadFile(textFile);
         },
         Qt::QueuedConnection);
 }

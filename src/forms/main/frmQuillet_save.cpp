@@ -12,9 +12,10 @@
 #include "toolkit/Grid.h"
 #include "toolkit/RichEditor.h"
 
-void frmQuillet::mnuFileSave_Click(int Index) { saveDocument(Index); }
+void frmQuillet::save() { saveDocument(false); }
+void frmQuillet::saveAs() { saveDocument(true); }
 
-bool frmQuillet::saveDocument(int Index) {
+bool frmQuillet::saveDocument(bool choosePath) {
     if (!documentSelected()) {
         tellUser(this, QStringLiteral("Select file to save and try again"), Prompts::Icon::Information);
         return false;
@@ -44,7 +45,7 @@ bool frmQuillet::saveDocument(int Index) {
             renameLinks = answer == Prompts::Answer::Yes;
         }
     }
-    const QString path = CurrFile.isEmpty() || Index == 1 ? chooseSavePath(CurrFile) : CurrFile;
+    const QString path = CurrFile.isEmpty() || choosePath ? chooseSavePath(CurrFile) : CurrFile;
     if (path.isEmpty()) return false;
     // Other documents are changed only once this one is sure to be written somewhere.
     if (renameLinks) renameLinksTo(name);

@@ -107,7 +107,7 @@ void frmQuillet::followLink(pdb::Link link) {
     }
     tellUser(this, QStringLiteral("This link references: \"%1\", which is not currently open.").arg(name),
              Prompts::Icon::Information);
-    mnuFileOpen_Click();
+    open();
 }
 
-void frmQuillet::txtDoc_MouseDown(const QPoint& globalPos) { mnuTextPopup->popup(globalPos); }
+void frmQuillet::txtDoc_MouseDown(const QPoint& globalPos) { textMenu->popup(globalPos); }
