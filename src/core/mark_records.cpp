@@ -65,6 +65,16 @@ Result<MarkRecords> readMarkRecords(const std::string& path) {
     return result;
 }
 
+Result<DocumentMarks> readDocumentMarks(const std::string& path) {
+    Result<MarkRecords> marks = readMarkRecords(path);
+    if (!marks) return marks.error();
+    DocumentMarks result{std::move(marks->layout), {}, {}};
+    Status read = readMarks(marks->records, result.layout.textLength, path, result.bookmarks, result.links,
+                            result.warnings);
+    if (!read) return read.error();
+    return result;
+}
+
 MarkKind markKind(const MarkRecord& record) {
     MarkKind kind;
     // A record shorter than a marker has none of its own: its first bytes belong to the
@@ -92,6 +102,35 @@ MarkKind markKind(const MarkRecord& record) {
     }
     kind.cut = std::move(cut);
     return kind;
+}
+
+Status readMarks(const std::vector<MarkRecord>& records, size_t textLength, const std::string& source,
+                 std::vector<Bookmark>& bookmarks, std::vector<Link>& links, std::vector<ReadWarning>& warnings) {
+    for (const MarkRecord& record : records) {
+        const MarkKind kind = markKind(record);
+        if (kind.cut) warnings.push_back(*kind.cut);
+        if (kind.dropped()) continue;
+        const Bytes& rec = record.start;
+        const std::string where = "Record " + std::to_string(record.index);
+        auto value = [&](size_t at) -> Result<int32_t> {
+            Result<int32_t> v = palmLong(rec.data() + at);
+            if (!v) return Error{v.error().number, where + ": " + v.error().description, source};
+            return v;
+        };
+        if (kind.link) {
+            const Result<int32_t> offset = value(16), length = value(20), target = value(24);
+            for (const auto* v : {&offset, &length, &target})
+                if (!*v) return v->error();
+            // A link must lie within the text, reaching at most its last character.
+            if (int64_t(*offset) + *length > int64_t(textLength)) continue;
+            links.push_back({*offset, *length, *target, palmString(rec.data() + kLinkTargetFieldOffset, kNameFieldSize)});
+        } else {
+            const Result<int32_t> position = value(16);
+            if (!position) return position.error();
+            bookmarks.push_back({palmString(rec.data(), kCaptionFieldSize), *position});
+        }
+    }
+    return success();
 }
 
 }  // namespace pdb
