@@ -38,7 +38,7 @@ Result<Document> seriesContents(const std::vector<std::string>& paths, const std
         Result<DocumentMarks> marks = readDocumentMarks(path);
         if (!marks) return marks.error();
         const PdbHeader& header = marks->layout.header;
-        if (header.type != "TEXt")
+        if (!isTextDocument(header))
             return Error{errBadFileName, "The file is not a Palm text document: its type is not \"TEXt\".", path};
         if (namesDocument(header.name, name))
             return Error{errBadFileName,

@@ -64,14 +64,17 @@ std::string trimmed(const std::string& text) {
     return first < last ? text.substr(first, last - first) : std::string();
 }
 
-// Without a leading "#" to "######" and a blank, and then without the closing "#"s that
-// Markdown allows.
+// Without a leading "#" to "######" and a blank (or nothing: an empty heading), and then
+// without the closing "#"s that Markdown allows.
 std::string withoutMarkdownMarker(const std::string& caption) {
-    const size_t hashes = caption.find_first_not_of('#');
-    if (hashes == 0 || hashes > 6 || hashes == std::string::npos || !isBlankOrTab(caption[hashes])) return caption;
+    const size_t hashes = std::min(caption.find_first_not_of('#'), caption.size());
+    if (hashes == 0 || hashes > 6) return caption;
+    if (hashes == caption.size()) return std::string();
+    if (!isBlankOrTab(caption[hashes])) return caption;
     std::string rest = trimmed(caption.substr(hashes));
     const size_t closing = rest.find_last_not_of('#');
-    if (closing != std::string::npos && closing + 1 < rest.size() && isBlankOrTab(rest[closing]))
+    if (closing == std::string::npos) return std::string();
+    if (closing + 1 < rest.size() && isBlankOrTab(rest[closing]))
         rest = trimmed(rest.substr(0, closing));
     return rest;
 }

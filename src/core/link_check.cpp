@@ -31,7 +31,7 @@ void readFile(const std::string& path, bool named, LinkCheck& check) {
         return;
     }
     const PdbHeader& header = marks->layout.header;
-    if (header.type != "TEXt") {
+    if (!isTextDocument(header)) {
         if (named) check.unchecked.push_back({path, "It is not a Palm text document: its type is not \"TEXt\"."});
         return;
     }

@@ -72,8 +72,7 @@ Status rewriteLinkRecords(const std::vector<std::string>& paths, const std::stri
         // The records after the text tell whether the file needs changing at all.
         Result<MarkRecords> marks = readMarkRecords(path);
         if (!marks) return nothingWritten(marks.error());
-        // Another kind of Palm database holds no links, whatever its records look like.
-        if (marks->layout.header.type != "TEXt") continue;
+        if (!isTextDocument(marks->layout.header)) continue;
         if (leaveTargetDocument && namesDocument(marks->layout.header.name, targetName)) continue;
         if (changedRecords(marks->records, targetName, change).empty()) continue;
         if (std::any_of(writes.begin(), writes.end(), [&](const FileWrite& w) { return sameFile(w.path, path); }))

@@ -18,8 +18,8 @@ bool namesDocument(const std::string& targetDocument, const std::string& name);
 // listed.
 Result<std::vector<std::string>> documentFilesIn(const std::string& folder);
 
-// Those of `paths` (empty ones passed over) that hold a link, as a reader keeps it, to
-// the document `name`, in the order given. Reads only headers, record lists and the
+// Those of `paths` (empty ones passed over) that are Palm text documents holding a link,
+// as a reader keeps it, to the document `name`, in the order given. Reads only headers, record lists and the
 // records after the text. Fails on a file that cannot be read.
 Result<std::vector<std::string>> filesLinkingTo(const std::vector<std::string>& paths, const std::string& name);
 
