@@ -50,7 +50,7 @@ Result<CatalogueEntry> examineFile(const std::string& path) {
     if (!header)
         return notDocument("it counts " + std::to_string(readU16(head.data() + 76)) + " records, more than the " +
                            std::to_string(kMaxRecordCount) + " a Palm database can hold");
-    if (header->type != "TEXt")
+    if (!isTextDocument(*header))
         return notDocument("it is not a Palm text document: its type is \"" + printableType(header->type) +
                            "\", not \"TEXt\"");
     return CatalogueEntry{header->name, std::string()};

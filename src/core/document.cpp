@@ -73,37 +73,6 @@ Status readText(const Bytes& file, const PdbLayout& layout, Decoder decode, Text
     return success();
 }
 
-// Bookmarks and links from the records after the text; the records cut short go to
-// `warnings`.
-Status readMarks(const Bytes& file, const PdbLayout& layout, const std::string& source, size_t textLength,
-                 Document& doc, std::vector<ReadWarning>& warnings) {
-    for (const MarkRecord& record : markRecords(file, layout)) {
-        const MarkKind kind = markKind(record);
-        if (kind.cut) warnings.push_back(*kind.cut);
-        if (kind.dropped()) continue;
-        const Bytes& rec = record.start;
-        const std::string where = "Record " + std::to_string(record.index);
-        auto value = [&](size_t at) -> Result<int32_t> {
-            Result<int32_t> v = palmLong(rec.data() + at);
-            if (!v) return Error{v.error().number, where + ": " + v.error().description, source};
-            return v;
-        };
-        if (kind.link) {
-            const Result<int32_t> offset = value(16), length = value(20), target = value(24);
-            for (const auto* v : {&offset, &length, &target})
-                if (!*v) return v->error();
-            // A link must lie within the text, reaching at most its last character.
-            if (int64_t(*offset) + *length > int64_t(textLength)) continue;
-            doc.links.push_back({*offset, *length, *target, palmString(rec.data() + 28, kNameFieldSize)});
-        } else {
-            const Result<int32_t> position = value(16);
-            if (!position) return position.error();
-            doc.bookmarks.push_back({palmString(rec.data(), kCaptionFieldSize), *position});
-        }
-    }
-    return success();
-}
-
 // A text field buffer of `width` + 1 bytes: the text's first `width` bytes, then zeros.
 Bytes fieldBuffer(const std::string& text, size_t width) {
     Bytes buffer(width + 1, 0);
@@ -133,7 +102,8 @@ Result<ReadDocument> readDocument(const Bytes& file, const std::string& path, Te
     doc.name = layout->header.name;
     Status text = readText(file, *layout, *decode, reading, progress, path, result);
     if (!text) return text.error();
-    Status marks = readMarks(file, *layout, path, result.textLength, doc, result.warnings);
+    Status marks = readMarks(markRecords(file, *layout), result.textLength, path, doc.bookmarks, doc.links,
+                             result.warnings);
     if (!marks) return marks.error();
     return result;
 }

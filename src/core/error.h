@@ -10,6 +10,8 @@
 namespace pdb {
 
 enum ErrorNumber : int {
+    errBadArgument = 5,         // a value given that cannot be used, as a pattern that is no
+                                // regular expression
     errOverflow = 6,            // a value or record length out of range
     errNoSuchRecord = 9,        // a record the file does not have
     errBadFileName = 52,

@@ -190,6 +190,11 @@ int32_t narrow(int64_t position) {
 
 }  // namespace
 
+int32_t movedTarget(int32_t position, const TextChange& change) {
+    if (change.positions.empty()) return position;
+    return narrow(*movedPosition(position, Occurrences(change), true));
+}
+
 bool MarkModel::Undo::removedAny() const {
     return std::any_of(bookmarks.begin(), bookmarks.end(), [](const auto& e) { return e.removed; }) ||
            std::any_of(links.begin(), links.end(), [](const auto& e) { return e.removed; });

@@ -32,6 +32,12 @@
 
 namespace pdb {
 
+// Where a link target at `position` in a document goes through `change` of that
+// document's text: the rule by which the targets of links into the same document move
+// (a target on a deleted character moves to the character after the deletion). Links in
+// other documents follow a document's edits by it too.
+int32_t movedTarget(int32_t position, const TextChange& change);
+
 class MarkModel {
 public:
     using Id = uint32_t;

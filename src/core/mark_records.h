@@ -10,6 +10,7 @@
 
 #include "core/error.h"
 #include "core/io/file_access.h"
+#include "core/marks.h"
 #include "core/pdb_walk.h"
 
 namespace pdb {
@@ -58,5 +59,23 @@ struct MarkKind {
     bool dropped() const { return cut && cut->dropped; }
 };
 MarkKind markKind(const MarkRecord& record);
+
+// The bookmarks and links of `records`, appended in record order, as a reader takes them
+// (markKind); a link is kept only when offset + length lies within a text of
+// `textLength` bytes. The records cut short go to `warnings`. Fails, naming `source`, on a
+// position, offset or length past a signed 32-bit number.
+Status readMarks(const std::vector<MarkRecord>& records, size_t textLength, const std::string& source,
+                 std::vector<Bookmark>& bookmarks, std::vector<Link>& links, std::vector<ReadWarning>& warnings);
+
+// A document's marks read from the header, record list, record 0 and the records after
+// the text alone: the text is neither read nor decoded, so links are kept against the
+// text length that record 0 gives.
+struct DocumentMarks {
+    PdbLayout layout;
+    std::vector<Bookmark> bookmarks;        // in file order
+    std::vector<Link> links;                // in file order
+    std::vector<ReadWarning> warnings{};    // records cut short
+};
+Result<DocumentMarks> readDocumentMarks(const std::string& path);
 
 }  // namespace pdb

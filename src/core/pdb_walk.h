@@ -27,6 +27,10 @@ struct PdbLayout {
     int textRecords = 0;        // record 0, bytes 8-9
 };
 
+// A Palm text document: type "TEXt", compared exactly. Only such a file holds bookmarks
+// and links, whatever the records of another type look like.
+inline bool isTextDocument(const PdbHeader& header) { return header.type == "TEXt"; }
+
 // The database header of `file`; errPastEnd when it is shorter than the header.
 Result<PdbHeader> readPdbHeader(const Bytes& file, const std::string& source);
 

@@ -7,6 +7,7 @@
 #include "core/ansi.h"
 #include "core/io/file_access.h"
 #include "core/io/file_replace.h"
+#include "core/headings.h"
 #include "core/recbuild.h"
 #include "core/text_records.h"
 
@@ -21,11 +22,13 @@ bool fitsFileName(const std::string& name) {
                         [](char c) { return std::string("/\\:*?\"<>|").find(c) != std::string::npos; });
 }
 
-// One file of the series, built in memory: header, reserved record list, record 0, text.
+// One file of the series, built in memory: header, reserved record list, record 0, text,
+// then the bookmark records.
 struct SeriesFile {
     Bytes bytes;
     std::vector<int32_t> offsets;
     uint32_t textLength = 0;
+    std::vector<Bookmark> bookmarks;    // positions in this file's text
 };
 
 // Record-list entries kept for a file: maxSize / 1024 + 2, at least record 0 and one
@@ -34,28 +37,67 @@ size_t reservedEntries(int32_t maxSize) {
     return size_t(std::clamp<int64_t>(int64_t(maxSize) / 1024 + 2, 2, kMaxRecordCount));
 }
 
-SeriesFile cutNextFile(const CompressedText& text, size_t sourceLength, size_t& record, int32_t maxSize) {
+constexpr size_t kBookmarkBytes = kBookmarkRecordSize + kRecordEntrySize;
+
+// The next file of the series, from text record `record` on, with the headings (whole
+// text positions, ascending) from `heading` on that fall into its text.
+SeriesFile cutNextFile(const CompressedText& text, size_t sourceLength, size_t& record, int32_t maxSize,
+                       const std::vector<Bookmark>& headings, size_t& heading) {
     const size_t reserved = reservedEntries(maxSize);
+    const size_t firstRecord = record;
+    // The headings before `end` of the whole text.
+    size_t headingsTaken = heading;
+    const auto headingsBefore = [&](size_t end) {
+        while (headingsTaken < headings.size() && size_t(headings[headingsTaken].position) < end) ++headingsTaken;
+        return headingsTaken - heading;
+    };
     SeriesFile f;
     f.bytes.assign(kPdbHeaderSize + reserved * kRecordEntrySize + kDocHeaderSize, 0);
     f.offsets.push_back(int32_t(f.bytes.size() - kDocHeaderSize));
     // At least one record per file, so that every file makes progress; never more than
-    // the reserved list holds.
-    while (record < text.count() && f.offsets.size() < reserved &&
-           (f.offsets.size() == 1 || int64_t(f.bytes.size()) <= int64_t(maxSize) - kRoomForLastRecord)) {
+    // the reserved list holds, with room for the bookmarks of the records taken and the
+    // next one.
+    const auto takesNext = [&] {
+        if (f.offsets.size() == 1) return true;
+        const size_t bookmarks = headingsBefore((record + 1) * kTextChunkSize);
+        return f.offsets.size() + bookmarks < reserved &&
+               int64_t(f.bytes.size() + bookmarks * kBookmarkBytes) <= int64_t(maxSize) - kRoomForLastRecord;
+    };
+    while (record < text.count() && takesNext()) {
         f.textLength += uint32_t(std::min(kTextChunkSize, sourceLength - record * kTextChunkSize));
         f.offsets.push_back(int32_t(f.bytes.size()));
         f.bytes.insert(f.bytes.end(), text.record(record), text.record(record) + text.recordSize(record));
         ++record;
     }
+    const size_t start = firstRecord * kTextChunkSize;
+    const size_t end = record == text.count() ? sourceLength + 1 : record * kTextChunkSize;
+    for (; heading < headings.size() && size_t(headings[heading].position) < end; ++heading)
+        f.bookmarks.push_back({headings[heading].caption, int32_t(headings[heading].position - int64_t(start))});
     return f;
+}
+
+// A builder's text field of `width` + 1 bytes: the text's first `width` bytes, then zeros.
+Bytes field(const std::string& text, size_t width) {
+    Bytes buffer(width + 1, 0);
+    std::copy_n(text.begin(), std::min(text.size(), width), buffer.begin());
+    return buffer;
 }
 
 void fillHeaders(SeriesFile& f, const std::string& name) {
     const int textRecords = int(f.offsets.size()) - 1;
-    std::string nameField(kNameFieldSize + 1, '\0');
-    std::copy_n(name.begin(), std::min(name.size(), kNameFieldSize), nameField.begin());
-    newpdbheader(reinterpret_cast<const uint8_t*>(nameField.data()), textRecords + 1, f.bytes.data());
+    // The record list grows by an entry for each bookmark; the records behind it move.
+    const size_t grown = f.bookmarks.size() * kRecordEntrySize;
+    if (grown > 0) {
+        f.bytes.insert(f.bytes.begin() + f.offsets[0], grown, 0);
+        for (int32_t& offset : f.offsets) offset += int32_t(grown);
+    }
+    for (const Bookmark& b : f.bookmarks) {
+        uint8_t rec[kBookmarkRecordSize];
+        newbookmark(field(b.caption, kCaptionFieldSize).data(), b.position, rec);
+        f.offsets.push_back(int32_t(f.bytes.size()));
+        f.bytes.insert(f.bytes.end(), rec, rec + sizeof rec);
+    }
+    newpdbheader(field(name, kNameFieldSize).data(), int(f.offsets.size()), f.bytes.data());
     for (size_t j = 0; j < f.offsets.size(); ++j)
         newrecdesc(f.offsets[j], int(j), f.bytes.data() + kPdbHeaderSize + j * kRecordEntrySize);
     newdocheader(f.textLength, textRecords, f.bytes.data() + f.offsets[0]);
@@ -96,7 +138,7 @@ std::string seriesName(const std::string& baseName, int n) {
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
                                                const std::string& baseName, int32_t maxSize,
                                                TextEncoding encoding, size_t* replacedChars,
-                                               const SplitProgress& progress) {
+                                               const SplitProgress& progress, const HeadingRule* headings) {
     if (const std::string problem = baseNameProblem(baseName); !problem.empty())
         return Error{errBadFileName, problem, baseName};
     if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", textPath};
@@ -106,13 +148,20 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
     if (replacedChars) *replacedChars = source->replaced;
 
     const std::string& bytes = source->text;
+    std::vector<Bookmark> found;
+    if (headings) {
+        Result<std::vector<Bookmark>> headingsFound = findHeadings(bytes, *headings);
+        if (!headingsFound) return headingsFound.error();
+        found = std::move(*headingsFound);
+    }
+    size_t heading = 0;
     const CompressedText text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     const size_t totalSteps = 2 * bytes.size();
     std::vector<FileWrite> files;
     std::vector<size_t> cutAt;  // the source bytes consumed up to the end of each file
     size_t record = 0;
     for (int n = 0; record < text.count(); ++n) {
-        SeriesFile f = cutNextFile(text, bytes.size(), record, maxSize);
+        SeriesFile f = cutNextFile(text, bytes.size(), record, maxSize, found, heading);
         fillHeaders(f, seriesName(baseName, n));
         // The names are Windows-1252; the file name is written in UTF-8.
         const std::string path = (std::filesystem::path(directory) / ansi::toUtf8(seriesFileName(baseName, n))).string();

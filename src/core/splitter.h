@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/headings.h"
 #include "core/text_encoding.h"
 
 namespace pdb {
@@ -62,11 +63,17 @@ using SplitProgress = std::function<bool(size_t doneSteps, size_t totalSteps)>;
 // Stopped by `progress` while the files are made, the cut writes nothing; stopped while
 // they are written, it puts in place the files written so far, each whole, writes no
 // other, and returns the paths of those it kept.
+//
+// With `headings`, each file gets a bookmark for each heading (findHeadings over the
+// whole converted text) whose line begins in its text, at that place of its text; the
+// bookmark records count towards the file's size and its record list. A pattern that
+// findHeadings() refuses fails before anything is written.
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
                                                const std::string& baseName, int32_t maxSize,
                                                TextEncoding encoding = TextEncoding::Detect,
                                                size_t* replacedChars = nullptr,
-                                               const SplitProgress& progress = {});
+                                               const SplitProgress& progress = {},
+                                               const HeadingRule* headings = nullptr);
 
 // "5K" to "90K" (a number and K, times 1024) or a plain number of bytes; 0 when the text
 // is neither.

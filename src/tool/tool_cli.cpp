@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "core/ansi.h"
+#include "core/headings.h"
 #include "core/recbuild.h"
 #include "core/splitter.h"
 #include "core/text_encoding.h"
@@ -109,6 +110,34 @@ void addEncodingOption(CLI::App* sub, const std::shared_ptr<Options>& options) {
         ->type_name("detect|utf-8|windows-1252");
 }
 
+// --bookmarks-from for the commands that make documents from a text file.
+template <class Options>
+void addHeadingsOption(CLI::App* sub, const std::shared_ptr<Options>& options, const std::string& which) {
+    std::string names, ready;
+    for (const pdb::ReadyHeadingRule& rule : pdb::readyHeadingRules()) {
+        names += std::string(names.empty() ? "" : "|") + rule.name;
+        ready += std::string("\n  ") + rule.name + ": " + rule.description;
+    }
+    sub->add_option_function<std::string>(
+           "--bookmarks-from", [options](const std::string& value) {
+               const pdb::HeadingRule* named = pdb::readyHeadingRule(value);
+               const pdb::HeadingRule rule =
+                   named ? *named : pdb::HeadingRule{pdb::HeadingRule::Kind::Pattern, pdb::ansi::fromUtf8(value)};
+               // A pattern that is no regular expression is refused before any file is read.
+               if (const auto checked = pdb::findHeadings({}, rule); !checked)
+                   throw CLI::ValidationError("--bookmarks-from", checked.error().description);
+               options->headings = rule;
+           },
+           "A bookmark for every heading, " + which +
+               ": at the start of each line that the rule names or the regular expression (ECMAScript, "
+               "matched against one line at a time, lines over " +
+               std::to_string(pdb::kMaxHeadingLineLength) +
+               " bytes never match) finds; the caption is the line without blanks around it, without a "
+               "leading Markdown \"#\" marker, cut to 16 characters. Rules:" +
+               ready)
+        ->type_name(names + "|REGEX");
+}
+
 using Command = std::function<int()>;
 
 const char* const kCutRecordsFooter =
@@ -162,6 +191,7 @@ void addFromText(CLI::App& app, Command& command) {
            "A link from OFFSET for LENGTH bytes to TARGETPOS in the document named TARGETNAME")
         ->type_name("OFFSET,LENGTH,TARGETPOS,TARGETNAME")
         ->allow_extra_args(false);
+    addHeadingsOption(sub, options, "besides those of --bookmark");
     sub->callback([options, &command] { command = [options] { return runFromText(*options); }; });
 }
 
@@ -190,6 +220,7 @@ void addSplit(CLI::App& app, Command& command) {
            "Maximum file size: 5K to 90K or a number of bytes (default 40K)")
         ->type_name("SIZE");
     addEncodingOption(sub, options);
+    addHeadingsOption(sub, options, "each in the file that holds its line, at its place in that file's text");
     sub->callback([options, &command] { command = [options] { return runSplit(*options); }; });
 }
 
@@ -200,12 +231,44 @@ void addCheck(CLI::App& app, Command& command) {
     sub->callback([options, &command] { command = [options] { return runCheck(*options); }; });
 }
 
+void addLinks(CLI::App& app, Command& command) {
+    auto options = std::make_shared<LinksOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "links", "Every link of the documents with its target: broken when no document of the target's name is "
+                 "among them, or the target lies past the end of its text; also when it is on no bookmark. "
+                 "Reads no text, only the records around it");
+    sub->add_option("PATH", options->paths, "Palm document files, and folders whose .pdb and .prc files are taken")
+        ->required();
+    sub->add_flag("--json", options->json,
+                  "One JSON object: \"documents\" (each with its \"links\", each with \"state\" fine, "
+                  "offBookmark, noSuchDocument or outsideText, and \"broken\"), \"unchecked\", \"links\", "
+                  "\"broken\"");
+    sub->footer("Exit status 1 when a link is broken, a file could not be read, or bookmark or link records of "
+                "a file are cut short.");
+    sub->callback([options, &command] { command = [options] { return runLinks(*options); }; });
+}
+
+void addToc(CLI::App& app, Command& command) {
+    auto options = std::make_shared<TocOptions>();
+    CLI::App* sub = app.add_subcommand("toc", "A contents document for a series: a line for every bookmark of "
+                                              "every file, in the order given, each a link to its bookmark");
+    sub->add_option("FILE", options->files, "Palm document files of the series, in series order")->required();
+    sub->add_option("-o,--output", options->output, "Contents document file to write")->required();
+    sub->add_option_function<std::string>(
+           "--name", [options](const std::string& name) {
+               options->name = documentNameField(name, kMaxDocumentName, "--name", "name");
+           },
+           "Database name of the contents document (default: the output's base name without extension, cut "
+           "to 31 characters)");
+    sub->callback([options, &command] { command = [options] { return runToc(*options); }; });
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
     CLI::App app{"Reads, writes, cuts and checks PalmDOC e-books", "quillet-tool"};
     app.footer("Exit status: 0 when all went well; 1 when a file could not be read or written, when check found "
-               "a problem, or when info or totext read a file whose bookmark or link records are cut short (a "
+               "a problem, when links found a broken link, or when info or totext read a file whose bookmark or link records are cut short (a "
                "warning on standard error names each one; the listing or the text is still written, without "
                "the records left out); 2 for a usage error.");
     app.require_subcommand(1);
@@ -215,6 +278,8 @@ int runCommandLine(int argc, char** argv) {
     addFromText(app, command);
     addSplit(app, command);
     addCheck(app, command);
+    addLinks(app, command);
+    addToc(app, command);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

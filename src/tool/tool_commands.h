@@ -2,10 +2,12 @@
 // The commands of quillet-tool. Each runs on options that the command line has already
 // checked and returns the process exit status.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/document.h"
+#include "core/headings.h"
 #include "core/text_encoding.h"
 
 namespace tool {
@@ -39,6 +41,7 @@ struct FromTextOptions {
     std::vector<pdb::Bookmark> bookmarks;   // captions and target names in ANSI
     std::vector<pdb::Link> links;
     pdb::TextEncoding encoding = pdb::TextEncoding::Detect;
+    std::optional<pdb::HeadingRule> headings;   // bookmarks for these, besides `bookmarks`
 };
 // A document from the text of a text file, written as the editor's Save writes it.
 // Characters the text could not hold are counted in a warning on standard error.
@@ -50,6 +53,7 @@ struct SplitOptions {
     std::string baseName;   // ANSI
     int32_t maxSize = 0;    // bytes
     pdb::TextEncoding encoding = pdb::TextEncoding::Detect;
+    std::optional<pdb::HeadingRule> headings;   // each file gets bookmarks for its own
 };
 // Cuts a text file into a series of documents and prints the path of each one written;
 // after a failure, the path of each file it left changed. Characters the text could not
@@ -61,5 +65,22 @@ struct CheckOptions {
 };
 // Prints "FILE: problem" for every structural problem found; kExitFileFailed if any.
 int runCheck(const CheckOptions& options);
+
+struct LinksOptions {
+    std::vector<std::string> paths;     // document files and folders
+    bool json = false;
+};
+// Every link of the documents with its target and whether it lands; files that cannot be
+// read are reported on standard error. kExitFileFailed when a link is broken, a file
+// could not be read or had records cut short.
+int runLinks(const LinksOptions& options);
+
+struct TocOptions {
+    std::vector<std::string> files;     // the series, in order
+    std::string output;
+    std::string name;                   // ANSI; empty: the output's base name
+};
+// A contents document for a series: a line per bookmark, each a link to it.
+int runToc(const TocOptions& options);
 
 }  // namespace tool

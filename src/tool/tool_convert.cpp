@@ -67,6 +67,12 @@ int runFromText(const FromTextOptions& options) {
     if (const std::string problem = pdb::documentNameProblem(doc.name); !problem.empty())
         return reportUsage(problem);
     doc.bookmarks = options.bookmarks;
+    if (options.headings) {
+        pdb::Result<std::vector<pdb::Bookmark>> headings = pdb::findHeadings(doc.text, *options.headings);
+        if (!headings)
+            return reportUsage(headings.error().description);
+        doc.bookmarks.insert(doc.bookmarks.end(), headings->begin(), headings->end());
+    }
     doc.links = options.links;
     const pdb::Status written = pdb::writeDocument(options.output, doc);
     if (!written)
@@ -78,7 +84,8 @@ int runFromText(const FromTextOptions& options) {
 int runSplit(const SplitOptions& options) {
     size_t replaced = 0;
     const auto written = pdb::splitTextFile(options.input, options.directory, options.baseName, options.maxSize,
-                                            options.encoding, &replaced);
+                                            options.encoding, &replaced, {},
+                                            options.headings ? &*options.headings : nullptr);
     if (written) {
         reportReplacedCharacters(options.input, replaced);
         for (const std::string& path : *written)

@@ -1,10 +1,12 @@
 // Cutting a text file into a series of documents below a maximum size.
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/document.h"
+#include "core/headings.h"
 #include "core/splitter.h"
 #include "test_support.h"
 
@@ -82,11 +84,13 @@ struct SplitFile {
 class Splitting : public ::testing::Test {
 protected:
     // Splits `source` from a file in the test's folder into the folder "out".
-    pdb::Result<std::vector<std::string>> split(const std::string& source, const std::string& base, int32_t maxSize) {
+    pdb::Result<std::vector<std::string>> split(const std::string& source, const std::string& base, int32_t maxSize,
+                                                const pdb::HeadingRule* headings = nullptr) {
         writeFile(sourcePath(), toBytes(source));
         fs::create_directories(outDir());
         baseName = base;
-        return pdb::splitTextFile(sourcePath(), outDir(), base, maxSize);
+        return pdb::splitTextFile(sourcePath(), outDir(), base, maxSize, pdb::TextEncoding::Detect, nullptr, {},
+                                  headings);
     }
 
     // The record list reserved in each file: maxSize / 1024 + 2 entries, at most as many
@@ -348,6 +352,56 @@ TEST_F(Splitting, FilesEndAtTheRecordCountTheFormatAllows) {
     first.read(reinterpret_cast<char*>(header.data()), 78);
     EXPECT_EQ(recordCount(header), 32767);
     EXPECT_EQ(recordOffset(readFile(paths->at(1)), 0), 78u + 8u * 32767u);
+}
+
+// Texts with heading lines at random places, some at the very start of a record: each
+// file gets the headings whose lines begin in its text, at their place there, and the
+// files stay within the maximum size even when every line is a heading.
+TEST_F(Splitting, EachFileGetsTheBookmarksOfItsOwnHeadings) {
+    const pdb::HeadingRule& chapters = *pdb::readyHeadingRule("chapter");
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const bool dense = seed % 4 == 0;
+        std::string source;
+        const size_t length = 20000 + random() % 60000;
+        for (int n = 1; source.size() < length; ++n) {
+            if (!dense && random() % 3 == 0 && source.size() < length - pdb::kTextChunkSize)
+                source += proseText(pdb::kTextChunkSize - source.size() % pdb::kTextChunkSize - 1, seed) + "\n";
+            source += "Chapter " + std::to_string(n) + "\n" + (dense ? "" : proseText(random() % 9000, n) + "\n");
+        }
+        const int32_t maxSize = (5 + int32_t(random() % 20)) * 1024;
+        auto paths = split(source, "Headed", maxSize, &chapters);
+        ASSERT_TRUE(succeeded(paths));
+        const std::vector<pdb::Bookmark> expected = *pdb::findHeadings(source, chapters);
+        std::vector<pdb::Bookmark> joined;
+        size_t start = 0;
+        for (const std::string& path : *paths) {
+            auto read = pdb::readDocument(path);
+            ASSERT_TRUE(succeeded(read));
+            ASSERT_TRUE(read->warnings.empty());
+            const std::string& text = read->document.text;
+            EXPECT_TRUE(text == source.substr(start, text.size()));
+            for (const pdb::Bookmark& b : read->document.bookmarks) {
+                EXPECT_TRUE(b.position >= 0 && size_t(b.position) < text.size()) << path << " " << b.position;
+                joined.push_back({b.caption, int32_t(start) + b.position});
+            }
+            const Bytes bytes = readFile(path);
+            if (read->layout.textRecords > 1) {
+                EXPECT_LE(bytes.size(), size_t(maxSize)) << path;
+            }
+            start += text.size();
+        }
+        EXPECT_EQ(start, source.size());
+        EXPECT_EQ(asPairs(joined), asPairs(expected));
+        fs::remove_all(outDir());
+    }
+}
+
+TEST_F(Splitting, BadHeadingPatternWritesNothing) {
+    const pdb::HeadingRule bad{pdb::HeadingRule::Kind::Pattern, "(Chapter"};
+    EXPECT_TRUE(failsWith(split(proseText(10000, 2), "X", 90 * 1024, &bad), pdb::errBadArgument));
+    EXPECT_TRUE(outEntries().empty());
 }
 
 // The progress is told after each file is made and after each is written. Stopped while

@@ -1,0 +1,87 @@
+#include "core/link_rewrite.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/io/file_replace.h"
+#include "core/link_targets.h"
+#include "core/mark_records.h"
+#include "core/pdb_walk.h"
+#include "core/recbuild.h"
+
+namespace pdb {
+namespace {
+
+// A link that the reader keeps (a cut one only when its target name is whole) whose
+// target names `targetName`.
+bool targets(const MarkRecord& record, const std::string& targetName) {
+    const MarkKind kind = markKind(record);
+    if (!kind.link || kind.dropped()) return false;
+    return namesDocument(palmString(record.start.data() + kLinkTargetFieldOffset, kNameFieldSize), targetName);
+}
+
+// The changed start of each record `change` changes, by the record's index; empty when
+// it changes none.
+std::vector<std::pair<size_t, Bytes>> changedRecords(const std::vector<MarkRecord>& records,
+                                                     const std::string& targetName, const LinkRecordChange& change) {
+    std::vector<std::pair<size_t, Bytes>> changed;
+    for (const MarkRecord& record : records) {
+        if (!targets(record, targetName)) continue;
+        Bytes start = record.start;
+        change(start);
+        if (start != record.start) changed.emplace_back(record.index, std::move(start));
+    }
+    return changed;
+}
+
+Error nothingWritten(Error e) {
+    e.description += " No file was written.";
+    return e;
+}
+
+// The new content of the file at `path`. A record cut short is rewritten only as far as
+// it goes: the bytes after it belong to the next record, or lie past the end.
+Result<Bytes> changedContent(const std::string& path, const std::string& targetName, const LinkRecordChange& change) {
+    Result<Bytes> file = readPdbFile(path);
+    if (!file) return file.error();
+    Result<PdbLayout> layout = walkPdb(*file, path);
+    if (!layout) return layout.error();
+    Bytes& bytes = *file;
+    for (const auto& [index, start] : changedRecords(markRecords(bytes, *layout), targetName, change)) {
+        const cRecordDescriptor& entry = layout->records[index];
+        const size_t from = size_t(entry.offset);
+        const size_t end = std::min({bytes.size(), from + size_t(entry.length), from + kLinkRecordSize});
+        if (from < end) std::copy_n(start.begin(), end - from, bytes.begin() + int64_t(from));
+    }
+    return file;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+}  // namespace
+
+Status rewriteLinkRecords(const std::vector<std::string>& paths, const std::string& targetName,
+                          const LinkRecordChange& change, bool leaveTargetDocument) {
+    std::vector<FileWrite> writes;
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        // The records after the text tell whether the file needs changing at all.
+        Result<MarkRecords> marks = readMarkRecords(path);
+        if (!marks) return nothingWritten(marks.error());
+        if (!isTextDocument(marks->layout.header)) continue;
+        if (leaveTargetDocument && namesDocument(marks->layout.header.name, targetName)) continue;
+        if (changedRecords(marks->records, targetName, change).empty()) continue;
+        if (std::any_of(writes.begin(), writes.end(), [&](const FileWrite& w) { return sameFile(w.path, path); }))
+            continue;
+        Result<Bytes> content = changedContent(path, targetName, change);
+        if (!content) return nothingWritten(content.error());
+        writes.push_back({path, std::move(*content)});
+    }
+    return replaceFiles(writes);
+}
+
+}  // namespace pdb

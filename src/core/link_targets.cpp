@@ -1,0 +1,53 @@
+#include "core/link_targets.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "core/ansi.h"
+#include "core/mark_records.h"
+
+namespace fs = std::filesystem;
+
+namespace pdb {
+
+bool namesDocument(const std::string& targetDocument, const std::string& name) {
+    return ansi::equalsIgnoreCase(ansi::trimBlanks(targetDocument), name);
+}
+
+Result<std::vector<std::string>> documentFilesIn(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::string extension = it->path().extension().string();
+        for (char& c : extension) c = char(ansi::toUpper(uint8_t(c)));
+        std::error_code typeEc;
+        if (name[0] != '.' && (extension == ".PDB" || extension == ".PRC") && it->is_regular_file(typeEc))
+            files.push_back(it->path().string());
+    }
+    if (ec) {
+        const int number = ec.value() == ENOENT ? errPathNotFound : ec.value() == EACCES ? errPermission : errBadFileName;
+        return Error{number, "The folder cannot be listed: " + ec.message() + ".", folder, ec.value()};
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+Result<std::vector<std::string>> filesLinkingTo(const std::vector<std::string>& paths, const std::string& name) {
+    std::vector<std::string> linking;
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        Result<DocumentMarks> marks = readDocumentMarks(path);
+        if (!marks) return marks.error();
+        if (!isTextDocument(marks->layout.header)) continue;
+        const auto& links = marks->links;
+        if (std::any_of(links.begin(), links.end(), [&](const Link& l) { return namesDocument(l.targetDocument, name); }))
+            linking.push_back(path);
+    }
+    return linking;
+}
+
+}  // namespace pdb

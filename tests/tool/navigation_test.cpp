@@ -1,0 +1,125 @@
+// Bookmarks from headings, a contents document for a series, and the link check, as a
+// script uses them.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "workspace.h"
+
+namespace {
+
+using nlohmann::json;
+
+json bookmarksOf(const Workspace& ws, const std::string& file) {
+    const ProcessResult info = ws.tool({"info", "--json", file});
+    EXPECT_EQ(info.status, 0) << info.err;
+    return json::parse(info.out)["bookmarks"];
+}
+
+TEST(BookmarksFrom, ReadyRuleByNameOrAPatternBesidesGivenBookmarks) {
+    Workspace ws;
+    ws.write("in.md", "# Café\ntext\n## Second ##\nmore # text\n");
+    ASSERT_EQ(ws.tool({"fromtext", "in.md", "-o", "md.pdb", "--bookmark", "Given@5", "--bookmarks-from", "Markdown"}).status, 0);
+    EXPECT_EQ(bookmarksOf(ws, "md.pdb"), json::parse(R"([{"caption": "Given", "position": 5},
+        {"caption": "Café", "position": 0}, {"caption": "Second", "position": 12}])"));
+
+    // The pattern arrives as UTF-8 and matches the text's Windows-1252 bytes.
+    ws.write("in.txt", "Chapitre – un\nLe début.\nChapitre – deux\n");
+    const ProcessResult made = ws.tool({"fromtext", "in.txt", "-o", "fr.pdb", "--bookmarks-from", "^Chapitre – "});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(bookmarksOf(ws, "fr.pdb"), json::parse(R"([{"caption": "Chapitre – un", "position": 0},
+        {"caption": "Chapitre – deux", "position": 24}])"));
+}
+
+TEST(BookmarksFrom, APatternThatIsNoRegularExpressionIsAUsageError) {
+    Workspace ws;
+    ws.write("in.txt", "Chapter 1\n");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"fromtext", "in.txt", "-o", "out.pdb"}, {"split", "in.txt", "--dir", ".", "--name", "S"}}) {
+        std::vector<std::string> args = command;
+        args.insert(args.end(), {"--bookmarks-from", "Chapter ("});
+        const ProcessResult result = ws.tool(args);
+        EXPECT_EQ(result.status, 2) << command[0];
+        EXPECT_NE(result.err.find("heading pattern \"Chapter (\" is not a regular expression"), std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(ws.files(), std::vector<std::string>{"in.txt"});
+}
+
+// A novel cut into a series with a bookmark per chapter, a contents document for it, and
+// the check of the folder: nothing broken, until a link is broken by hand.
+TEST(Series, ContentsLinksLandAndTheCheckFindsTheOneBrokenByHand) {
+    Workspace ws;
+    std::string novel;
+    for (int n = 1; n <= 9; ++n) novel += "Chapter " + std::to_string(n) + "\n\n" + mixedText(9000, n) + "\n";
+    ws.write("novel.txt", novel);
+    std::filesystem::create_directory(ws.path("books"));
+    const ProcessResult split = ws.tool({"split", "novel.txt", "--dir", "books", "--name", "Novel", "--max-size",
+                                         "10K", "--bookmarks-from", "chapter"});
+    ASSERT_EQ(split.status, 0) << split.err;
+    std::vector<std::string> parts = lines(split.out);
+    ASSERT_GT(parts.size(), 4u);
+    size_t bookmarks = 0;
+    for (const std::string& part : parts) bookmarks += bookmarksOf(ws, part).size();
+    EXPECT_EQ(bookmarks, 9u);
+
+    std::vector<std::string> toc = {"toc"};
+    toc.insert(toc.end(), parts.begin(), parts.end());
+    toc.insert(toc.end(), {"-o", "books/Contents.pdb", "--name", "Novel Contents"});
+    const ProcessResult made = ws.tool(toc);
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(ws.tool({"totext", "books/Contents.pdb"}).out,
+              "Chapter 1\nChapter 2\nChapter 3\nChapter 4\nChapter 5\nChapter 6\nChapter 7\nChapter 8\nChapter 9\n");
+
+    const ProcessResult fine = ws.tool({"links", "books"});
+    EXPECT_EQ(fine.status, 0) << fine.err;
+    EXPECT_EQ(lines(fine.out).back(), "9 links in " + std::to_string(parts.size() + 1) + " documents, 0 broken");
+    EXPECT_EQ(fine.out.find("not on a bookmark"), std::string::npos) << fine.out;
+
+    ws.write("note.txt", "See chapter 10.");
+    ASSERT_EQ(ws.tool({"fromtext", "note.txt", "-o", "books/Note.pdb", "--link", "4,10,0,Novel Z"}).status, 0);
+    const ProcessResult broken = ws.tool({"links", "books"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.out.find("books/Note.pdb: offset 4 length 10 -> \"Novel Z\" position 0: broken: no such document\n"),
+              std::string::npos)
+        << broken.out;
+    EXPECT_EQ(lines(broken.out).back(), "10 links in " + std::to_string(parts.size() + 2) + " documents, 1 broken");
+
+    const json report = json::parse(ws.tool({"links", "--json", "books"}).out);
+    EXPECT_EQ(report["broken"], 1);
+    EXPECT_EQ(report["links"], 10);
+    size_t fineLinks = 0;
+    for (const json& doc : report["documents"])
+        for (const json& link : doc["links"]) {
+            fineLinks += link["state"] == "fine";
+            EXPECT_EQ(link["broken"], link["state"] == "noSuchDocument");
+            EXPECT_EQ(link["targetFile"].is_null(), link["state"] == "noSuchDocument");
+        }
+    EXPECT_EQ(fineLinks, 9u);
+}
+
+// A file that cannot be read is named on standard error and the others are still checked;
+// a target past the end of its text and one on no bookmark are told apart.
+TEST(Links, BadFilesAmongThemAndEveryKindOfLanding) {
+    Workspace ws;
+    ws.write("t.txt", std::string(100, 't'));
+    ASSERT_EQ(ws.tool({"fromtext", "t.txt", "-o", "t.pdb", "--name", "T", "--bookmark", "B@50"}).status, 0);
+    ws.write("l.txt", std::string(20, 'l'));
+    ASSERT_EQ(ws.tool({"fromtext", "l.txt", "-o", "l.pdb", "--name", "L", "--link", "0,1,50,T", "--link",
+                       "1,1,51,t", "--link", "2,1,101,T"}).status, 0);
+    ws.write("junk.pdb", "not a Palm database at all, but long enough for a header: " + std::string(40, 'x'));
+    const ProcessResult result = ws.tool({"links", "l.pdb", "junk.pdb", "t.pdb"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "l.pdb: offset 0 length 1 -> \"T\" position 50 (t.pdb): fine\n"
+              "l.pdb: offset 1 length 1 -> \"t\" position 51 (t.pdb): not on a bookmark\n"
+              "l.pdb: offset 2 length 1 -> \"T\" position 101 (t.pdb): broken: past the end of the text (100 bytes)\n"
+              "3 links in 2 documents, 1 broken\n");
+    EXPECT_NE(result.err.find("quillet-tool: junk.pdb: "), std::string::npos) << result.err;
+
+    const json report = json::parse(ws.tool({"links", "--json", "junk.pdb"}).out);
+    EXPECT_EQ(report["unchecked"][0]["file"], "junk.pdb");
+    EXPECT_TRUE(report["documents"].empty());
+}
+
+}  // namespace
