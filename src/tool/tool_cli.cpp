@@ -17,6 +17,8 @@
 #include "core/splitter.h"
 #include "core/text_encoding.h"
 #include "tool_commands.h"
+#include "tool_export.h"
+#include "tool_import.h"
 
 namespace tool {
 namespace {
@@ -137,10 +139,11 @@ void addToText(CLI::App& app, Command& command) {
 
 void addFromText(CLI::App& app, Command& command) {
     auto options = std::make_shared<FromTextOptions>();
-    CLI::App* sub = app.add_subcommand("fromtext", "A document from a text file");
-    sub->add_option("IN", options->input, "Text file")->required();
+    CLI::App* sub = app.add_subcommand("fromtext", "A document from a text file, or from an EPUB, HTML or Markdown book");
+    sub->add_option("IN", options->input, "Text file, or book: .epub, .html/.htm/.xhtml, .md")->required();
     sub->add_option("-o,--output", options->output, "Document file to write")->required();
     addEncodingOption(sub, options);
+    addFormatOption(sub, options->format);
     sub->add_option_function<std::string>(
            "--name", [options](const std::string& name) {
                options->name = documentNameField(name, kMaxDocumentName, "--name", "name");
@@ -168,9 +171,9 @@ void addFromText(CLI::App& app, Command& command) {
 void addSplit(CLI::App& app, Command& command) {
     auto options = std::make_shared<SplitOptions>();
     options->maxSize = pdb::parseMaxSize("40K");
-    CLI::App* sub = app.add_subcommand("split", "Cuts a text file into documents BASE A, BASE B, ... "
+    CLI::App* sub = app.add_subcommand("split", "Cuts a text file or a book into documents BASE A, BASE B, ... "
                                                 "below a maximum size; prints each file written");
-    sub->add_option("IN", options->input, "Text file")->required();
+    sub->add_option("IN", options->input, "Text file, or book: .epub, .html/.htm/.xhtml, .md")->required();
     sub->add_option("--dir", options->directory, "Folder for the new files")->required();
     sub->add_option_function<std::string>(
            "--name", [options](const std::string& name) {
@@ -190,6 +193,7 @@ void addSplit(CLI::App& app, Command& command) {
            "Maximum file size: 5K to 90K or a number of bytes (default 40K)")
         ->type_name("SIZE");
     addEncodingOption(sub, options);
+    addFormatOption(sub, options->format);
     sub->callback([options, &command] { command = [options] { return runSplit(*options); }; });
 }
 
@@ -215,6 +219,7 @@ int runCommandLine(int argc, char** argv) {
     addFromText(app, command);
     addSplit(app, command);
     addCheck(app, command);
+    addExportCommand(app, command);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

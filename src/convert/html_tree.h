@@ -1,0 +1,54 @@
+#pragma once
+// A page parsed by the HTML5 rules (gumbo), which take any bytes: broken markup is
+// mended as a browser mends it. XML files of a book (container, package, NCX) are read
+// the same way, their elements found by name.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct GumboInternalNode;
+struct GumboInternalOutput;
+
+namespace convert {
+
+using HtmlNode = GumboInternalNode;
+
+class HtmlTree {
+public:
+    // `utf8` must stay alive while the tree is used.
+    explicit HtmlTree(const std::string& utf8);
+    ~HtmlTree();
+    HtmlTree(const HtmlTree&) = delete;
+    HtmlTree& operator=(const HtmlTree&) = delete;
+    const HtmlNode* root() const;
+
+private:
+    GumboInternalOutput* m_output;
+};
+
+// The bytes of a page as UTF-8: kept when they are well-formed UTF-8, else read as
+// Windows-1252.
+std::string pageAsUtf8(std::string bytes);
+
+// The element's name in lower case with any prefix ("p", "dc:title"); empty for a node
+// that is no element.
+std::string elementName(const HtmlNode* node);
+// The value of the attribute (its name in lower case); nullptr when there is none.
+const char* attribute(const HtmlNode* node, const char* name);
+// The text below the node, UTF-8, blanks run together and trimmed.
+std::string textOf(const HtmlNode* node);
+// Every element below `node` (and `node` itself), in document order.
+void forEachElement(const HtmlNode* node, const std::function<void(const HtmlNode*)>& visit);
+
+// A table of contents: <nav epub:type="toc"> or <nav role="doc-toc">.
+bool isTocNav(const HtmlNode* node);
+
+struct NavEntry {
+    std::string caption;    // UTF-8
+    std::string href;
+};
+// The links of a table of contents, in document order.
+std::vector<NavEntry> navEntries(const HtmlNode* nav);
+
+}  // namespace convert
