@@ -34,9 +34,9 @@ enum class ExportFormat { Epub, Html };
 std::optional<ExportFormat> exportFormatOfPath(const std::string& path);
 
 struct ExportOptions {
-    std::string title;              // UTF-8; empty: the book's title, else "Untitled"
+    std::string title{};            // UTF-8; empty: the book's title, else "Untitled"
     std::string language = "en";    // a language tag
-    std::string modified;           // "2026-12-17T08:00:00Z"; empty: now
+    std::string modified{};         // "2026-12-17T08:00:00Z"; empty: now
 };
 
 struct ExportReport {

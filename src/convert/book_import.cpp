@@ -30,9 +30,10 @@ pdb::Result<Book> importBook(const std::string& path, BookFormat format, const I
         case BookFormat::Epub:
             return readEpub(*bytes, path, limits);
         case BookFormat::Html:
-            return readHtml(std::string(bytes->begin(), bytes->end()), fileName);
         case BookFormat::Markdown: {
-            pdb::Result<Book> book = readMarkdown(std::string(bytes->begin(), bytes->end()), fileName);
+            const std::string text(bytes->begin(), bytes->end());
+            pdb::Result<Book> book =
+                format == BookFormat::Html ? readHtml(text, fileName) : readMarkdown(text, fileName);
             if (!book) return pdb::Error{book.error().number, book.error().description, path};
             return book;
         }

@@ -86,6 +86,7 @@ std::pair<std::string, std::vector<NavEntry>> tableOfContents(ZipReader& zip, co
         pdb::Result<std::string> bytes = zip.read(item.path);
         if (!bytes) break;
         const std::string utf8 = pageAsUtf8(std::move(*bytes));
+        if (nestingDepth(utf8) > kMaxNestingDepth) break;
         const HtmlTree tree(utf8);
         std::vector<NavEntry> entries;
         forEachElement(tree.root(), [&](const HtmlNode* n) {
@@ -98,6 +99,7 @@ std::pair<std::string, std::vector<NavEntry>> tableOfContents(ZipReader& zip, co
         pdb::Result<std::string> bytes = zip.read(item.path);
         if (!bytes) continue;
         const std::string utf8 = pageAsUtf8(std::move(*bytes));
+        if (nestingDepth(utf8) > kMaxNestingDepth) continue;
         const HtmlTree tree(utf8);
         return {item.path, ncxEntries(tree.root())};
     }
@@ -143,6 +145,8 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
         pdb::Result<std::string> page = zip->read(item->second.path);
         if (!page) return page.error();
         const std::string utf8 = pageAsUtf8(std::move(*page));
+        if (std::optional<pdb::Error> problem = BookBuilder::pageProblem(utf8, item->second.path, source))
+            return *problem;
         const HtmlTree tree(utf8);
         builder.addPage(item->second.path, tree.root(), {});
     }

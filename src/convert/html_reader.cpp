@@ -5,10 +5,10 @@
 
 namespace convert {
 
-Book readHtml(const std::string& bytes, const std::string& fileName) {
+pdb::Result<Book> readHtml(const std::string& bytes, const std::string& fileName) {
     BookBuilder::PageRules rules;
     rules.tocIsNavigation = true;
-    return BookBuilder::bookOfPage(pageAsUtf8(bytes), fileName, rules);
+    return BookBuilder::bookOfPage(pageAsUtf8(bytes), fileName, rules, fileName);
 }
 
 }  // namespace convert

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "convert/import_limits.h"
 #include "core/ansi.h"
 #include "core/document.h"
 #include "core/recbuild.h"
@@ -168,7 +169,10 @@ void BookBuilder::addPage(const std::string& path, const HtmlNode* root, const P
             if (child->type != GUMBO_NODE_ELEMENT) continue;
             const GumboTag tag = child->v.element.tag;
             if (isHidden(tag)) {
-                if (tag == GUMBO_TAG_TITLE && m_book.title.empty()) m_book.title = textOf(child);
+                if (tag == GUMBO_TAG_HEAD && m_book.title.empty())
+                    forEachElement(child, [&](const HtmlNode* n) {
+                        if (m_book.title.empty() && elementName(n) == "title") m_book.title = textOf(n, 4096);
+                    });
                 continue;
             }
             if (rules.tocIsNavigation && isTocNav(child)) {
@@ -188,7 +192,8 @@ void BookBuilder::addPage(const std::string& path, const HtmlNode* root, const P
                 if (const char* name = attribute(child, "name")) markId(path + "#" + name);
             }
             if (isHeading(tag)) {
-                const std::string caption = textOf(child);
+                // A caption holds 16 characters, an id is made from a few words.
+                const std::string caption = textOf(child, 1024);
                 if (rules.headingIds && !attribute(child, "id")) markId(path + "#" + headingId(caption));
                 if (isBookmarkHeading(tag)) {
                     const size_t index = newPosition();
@@ -219,7 +224,16 @@ void BookBuilder::addPage(const std::string& path, const HtmlNode* root, const P
     requestBreak(2);
 }
 
-Book BookBuilder::bookOfPage(const std::string& utf8, const std::string& path, const PageRules& rules) {
+std::optional<pdb::Error> BookBuilder::pageProblem(const std::string& utf8, const std::string& path,
+                                                   const std::string& source) {
+    if (nestingDepth(utf8) <= kMaxNestingDepth) return std::nullopt;
+    return unreadableBook(source, "The page \"" + path + "\" nests its elements more than " +
+                                      std::to_string(kMaxNestingDepth) + " deep; it is not read.");
+}
+
+pdb::Result<Book> BookBuilder::bookOfPage(const std::string& utf8, const std::string& path, const PageRules& rules,
+                                          const std::string& source) {
+    if (std::optional<pdb::Error> problem = pageProblem(utf8, path, source)) return *problem;
     Book book;
     const HtmlTree tree(utf8);
     BookBuilder builder(book);

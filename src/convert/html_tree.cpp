@@ -2,6 +2,10 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 #include "core/ansi.h"
 #include "core/text_encoding.h"
 
@@ -53,6 +57,30 @@ std::string pageAsUtf8(std::string bytes) {
     return probe.readAs == pdb::TextEncoding::Utf8 ? bytes : pdb::ansi::toUtf8(bytes);
 }
 
+size_t nestingDepth(const std::string& markup) {
+    static const std::set<std::string> kNoEndTag = {
+        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track",
+        "wbr", "p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th", "thead", "tbody", "tfoot",
+        "colgroup", "rp", "rt", "image", "keygen", "basefont", "bgsound", "frame", "isindex"};
+    size_t depth = 0, deepest = 0;
+    for (size_t i = markup.find('<'); i != std::string::npos; i = markup.find('<', i + 1)) {
+        const bool end = i + 1 < markup.size() && markup[i + 1] == '/';
+        size_t n = i + 1 + end;
+        const size_t nameStart = n;
+        while (n < markup.size() && !isBlank(markup[n]) && markup[n] != '>' && markup[n] != '/') ++n;
+        if (n == nameStart || !std::isalpha(static_cast<unsigned char>(markup[nameStart]))) continue;
+        if (end) {
+            depth -= depth > 0;
+            continue;
+        }
+        const size_t close = markup.find('>', n);
+        const bool selfClosing = close != std::string::npos && close > 0 && markup[close - 1] == '/';
+        if (selfClosing || kNoEndTag.count(lowerAscii(markup.substr(nameStart, n - nameStart)))) continue;
+        deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
 std::string elementName(const HtmlNode* node) {
     if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return std::string();
     const GumboElement& e = node->v.element;
@@ -86,10 +114,10 @@ void forEachElement(const HtmlNode* node, const std::function<void(const HtmlNod
     }
 }
 
-std::string textOf(const HtmlNode* node) {
+std::string textOf(const HtmlNode* node, size_t maxLength) {
     std::string raw;
     std::vector<const HtmlNode*> stack{node};
-    while (!stack.empty()) {
+    while (!stack.empty() && raw.size() < maxLength) {
         const HtmlNode* n = stack.back();
         stack.pop_back();
         if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA) {

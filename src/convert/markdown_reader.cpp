@@ -20,7 +20,7 @@ pdb::Result<Book> readMarkdown(const std::string& bytes, const std::string& file
         return unreadableBook(fileName, "The Markdown text could not be read.");
     BookBuilder::PageRules rules;
     rules.headingIds = true;
-    return BookBuilder::bookOfPage(html, fileName, rules);
+    return BookBuilder::bookOfPage(html, fileName, rules, fileName);
 }
 
 }  // namespace convert

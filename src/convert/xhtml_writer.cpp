@@ -93,6 +93,13 @@ void XhtmlWriter::appendChar(std::string& out, unsigned char c, bool verbatim) {
         ++m_replaced;
         return;
     }
+    // Parsers of HTML take DEL and the C1 controls (the bytes 1252 leaves undefined) for
+    // faults when they stand as they are, and keep them when they are referred to.
+    const char32_t ch = pdb::ansi::toUnicode(c);
+    if (ch == 0x7F || (ch >= 0x80 && ch <= 0x9F)) {
+        out += "&#" + std::to_string(unsigned(ch)) + ";";
+        return;
+    }
     out += utf8Of(c);
 }
 

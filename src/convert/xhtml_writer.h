@@ -9,7 +9,8 @@
 // of a link, a tab or a carriage return) is written in <pre>, where blanks stay. Each
 // position that a bookmark or a link leads to gets an empty <span id="pN">, N being
 // the position in the whole text; a position inside the line feeds between two blocks
-// goes to the start of the next one.
+// goes to the start of the next one. DEL, the C1 controls and carriage returns are
+// written as character references, which parsers keep.
 
 #include <cstddef>
 #include <functional>
