@@ -22,6 +22,7 @@ enum ErrorNumber : int {
     errPathNotFound = 76,       // a folder in the path does not exist
     errCorruptRecord = 1001,    // a compressed record that does not decode
     errUnsupportedCompression = 1002,
+    errUnreadableBook = 1003,   // an e-book or page in another format that cannot be read
 };
 
 struct Error {

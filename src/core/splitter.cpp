@@ -182,6 +182,16 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
     return paths;
 }
 
+std::vector<size_t> seriesPartLengths(const std::string& ansiText, int32_t maxSize) {
+    const CompressedText text(reinterpret_cast<const uint8_t*>(ansiText.data()), ansiText.size());
+    std::vector<size_t> lengths;
+    const std::vector<Bookmark> noHeadings;
+    size_t heading = 0;
+    for (size_t record = 0; record < text.count();)
+        lengths.push_back(cutNextFile(text, ansiText.size(), record, maxSize, noHeadings, heading).textLength);
+    return lengths;
+}
+
 int32_t parseMaxSize(const std::string& text) {
     if (text.empty() || text.size() > 9) return 0;
     size_t digits = 0;

@@ -75,6 +75,10 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
                                                const SplitProgress& progress = {},
                                                const HeadingRule* headings = nullptr);
 
+// The text length of each file that splitTextFile() makes of `ansiText` (already
+// converted): the same cuts, without writing anything. None for an empty text.
+std::vector<size_t> seriesPartLengths(const std::string& ansiText, int32_t maxSize);
+
 // "5K" to "90K" (a number and K, times 1024) or a plain number of bytes; 0 when the text
 // is neither.
 int32_t parseMaxSize(const std::string& text);

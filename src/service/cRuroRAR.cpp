@@ -23,9 +23,6 @@
 
 namespace {
 
-std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-
 // Decoding is quick beside filling the editor (for 5 MB of text tens of milliseconds
 // against a few hundred), so it takes the first tenth of the steps; the progress
 // dialog's estimate of the time left then roughly holds.
@@ -239,11 +236,12 @@ bool cRuroRAR::DocumentBM(const QString& FileName, QListWidget* lst) {
 }
 
 bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName,
-                                   QStringList* Changed) {
+                                   QStringList* Changed, const QString& Folder) {
     std::vector<std::string> paths;
     for (int r = 1; r < grd->Rows(); ++r) paths.push_back(localPath(grd->TextMatrix(r, 2)));
-    const pdb::Status renamed =
-        pdb::renameLinkTargets(paths, ansitext::fromQString(CurrName), ansitext::fromQString(NewName));
+    const std::string from = ansitext::fromQString(CurrName), to = ansitext::fromQString(NewName);
+    const pdb::Status renamed = Folder.isEmpty() ? pdb::renameLinkTargets(paths, from, to)
+                                                 : pdb::renameLinkTargetsInFolder(localPath(Folder), from, to, paths);
     if (Changed) {
         Changed->clear();
         if (!renamed)
@@ -252,5 +250,7 @@ bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QSt
     if (!renamed) report(renamed.error(), "DocumentChgLinkName");
     return bool(renamed);
 }
+
+std::string cRuroRAR::localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 bool cRuroRAR::FileExists(const QString& path) { return pdb::FileExists(localPath(path)); }

@@ -12,8 +12,10 @@
 #include "service/cGlobError.h"
 #include "core/text_encoding.h"
 
+#include "core/document.h"
+#include "core/text_change.h"
+
 namespace pdb {
-struct Document;
 struct Error;
 class MarkModel;
 struct ReadWarning;
@@ -61,13 +63,36 @@ public:
     // Lists the bookmarks of a document file, without its links, with their positions as
     // item data.
     bool DocumentBM(const QString& FileName, QListWidget* lst);
-    // Points the links in the files of every listed document from `CurrName` to `NewName`,
-    // in all files or in none. `Changed`, when given, receives the files that a failure
-    // left changed because they could not be put back; it is emptied otherwise.
+    // Points the links in the files of every listed document, and of every document in
+    // `Folder` when one is given, from `CurrName` to `NewName`, in all files or in none.
+    // `Changed`, when given, receives the files that a failure left changed because they
+    // could not be put back; it is emptied otherwise.
     bool DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName,
-                             QStringList* Changed = nullptr);
+                             QStringList* Changed = nullptr, const QString& Folder = QString());
+
+    // Writes `FileName` as the contents document `Name` of the series `Files` (in series
+    // order): a line for each bookmark, linked to it.
+    bool DocumentWriteContents(const QString& FileName, const QStringList& Files, const QString& Name);
+    // Those of `Files` and of the documents in `Folder` (none when empty) that hold a link
+    // into the document `Name`; nothing after a failure, which is reported.
+    std::optional<QStringList> DocumentsLinkingTo(const QString& Folder, const QStringList& Files, const QString& Name);
+    // Moves the targets of the links in `Files` that point into `Name` through `Changes`,
+    // in all files or in none.
+    bool DocumentMoveLinkTargets(const QStringList& Files, const QString& Name,
+                                 const std::vector<pdb::TextChange>& Changes);
+    // An EPUB, HTML or Markdown book read as one document named by its title (or its
+    // file's name), its links leading into itself; the user is told of characters replaced
+    // by "?". Nothing after a failure, which is reported, or for a book too long for one
+    // document.
+    std::optional<pdb::Document> BookRead(const QString& FileName);
+    // Writes the documents, in order, as one EPUB book or HTML page by the extension of
+    // `FileName`; the second form reads them from their files.
+    bool BookExport(const QString& FileName, const std::vector<pdb::Document>& Documents);
+    bool BookExport(const QString& FileName, const QStringList& Files);
 
     static bool FileExists(const QString& path);
+    // A path as the core takes it.
+    static std::string localPath(const QString& path);
     // The longest document name a file holds: its name field less the closing NUL.
     static const int MaxNameLength;
     // The longest text the editor takes (its positions are int, and each character costs

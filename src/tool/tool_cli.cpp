@@ -18,6 +18,8 @@
 #include "core/splitter.h"
 #include "core/text_encoding.h"
 #include "tool_commands.h"
+#include "tool_export.h"
+#include "tool_import.h"
 
 namespace tool {
 namespace {
@@ -166,10 +168,11 @@ void addToText(CLI::App& app, Command& command) {
 
 void addFromText(CLI::App& app, Command& command) {
     auto options = std::make_shared<FromTextOptions>();
-    CLI::App* sub = app.add_subcommand("fromtext", "A document from a text file");
-    sub->add_option("IN", options->input, "Text file")->required();
+    CLI::App* sub = app.add_subcommand("fromtext", "A document from a text file, or from an EPUB, HTML or Markdown book");
+    sub->add_option("IN", options->input, "Text file, or book: .epub, .html/.htm/.xhtml, .md")->required();
     sub->add_option("-o,--output", options->output, "Document file to write")->required();
     addEncodingOption(sub, options);
+    addFormatOption(sub, options->format);
     sub->add_option_function<std::string>(
            "--name", [options](const std::string& name) {
                options->name = documentNameField(name, kMaxDocumentName, "--name", "name");
@@ -198,9 +201,9 @@ void addFromText(CLI::App& app, Command& command) {
 void addSplit(CLI::App& app, Command& command) {
     auto options = std::make_shared<SplitOptions>();
     options->maxSize = pdb::parseMaxSize("40K");
-    CLI::App* sub = app.add_subcommand("split", "Cuts a text file into documents BASE A, BASE B, ... "
+    CLI::App* sub = app.add_subcommand("split", "Cuts a text file or a book into documents BASE A, BASE B, ... "
                                                 "below a maximum size; prints each file written");
-    sub->add_option("IN", options->input, "Text file")->required();
+    sub->add_option("IN", options->input, "Text file, or book: .epub, .html/.htm/.xhtml, .md")->required();
     sub->add_option("--dir", options->directory, "Folder for the new files")->required();
     sub->add_option_function<std::string>(
            "--name", [options](const std::string& name) {
@@ -221,6 +224,7 @@ void addSplit(CLI::App& app, Command& command) {
         ->type_name("SIZE");
     addEncodingOption(sub, options);
     addHeadingsOption(sub, options, "each in the file that holds its line, at its place in that file's text");
+    addFormatOption(sub, options->format);
     sub->callback([options, &command] { command = [options] { return runSplit(*options); }; });
 }
 
@@ -280,6 +284,7 @@ int runCommandLine(int argc, char** argv) {
     addCheck(app, command);
     addLinks(app, command);
     addToc(app, command);
+    addExportCommand(app, command);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/book_format.h"
 #include "core/document.h"
 #include "core/headings.h"
 #include "core/text_encoding.h"
@@ -40,11 +41,14 @@ struct FromTextOptions {
     std::string name;                       // ANSI; empty: the input's base name
     std::vector<pdb::Bookmark> bookmarks;   // captions and target names in ANSI
     std::vector<pdb::Link> links;
-    pdb::TextEncoding encoding = pdb::TextEncoding::Detect;
+    pdb::TextEncoding encoding = pdb::TextEncoding::Detect;     // for a text file
     std::optional<pdb::HeadingRule> headings;   // bookmarks for these, besides `bookmarks`
+    std::optional<convert::BookFormat> format;                  // none: by the input's extension
 };
-// A document from the text of a text file, written as the editor's Save writes it.
-// Characters the text could not hold are counted in a warning on standard error.
+// A document from the text of a text file, or of an EPUB, HTML or Markdown book with its
+// bookmarks and links (those given on the command line added), written as the editor's
+// Save writes it. Characters the text could not hold are counted in a warning on
+// standard error.
 int runFromText(const FromTextOptions& options);
 
 struct SplitOptions {
@@ -52,10 +56,11 @@ struct SplitOptions {
     std::string directory;
     std::string baseName;   // ANSI
     int32_t maxSize = 0;    // bytes
-    pdb::TextEncoding encoding = pdb::TextEncoding::Detect;
+    pdb::TextEncoding encoding = pdb::TextEncoding::Detect;     // for a text file
     std::optional<pdb::HeadingRule> headings;   // each file gets bookmarks for its own
+    std::optional<convert::BookFormat> format;                  // none: by the input's extension
 };
-// Cuts a text file into a series of documents and prints the path of each one written;
+// Cuts a text file, or a book with its bookmarks and links, into a series of documents and prints the path of each one written;
 // after a failure, the path of each file it left changed. Characters the text could not
 // hold are counted in a warning on standard error.
 int runSplit(const SplitOptions& options);

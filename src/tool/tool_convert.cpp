@@ -2,6 +2,7 @@
 #include <iostream>
 #include <utility>
 
+#include "convert/book.h"
 #include "core/ansi.h"
 #include "core/document.h"
 #include "core/io/file_access.h"
@@ -9,6 +10,7 @@
 #include "core/splitter.h"
 #include "core/text_encoding.h"
 #include "tool_commands.h"
+#include "tool_import.h"
 #include "tool_report.h"
 
 namespace tool {
@@ -54,38 +56,42 @@ int runToText(const ToTextOptions& options) {
 }
 
 int runFromText(const FromTextOptions& options) {
-    pdb::Result<pdb::Windows1252Text> text = pdb::readTextFile(options.input, options.encoding);
-    if (!text)
-        return reportFailure(options.input, text.error());
-    pdb::Document doc;
-    doc.text = std::move(text->text);
-    if (const int status = checkPositions(options, doc.text.size()); status != kExitOk)
+    const pdb::Result<convert::Book> book = readBook(options.input, options.format, options.encoding);
+    if (!book)
+        return reportFailure(options.input, book.error());
+    if (const int status = checkPositions(options, book->text.size()); status != kExitOk)
         return status;
-    doc.name = options.name.empty()
-                   ? pdb::ansi::fromUtf8(std::filesystem::path(options.input).stem().string())
-                   : options.name;
-    if (const std::string problem = pdb::documentNameProblem(doc.name); !problem.empty())
+    const std::string name = options.name.empty()
+                                 ? pdb::ansi::fromUtf8(std::filesystem::path(options.input).stem().string())
+                                 : options.name;
+    if (const std::string problem = pdb::documentNameProblem(name); !problem.empty())
         return reportUsage(problem);
-    doc.bookmarks = options.bookmarks;
+    pdb::Document doc = convert::asDocument(*book, name);
+    doc.bookmarks.insert(doc.bookmarks.end(), options.bookmarks.begin(), options.bookmarks.end());
     if (options.headings) {
         pdb::Result<std::vector<pdb::Bookmark>> headings = pdb::findHeadings(doc.text, *options.headings);
         if (!headings)
             return reportUsage(headings.error().description);
         doc.bookmarks.insert(doc.bookmarks.end(), headings->begin(), headings->end());
     }
-    doc.links = options.links;
+    doc.links.insert(doc.links.end(), options.links.begin(), options.links.end());
     const pdb::Status written = pdb::writeDocument(options.output, doc);
     if (!written)
         return reportFailure(options.output, written.error());
-    reportReplacedCharacters(options.input, text->replaced);
+    reportReplacedCharacters(options.input, book->replaced);
     return kExitOk;
 }
 
 int runSplit(const SplitOptions& options) {
     size_t replaced = 0;
-    const auto written = pdb::splitTextFile(options.input, options.directory, options.baseName, options.maxSize,
-                                            options.encoding, &replaced, {},
-                                            options.headings ? &*options.headings : nullptr);
+    const bool book = inputFormat(options.input, options.format) != convert::BookFormat::Text;
+    if (book && options.headings)
+        return reportUsage("--bookmarks-from reads the headings of a text file; a book's headings are its bookmarks");
+    const auto written = book ? splitBook(options.input, options.format, options.directory, options.baseName,
+                                          options.maxSize, &replaced)
+                              : pdb::splitTextFile(options.input, options.directory, options.baseName,
+                                                   options.maxSize, options.encoding, &replaced, {},
+                                                   options.headings ? &*options.headings : nullptr);
     if (written) {
         reportReplacedCharacters(options.input, replaced);
         for (const std::string& path : *written)

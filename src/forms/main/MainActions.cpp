@@ -40,6 +40,8 @@ MainActions::MainActions(QObject* owner)
       openAction(button(owner, "&Open...", "open", "Open file(s)")),
       closeAction(command(owner, "&Close")),
       loadFileAction(command(owner, "&Load File...")),
+      importAction(command(owner, "&Import...")),
+      exportAction(command(owner, "E&xport...")),
       saveAction(button(owner, "&Save", "save", "Save file")),
       saveAsAction(command(owner, "Save &As...")),
       recentFileActions{},
@@ -56,9 +58,12 @@ MainActions::MainActions(QObject* owner)
       bookmarkFromSelectionAction(command(owner, "&Make Selection Bookmark")),
       setBookmarkAction(command(owner, "&Set to Cursor Position")),
       deleteBookmarkAction(command(owner, "&Delete")),
+      bookmarksFromHeadingsAction(command(owner, "From &Headings...")),
       newLinkAction(button(owner, "&New...", "link", "Add new link using highlighted text")),
       updateLinkAction(command(owner, "&Update...")),
       deleteLinkAction(command(owner, "&Delete")),
+      insertContentsAction(command(owner, "Insert &Table of Contents")),
+      checkLinksAction(command(owner, "&Check Links...")),
       helpContentsAction(button(owner, "&Contents", "help", "Help")),
       aboutAction(command(owner, "&About")) {
     windowKey(newAction, QKeySequence(Qt::CTRL | Qt::Key_N));

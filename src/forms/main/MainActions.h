@@ -18,6 +18,8 @@ struct MainActions {
     QAction* openAction;
     QAction* closeAction;
     QAction* loadFileAction;
+    QAction* importAction;
+    QAction* exportAction;
     QAction* saveAction;
     QAction* saveAsAction;
     std::array<QAction*, 6> recentFileActions;  // hidden until a recent file fills them
@@ -36,10 +38,13 @@ struct MainActions {
     QAction* bookmarkFromSelectionAction;
     QAction* setBookmarkAction;
     QAction* deleteBookmarkAction;
+    QAction* bookmarksFromHeadingsAction;
     // Link
     QAction* newLinkAction;
     QAction* updateLinkAction;
     QAction* deleteLinkAction;
+    QAction* insertContentsAction;
+    QAction* checkLinksAction;
     // Help
     QAction* helpContentsAction;
     QAction* aboutAction;

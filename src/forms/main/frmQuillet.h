@@ -130,6 +130,11 @@ private:
     void updateLink();
     void deleteLink();
     void showHelpContents();
+    void importBook();
+    void exportBook();
+    void bookmarksFromHeadings();
+    void insertTableOfContents();
+    void checkLinks();
     void showAbout();
 
     // Shared across the window's files.
@@ -237,6 +242,20 @@ private:
     // Runs `command`; running out of memory ends it with a report naming `module`.
     void runGuarded(const QString& module, const std::function<void()>& command);
 
+    // frmQuillet_navigation.cpp
+    // Sets the bookmark list as a whole, and shows it.
+    void setBookmarkList(const std::vector<pdb::Bookmark>& bookmarks);
+    // The files of the listed documents, in list order: the order of a series.
+    QStringList seriesFiles() const;
+    void makeContentsDocument(const QStringList& series);
+    // Shows `link` selected in the document of `path`, opened first when it is not shown.
+    void showLinkIn(const QString& path, const pdb::Link& link);
+    // Keeps a change of the text among the edits since the document was read or saved.
+    void recordEdit(const pdb::TextChange& change);
+    // Before a save: offers to move the links of the other documents of the folder and the
+    // list that point into the shown one, by the edits made since it was read or saved.
+    void moveLinksIntoShownDocument();
+
     // frmQuillet_open.cpp
     // The folder the dialogs that open documents start in: the shown document's, else that
     // of the document shown last (the first recent file); empty when there is none.
@@ -279,5 +298,6 @@ private:
     std::unique_ptr<cRuroRAR> m_ruroRAR;
     pdb::MarkModel m_marks;
     pdb::MarkHistory m_markHistory;
+    std::vector<pdb::TextChange> m_editsSinceSaved;  // the text's, since it was read or saved
     std::unique_ptr<MarkPanes> m_markPanes;
 };

@@ -40,6 +40,11 @@ void frmQuillet::connectActions() {
         {a.newLinkAction, &frmQuillet::newLink},
         {a.updateLinkAction, &frmQuillet::updateLink},
         {a.deleteLinkAction, &frmQuillet::deleteLink},
+        {a.importAction, &frmQuillet::importBook},
+        {a.exportAction, &frmQuillet::exportBook},
+        {a.bookmarksFromHeadingsAction, &frmQuillet::bookmarksFromHeadings},
+        {a.insertContentsAction, &frmQuillet::insertTableOfContents},
+        {a.checkLinksAction, &frmQuillet::checkLinks},
         {a.helpContentsAction, &frmQuillet::showHelpContents},
         {a.aboutAction, &frmQuillet::showAbout},
     };
@@ -83,7 +88,7 @@ void frmQuillet::setupMenus() {
     fileMenu->addSeparator();
     fileMenu->addAction(a.closeAction);
     fileMenu->addSeparator();
-    fileMenu->addAction(a.loadFileAction);
+    fileMenu->addActions({a.loadFileAction, a.importAction, a.exportAction});
     fileMenu->addSeparator();
     fileMenu->addActions({a.saveAction, a.saveAsAction});
     fileMenu->addSeparator();
@@ -104,9 +109,13 @@ void frmQuillet::setupMenus() {
     bookmarkMenu->addActions({a.newBookmarkAction, a.bookmarkFromSelectionAction});
     bookmarkMenu->addSeparator();
     bookmarkMenu->addActions({a.setBookmarkAction, a.deleteBookmarkAction});
+    bookmarkMenu->addSeparator();
+    bookmarkMenu->addAction(a.bookmarksFromHeadingsAction);
 
     linkMenu = menuBar()->addMenu(QStringLiteral("&Link"));
     linkMenu->addActions({a.newLinkAction, a.updateLinkAction, a.deleteLinkAction});
+    linkMenu->addSeparator();
+    linkMenu->addActions({a.insertContentsAction, a.checkLinksAction});
 
     helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->addAction(a.helpContentsAction);
@@ -179,8 +188,11 @@ void frmQuillet::updateActions() {
     // and Make Selection Bookmark with nothing selected adds no bookmark.
     const bool inTextMenu = m_textMenuOpen;
     for (QAction* action : {a.closeAction, a.saveAction, a.saveAsAction, a.findAction, a.findNextAction,
-                            a.replaceAction, a.undoAction})
+                            a.replaceAction, a.undoAction, a.exportAction, a.bookmarksFromHeadingsAction,
+                            a.insertContentsAction})
         action->setEnabled(document);
+    // The check reads the documents' files: one at least must have one.
+    a.checkLinksAction->setEnabled(!seriesFiles().isEmpty());
     for (QAction* action : {a.cutAction, a.copyAction, a.pasteAction, a.removeLineFeedsAction, a.newBookmarkAction,
                             a.newLinkAction})
         action->setEnabled(document || inTextMenu);

@@ -119,9 +119,7 @@ void frmQuillet::makeContentsDocument(const QStringList& series) {
     if (refuseReservedCaption(ansitext::fromQString(name))) return;
     const QString path = chooseSavePath(QFileInfo(series.front()).dir().filePath(name + QStringLiteral(".pdb")));
     if (path.isEmpty()) return;
-    std::vector<std::string> paths;
-    for (const QString& file : series) paths.push_back(QFile::encodeName(file).toStdString());
-    if (!ruroRAR().DocumentWriteContents(path, paths, name)) return;
+    if (!ruroRAR().DocumentWriteContents(path, series, name)) return;
     openDocuments({path});
 }
 
@@ -134,9 +132,9 @@ void frmQuillet::checkLinks() {
         const QString folder = QFileInfo(file).absolutePath();
         if (!folders.contains(folder)) folders << folder;
     }
-    for (const QString& folder : folders) paths.push_back(QFile::encodeName(folder).toStdString());
+    for (const QString& folder : folders) paths.push_back(cRuroRAR::localPath(folder));
     for (const QString& file : seriesFiles())
-        if (!folders.contains(QFileInfo(file).absolutePath())) paths.push_back(QFile::encodeName(file).toStdString());
+        if (!folders.contains(QFileInfo(file).absolutePath())) paths.push_back(cRuroRAR::localPath(file));
     if (paths.empty()) {
         tellUser(this, QStringLiteral("Save the document first: the check reads the documents' files."),
                  Prompts::Icon::Information);

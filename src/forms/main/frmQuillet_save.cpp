@@ -1,6 +1,7 @@
 // Save and Save As, with the offer to point links in other documents at a new name.
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include "service/cGlobError.h"
 #include "service/cRuroRAR.h"
@@ -48,6 +49,7 @@ bool frmQuillet::saveDocument(bool choosePath) {
     const QString path = CurrFile.isEmpty() || choosePath ? chooseSavePath(CurrFile) : CurrFile;
     if (path.isEmpty()) return false;
     // Other documents are changed only once this one is sure to be written somewhere.
+    moveLinksIntoShownDocument();
     if (renameLinks) renameLinksTo(name);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -57,6 +59,7 @@ bool frmQuillet::saveDocument(bool choosePath) {
     Loading = false;
     if (written) {
         DocChanged = false;
+        m_editsSinceSaved.clear();
         CurrDocName = name;
         m_marks.setOwnName(ansitext::fromQString(name));
         if (const int current = currentDocumentRow()) grdFiles->setTextMatrix(current, 2, path);
@@ -80,7 +83,8 @@ QString frmQuillet::chooseSavePath(const QString& currentPath) {
 
 void frmQuillet::renameLinksTo(const QString& newName) {
     QStringList changed;
-    ruroRAR().DocumentChgLinkName(grdFiles, CurrDocName, newName, &changed);
+    ruroRAR().DocumentChgLinkName(grdFiles, CurrDocName, newName, &changed,
+                                  CurrFile.isEmpty() ? QString() : QFileInfo(CurrFile).absolutePath());
     // The service's report shows the failure by its number alone; which files it left
     // half renamed the user must be told in words.
     if (!changed.isEmpty())

@@ -30,15 +30,18 @@ void frmQuillet::connectTextSignals() {
 void frmQuillet::txtDoc_Change(int position, int removed, int added) {
     if (removed == 0 && added == 0) return;
     DocChanged = true;
-    if (txtDoc->steppingHistory()) return;
-    if (Loading)
+    if (Loading) {
         showLinkColours();
-    else
-        followTextChange(pdb::TextChange::edit(position, removed, added));
+        return;
+    }
+    const pdb::TextChange change = pdb::TextChange::edit(position, removed, added);
+    recordEdit(change);
+    if (!txtDoc->steppingHistory()) followTextChange(change);
 }
 
 void frmQuillet::txtDoc_Replaced(const pdb::TextChange& change) {
     DocChanged = true;
+    recordEdit(change);
     followTextChange(change);
 }
 
@@ -61,6 +64,7 @@ void frmQuillet::txtDoc_HistoryStepped(int undoSteps) {
 void frmQuillet::setMarks(pdb::MarkModel marks) {
     m_marks = std::move(marks);
     m_markHistory.clear();
+    m_editsSinceSaved.clear();
     m_markPanes->showAll();
     fitCaptionColumn(grdBookmarks);
     fitCaptionColumn(grdLinks);

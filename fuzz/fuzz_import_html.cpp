@@ -1,0 +1,20 @@
+// The input is an HTML page. It reads as a book (or fails for markup nested too deep),
+// whose marks lie inside its text, and whose text comes back through an HTML export.
+
+#include <cstdint>
+#include <string>
+
+#include "convert/html_reader.h"
+#include "fuzz_book.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const pdb::Result<convert::Book> book =
+        convert::readHtml(std::string(reinterpret_cast<const char*>(data), size), "page.html");
+    if (!book) {
+        FUZZ_CHECK(book.error().number == pdb::errUnreadableBook);
+        return 0;
+    }
+    fuzz::checkBook(*book);
+    fuzz::checkHtmlRoundTrip(*book);
+    return 0;
+}

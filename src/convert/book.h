@@ -1,0 +1,59 @@
+#pragma once
+// A book read from another format: one Windows-1252 text with its bookmarks and its
+// internal links, and how it becomes one document or a series of documents.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/document.h"
+#include "core/error.h"
+
+namespace convert {
+
+// A link inside the book: the linked bytes [offset, offset + length) and the position
+// in the same text that they lead to.
+struct BookLink {
+    int32_t offset = 0;
+    int32_t length = 0;
+    int32_t target = 0;
+};
+
+inline bool operator==(const BookLink& a, const BookLink& b) {
+    return a.offset == b.offset && a.length == b.length && a.target == b.target;
+}
+
+struct Book {
+    std::string title;                      // UTF-8, from the book's metadata; may be empty
+    std::string text;                       // Windows-1252
+    std::vector<pdb::Bookmark> bookmarks;   // positions in `text`, in reading order
+    std::vector<BookLink> links;            // by offset, none overlapping
+    // Characters that Windows-1252 cannot hold and ill-formed UTF-8, each written as one
+    // '?' (as pdb::toWindows1252 counts them).
+    size_t replaced = 0;
+};
+
+// The book as one document named `name` (ANSI); its links lead into itself.
+pdb::Document asDocument(const Book& book, const std::string& name);
+
+// The book cut as pdb::splitTextFile() cuts a text of the same bytes (the same size
+// rules, pdb::seriesPartLengths), the n-th part named pdb::seriesName(baseName, n). Each
+// part keeps the bookmarks that lie in it; a link that runs over a cut becomes one link
+// in each part, and a link leads to the part that holds its target. An empty book gives
+// one empty part.
+std::vector<pdb::Document> asSeries(const Book& book, const std::string& baseName, int32_t maxSize);
+
+// Writes `parts` to `directory` as pdb::seriesFileName(baseName, n), all or none (as
+// pdb::replaceFiles() writes); returns the paths written, in order. A base name that
+// pdb::baseNameProblem() refuses fails with errBadFileName before anything is written.
+pdb::Result<std::vector<std::string>> writeSeries(const std::vector<pdb::Document>& parts,
+                                                  const std::string& directory, const std::string& baseName);
+
+// The documents of a series (or one document) joined into one book, in the order given:
+// the texts end to end, bookmarks and links moved to their place in the whole. A link to
+// a document outside `parts`, or past the end of its target, is left out and counted in
+// `droppedLinks` when given; so is a link that overlaps the one before it.
+Book joinDocuments(const std::vector<pdb::Document>& parts, size_t* droppedLinks = nullptr);
+
+}  // namespace convert

@@ -1,0 +1,46 @@
+#include "convert/book_import.h"
+
+#include <filesystem>
+
+#include "core/io/file_access.h"
+#include "core/text_encoding.h"
+
+namespace convert {
+
+pdb::Result<Book> importBook(const std::string& path, BookFormat format, const ImportLimits& limits) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > limits.maxFileSize)
+        return pdb::Error{pdb::errOverflow,
+                          "The file is larger than the " + std::to_string(limits.maxFileSize >> 20) +
+                              " MB a book is read from.",
+                          path};
+    if (format == BookFormat::Text) {
+        pdb::Result<pdb::Windows1252Text> text = pdb::readTextFile(path, pdb::TextEncoding::Detect);
+        if (!text) return text.error();
+        Book book;
+        book.text = std::move(text->text);
+        book.replaced = text->replaced;
+        return book;
+    }
+    pdb::Result<pdb::Bytes> bytes = pdb::readWholeFile(path);
+    if (!bytes) return bytes.error();
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    switch (format) {
+        case BookFormat::Epub:
+            return readEpub(*bytes, path, limits);
+        case BookFormat::Html:
+        case BookFormat::Markdown: {
+            const std::string text(bytes->begin(), bytes->end());
+            pdb::Result<Book> book =
+                format == BookFormat::Html ? readHtml(text, fileName) : readMarkdown(text, fileName);
+            if (!book) return pdb::Error{book.error().number, book.error().description, path};
+            return book;
+        }
+        case BookFormat::Text:
+            break;
+    }
+    return Book{};
+}
+
+}  // namespace convert

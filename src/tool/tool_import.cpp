@@ -1,0 +1,46 @@
+#include "tool_import.h"
+
+#include "convert/book_import.h"
+
+namespace tool {
+
+void addFormatOption(CLI::App* sub, std::optional<convert::BookFormat>& format) {
+    sub->add_option_function<std::string>(
+           "--format", [&format](const std::string& name) {
+               format = convert::formatNamed(name);
+               if (!format)
+                   throw CLI::ValidationError("--format", "expected epub, html, markdown or text, not \"" + name + "\"");
+           },
+           "How the input is read (default: by its extension: .epub; .html, .htm, .xhtml; .md, .markdown; "
+           "anything else is text). A book's headings or table of contents become bookmarks and its internal "
+           "links become links; --encoding is for text only")
+        ->type_name("epub|html|markdown|text");
+}
+
+convert::BookFormat inputFormat(const std::string& input, const std::optional<convert::BookFormat>& format) {
+    return format.value_or(convert::formatOfPath(input));
+}
+
+pdb::Result<convert::Book> readBook(const std::string& input, const std::optional<convert::BookFormat>& format,
+                                    pdb::TextEncoding encoding) {
+    const convert::BookFormat as = inputFormat(input, format);
+    if (as != convert::BookFormat::Text) return convert::importBook(input, as);
+    pdb::Result<pdb::Windows1252Text> text = pdb::readTextFile(input, encoding);
+    if (!text) return text.error();
+    convert::Book book;
+    book.text = std::move(text->text);
+    book.replaced = text->replaced;
+    return book;
+}
+
+pdb::Result<std::vector<std::string>> splitBook(const std::string& input,
+                                                const std::optional<convert::BookFormat>& format,
+                                                const std::string& directory, const std::string& baseName,
+                                                int32_t maxSize, size_t* replaced) {
+    const pdb::Result<convert::Book> book = convert::importBook(input, inputFormat(input, format));
+    if (!book) return book.error();
+    if (replaced) *replaced = book->replaced;
+    return convert::writeSeries(convert::asSeries(*book, baseName, maxSize), directory, baseName);
+}
+
+}  // namespace tool
