@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 
 #include "InputEvents.h"
+#include "GridMarker.h"
 #include "MainWindowTest.h"
 #include "core/palm_values.h"
 #include "core/splitter.h"
@@ -97,7 +98,7 @@ TEST_F(DocumentsTest, OpeningListsInNameOrderAndShowsTheFirst) {
     EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Alpha");
     EXPECT_EQ(w->CurrFile, a);
     EXPECT_EQ(w->txtDoc->ansiText(), "alpha text");
-    EXPECT_TRUE(w->grdFiles->hasMarker(1));
+    EXPECT_TRUE(showsMarker(*w->grdFiles, 1));
     EXPECT_TRUE(w->toolbarButton("save")->isEnabled());
     EXPECT_EQ(GetSetting("Recent Files", "File 0"), a);
 
@@ -120,8 +121,8 @@ TEST_F(DocumentsTest, SwitchingAsksAboutChanges) {
     clickRow(2);
     EXPECT_EQ(w->CurrFile, a);
     EXPECT_EQ(w->grdFiles->Row(), 1);
-    EXPECT_TRUE(w->grdFiles->hasMarker(1));
-    EXPECT_FALSE(w->grdFiles->hasMarker(2));
+    EXPECT_TRUE(showsMarker(*w->grdFiles, 1));
+    EXPECT_FALSE(showsMarker(*w->grdFiles, 2));
 
     prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
     clickRow(2);

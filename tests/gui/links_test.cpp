@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "GridMarker.h"
 #include "MainWindowTest.h"
 #include "forms/dialogs/frmLink.h"
 #include "toolkit/AnsiText.h"
@@ -162,7 +163,7 @@ TEST_F(LinksTest, ATargetFromAnotherFileIsListedButNotShown) {
     EXPECT_EQ(w->grdFiles->TextMatrix(3, 1), "Gamma");
     EXPECT_EQ(w->grdFiles->TextMatrix(3, 2), gamma);
     EXPECT_EQ(w->grdFiles->Row(), 1);
-    EXPECT_FALSE(w->grdFiles->hasMarker(3));
+    EXPECT_FALSE(showsMarker(*w->grdFiles, 3));
     EXPECT_EQ(w->CurrFile, alpha);
     EXPECT_EQ(w->txtDoc->ansiText(), kAlphaText);
     ASSERT_EQ(prompts.shown().back().kind, ScriptedPrompts::Open);
@@ -228,7 +229,7 @@ TEST_F(LinksTest, DeleteKeepsTheSelectionAndLeavesNoCurrentLink) {
     w->mnuLinkDelete_Click();
     EXPECT_EQ(linkRows(*w->grdLinks), QStringList{"dog|41|3|0|Alpha"});
     EXPECT_EQ(w->grdLinks->Row(), 0);
-    EXPECT_FALSE(w->grdLinks->hasMarker(1));
+    EXPECT_FALSE(showsMarker(*w->grdLinks, 1));
     EXPECT_TRUE(w->DocChanged);
     EXPECT_FALSE(blue(10));
     EXPECT_TRUE(blue(41));
@@ -247,7 +248,7 @@ TEST_F(LinksTest, ClickingALinkRowShowsItsOwnText) {
     EXPECT_EQ(w->txtDoc->selStart(), 41);
     EXPECT_EQ(w->txtDoc->selLength(), 0);
     EXPECT_EQ(w->CurrFile, alpha);
-    EXPECT_TRUE(w->grdLinks->hasMarker(2));
+    EXPECT_TRUE(showsMarker(*w->grdLinks, 2));
 
     select(7, 0);
     w->grdLinks->setRow(0);
