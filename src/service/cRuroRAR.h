@@ -9,17 +9,16 @@
 #include <optional>
 #include <vector>
 
-#include "service/cGlobError.h"
+#include "core/document.h"
 #include "core/text_encoding.h"
+#include "service/cGlobError.h"
 
 namespace pdb {
-struct Document;
 struct Error;
 class MarkModel;
 struct ReadWarning;
 }
 class Grid;
-class QListWidget;
 class QWidget;
 class RichEditor;
 
@@ -58,9 +57,9 @@ public:
     bool DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd);
     // The database name of a document file; the empty name for any other file.
     QString DocumentName(const QString& FileName);
-    // Lists the bookmarks of a document file, without its links, with their positions as
-    // item data.
-    bool DocumentBM(const QString& FileName, QListWidget* lst);
+    // The bookmarks of a document file, without its links, in file order; nothing when it
+    // cannot be read.
+    std::optional<std::vector<pdb::Bookmark>> DocumentBM(const QString& FileName);
     // Points the links in the files of every listed document from `CurrName` to `NewName`,
     // in all files or in none. `Changed`, when given, receives the files that a failure
     // left changed because they could not be put back; it is emptied otherwise.

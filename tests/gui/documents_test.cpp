@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 
 #include "InputEvents.h"
+#include "GridMarker.h"
 #include "MainWindowTest.h"
 #include "core/palm_values.h"
 #include "core/splitter.h"
@@ -96,7 +97,7 @@ TEST_F(DocumentsTest, OpeningListsInNameOrderAndShowsTheFirst) {
     EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Alpha");
     EXPECT_EQ(w->shownFile(), a);
     EXPECT_EQ(w->editor()->ansiText(), "alpha text");
-    EXPECT_TRUE(w->documentsList()->hasMarker(1));
+    EXPECT_TRUE(showsMarker(*w->documentsList(), 1));
     EXPECT_TRUE(toolbarButton(*w, w->actions().saveAction)->isEnabled());
     EXPECT_EQ(GetSetting("Recent Files", "File 0"), a);
 
@@ -119,8 +120,8 @@ TEST_F(DocumentsTest, SwitchingAsksAboutChanges) {
     clickRow(2);
     EXPECT_EQ(w->shownFile(), a);
     EXPECT_EQ(w->documentsList()->Row(), 1);
-    EXPECT_TRUE(w->documentsList()->hasMarker(1));
-    EXPECT_FALSE(w->documentsList()->hasMarker(2));
+    EXPECT_TRUE(showsMarker(*w->documentsList(), 1));
+    EXPECT_FALSE(showsMarker(*w->documentsList(), 2));
 
     prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
     clickRow(2);

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/mark_history.h"
 #include "core/mark_model.h"
@@ -23,7 +24,7 @@ class SearchForm;
 class frmReplace;
 class cGlobError;
 class cRuroRAR;
-class frmLink;
+struct LinkTarget;
 
 class frmQuillet : public QMainWindow {
     Q_OBJECT
@@ -217,8 +218,10 @@ private:
     // Tells the user when `caption` is one no bookmark can have; true then.
     bool refuseReservedCaption(const std::string& caption);
     void connectLinkSignals();
-    bool chooseLinkTarget(frmLink& dialog);
-    void addTargetDocument(const frmLink& dialog);
+    // The target the user chose in Link Setup for the link `linkText`, starting from the
+    // bookmark at `position` of `document`; nothing when the user cancelled.
+    std::optional<LinkTarget> chooseLinkTarget(const QString& linkText, const QString& document, qint32 position);
+    void addTargetDocument(const LinkTarget& target);
     // frmQuillet_text.cpp
     void connectTextSignals();
     // Moves the marks through a change of the text, as one more part of the editor's
