@@ -1,6 +1,8 @@
 // The documents workspace: opening, switching with the save question, renaming, New,
 // Close, Save and Save As, and the recent files.
 
+#include <functional>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QtTest/QTest>
 
 #include "InputEvents.h"
@@ -72,14 +75,17 @@ protected:
         return 0;
     }
 
-    // Drags a splitter bar to `to` in the client area.
-    void drag(QWidget* bar, QPoint to) {
-        QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
-        EXPECT_NE(w->DragIndex, -1);
-        QTest::mouseMove(w->centralWidget(), to);
-        QTest::mouseRelease(w->centralWidget(), Qt::LeftButton, {}, to);
-        EXPECT_EQ(w->DragIndex, -1);
+    // Drags the handle of `splitter` with the mouse until its middle is at `to`, twips in
+    // the client area.
+    void drag(QSplitter* splitter, QPoint to) {
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint at = handle->mapFrom(w->centralWidget(), QPoint(twips::toPixelsX(to.x()), twips::toPixelsY(to.y())));
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+        QTest::mouseMove(handle, at);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
     }
+
+    QRect place(QWidget* pane) const { return w->twipsGeometry(pane); }
 
     int messagesShown() const {
         return int(std::count_if(prompts.shown().begin(), prompts.shown().end(),
@@ -683,22 +689,74 @@ TEST_F(DocumentsTest, LoadFileReadsTheTextInTheChosenEncoding) {
     }
 }
 
-TEST_F(DocumentsTest, SplitterBarsResizeThePanes) {
-    const QRect editor = w->twipsGeometry(w->txtDoc);
-    drag(w->pctSepLine[0], QPoint(twips::toPixelsX(3000), w->pctSepLine[0]->geometry().center().y()));
-    EXPECT_NEAR(w->leftColumnWidth(), 3000 - 30, 30);
-    EXPECT_EQ(w->twipsGeometry(w->txtDoc).left(), w->leftColumnWidth() + 60);
-
-    const int filesTop = w->twipsGeometry(w->grdFiles).top();
-    drag(w->pctSepLine[1], QPoint(200, twips::toPixelsY(filesTop - 600)));
-    EXPECT_LT(w->twipsGeometry(w->grdFiles).top(), filesTop);
-    EXPECT_EQ(w->twipsGeometry(w->grdFiles).top() + w->documentsPaneHeight(),
-              twips::fromPixelsY(w->centralWidget()->height()) - 60);
-
+// Each handle moves the panes on its two sides and no other; what follows a drag today
+// follows it: a name being edited is committed, the caption columns fit their grids.
+TEST_F(DocumentsTest, SplitterHandlesResizeThePanes) {
+    open({write("a", {"Alpha", "alpha", {{"Start", 0}}, {}})});
+    const int clientHeight = twips::fromPixelsY(w->centralWidget()->height());
+    const QRect editor = place(w->txtDoc);
+    const int filesHeight = w->documentsPaneHeight();
     const int bookmarksHeight = w->bookmarkPaneHeight();
-    drag(w->pctSepLine[2], QPoint(20, twips::toPixelsY(editor.top() + 600)));
-    EXPECT_LT(w->bookmarkPaneHeight(), bookmarksHeight);
-    EXPECT_EQ(w->twipsGeometry(w->grdLinks).top(), w->twipsGeometry(w->pctSepLine[2]).top() + 60);
+    renameInPlace(1, "Renamed");
+    drag(w->columnSplitter(), QPoint(3000, editor.center().y()));
+    EXPECT_NEAR(w->leftColumnWidth(), 3000 - 30, 15);
+    EXPECT_EQ(place(w->txtDoc).left(), w->leftColumnWidth() + 60);
+    EXPECT_EQ(place(w->txtDoc).right(), editor.right());
+    EXPECT_EQ(place(w->grdLinks).width(), w->leftColumnWidth());
+    EXPECT_EQ(w->bookmarkPaneHeight(), bookmarksHeight);
+    EXPECT_EQ(w->documentsPaneHeight(), filesHeight);
+    for (Grid* grid : {w->grdBookmarks, w->grdLinks})
+        EXPECT_EQ(grid->ColWidth(1), grid->WidthTwips() - grid->CaptionRoom());
+    EXPECT_TRUE(w->txtEditDoc->isHidden());
+    EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Renamed");
+
+    const int filesTop = place(w->grdFiles).top();
+    drag(w->documentsSplitter(), QPoint(200, filesTop - 600));
+    EXPECT_NEAR(place(w->grdFiles).top(), filesTop - 600 + 30, 15);
+    EXPECT_EQ(place(w->grdFiles).top() + w->documentsPaneHeight(), clientHeight - 60);
+    EXPECT_EQ(place(w->txtDoc).top() + place(w->txtDoc).height() + 60, place(w->grdFiles).top())
+        << "the handle between them";
+    EXPECT_EQ(w->bookmarkPaneHeight(), bookmarksHeight) << "the links pane gives the room";
+
+    drag(w->marksSplitter(), QPoint(20, editor.top() + 600));
+    EXPECT_NEAR(w->bookmarkPaneHeight(), 600 - 30, 15);
+    EXPECT_EQ(place(w->grdLinks).top(), place(w->grdBookmarks).top() + w->bookmarkPaneHeight() + 60);
+    EXPECT_EQ(place(w->grdLinks).bottom(), place(w->txtDoc).bottom());
+}
+
+// A handle dragged past a pane's limit stops there: no pane is collapsed or squeezed
+// below the room it needs.
+TEST_F(DocumentsTest, SplitterHandlesStopAtThePanesLimits) {
+    const auto leftColumn = [this] { return w->leftColumnWidth(); };
+    const auto editorWidth = [this] { return place(w->txtDoc).width(); };
+    const auto editorHeight = [this] { return place(w->txtDoc).height(); };
+    const auto documents = [this] { return w->documentsPaneHeight(); };
+    const auto bookmarks = [this] { return w->bookmarkPaneHeight(); };
+    const auto links = [this] { return place(w->grdLinks).height(); };
+    const struct {
+        const char* what;
+        QSplitter* (frmQuillet::*splitter)() const;
+        QPoint to;
+        std::function<int()> extent;
+        int least;
+    } cases[] = {
+        {"left column", &frmQuillet::columnSplitter, {0, 2000}, leftColumn, 180},
+        {"editor's width", &frmQuillet::columnSplitter, {20000, 2000}, editorWidth, 270},
+        {"bookmarks and links above the documents", &frmQuillet::documentsSplitter, {200, 0}, editorHeight,
+         470 + 60 + 110},
+        {"documents", &frmQuillet::documentsSplitter, {200, 20000}, documents, 110},
+        {"bookmarks", &frmQuillet::marksSplitter, {20, 0}, bookmarks, 470},
+        {"links", &frmQuillet::marksSplitter, {20, 20000}, links, 110},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showNewWindow();
+        drag((w.get()->*c.splitter)(), c.to);
+        EXPECT_NEAR(c.extent(), c.least, 15);
+        for (QWidget* pane : {static_cast<QWidget*>(w->grdBookmarks), static_cast<QWidget*>(w->grdLinks),
+                              static_cast<QWidget*>(w->txtDoc), static_cast<QWidget*>(w->grdFiles)})
+            EXPECT_TRUE(pane->isVisible() && !pane->visibleRegion().isEmpty());
+    }
 }
 
 // The Files column takes the rest of the list's width whatever the window's width and the
@@ -723,8 +781,7 @@ TEST_F(DocumentsTest, TheDocumentsListFitsItsWidthAndKeepsTheCurrentRowInView) {
 
     clickRow(list->Rows() - 1);
     ASSERT_TRUE(list->RowIsVisible(list->Row()));
-    const QRect bar = w->pctSepLine[1]->geometry();
-    drag(w->pctSepLine[1], QPoint(200, bar.center().y() + twips::toPixelsY(500)));
+    drag(w->documentsSplitter(), QPoint(200, place(w->documentsSplitter()->handle(1)).center().y() + 500));
     ASSERT_LT(w->documentsPaneHeight(), 1365 - 300);
     EXPECT_TRUE(list->RowIsVisible(list->Row()));
 }

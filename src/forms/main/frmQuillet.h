@@ -16,6 +16,7 @@ class MarkPanes;
 class QAction;
 class QLineEdit;
 class QMenu;
+class QSplitter;
 class QToolBar;
 class RichEditor;
 class SearchForm;
@@ -36,7 +37,6 @@ public:
     Grid* grdLinks = nullptr;
     Grid* grdFiles = nullptr;
     RichEditor* txtDoc = nullptr;
-    QWidget* pctSepLine[3] = {};
     QLineEdit* txtEditBookmark = nullptr;
     QLineEdit* txtEditDoc = nullptr;
     QWidget* pctText = nullptr;
@@ -84,14 +84,18 @@ public:
     bool DocChanged = false;
     bool Loading = false;
     bool SkipCellEvents = false;
-    qint16 DragIndex = -1;
 
     // The pane parameters of the layout, in twips.
     int leftColumnWidth() const;
     int bookmarkPaneHeight() const;
     int documentsPaneHeight() const;
-    // A control's place in the client area, in twips, as the layout set it.
+    // A control's place in the client area, in twips.
     QRect twipsGeometry(const QWidget* control) const;
+    // The splitters: the documents list below the rest, the left column beside the
+    // editor, the bookmarks above the links.
+    QSplitter* documentsSplitter() const { return m_documentsSplitter; }
+    QSplitter* columnSplitter() const { return m_columnSplitter; }
+    QSplitter* marksSplitter() const { return m_marksSplitter; }
 
     // Commands and helpers shared across the window's files.
     void EnableToolbar();
@@ -210,10 +214,8 @@ private:
     void fitStoredOuterSize();
     void setUpGrids();
     void Form_Resize();
-    void layOutPanes();
     void saveFormPosition();
     void place(QWidget* control, const QRect& twipsRect);
-    int clientWidth() const;
     int clientHeight() const;
 
     // frmQuillet_documents.cpp, frmQuillet_save.cpp, frmQuillet_open.cpp
@@ -269,14 +271,10 @@ private:
     void filesDropped(const QStringList& files);
 
     // frmQuillet_splitters.cpp
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void pctSepLine_MouseDown(int index);
-    void MouseMove(int x, int y);
-    void Form_MouseUp();
-    void dropLeftColumn();
-    void dropDocumentsPane();
-    void dropBookmarksPane();
-    void fitCaptionColumnAfterDrag(Grid* grid);
+    void createSplitters();
+    // Gives the panes their designed sizes in the client area as it is now.
+    void seedPaneSizes();
+    void connectSplitterSignals();
 
     // frmQuillet_commands.cpp
     void setupToolbar();
@@ -296,7 +294,9 @@ private:
     cRuroRAR& ruroRAR();
 
     QWidget* m_client = nullptr;
-    QHash<const QWidget*, QRect> m_twips;
+    QSplitter* m_documentsSplitter = nullptr;
+    QSplitter* m_columnSplitter = nullptr;
+    QSplitter* m_marksSplitter = nullptr;
     QHash<QString, QAction*> m_buttons;
     QString m_helpFile;
     bool m_closingByProgram = false;
