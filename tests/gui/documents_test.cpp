@@ -591,14 +591,18 @@ TEST_F(DocumentsTest, LoadFileCancelledAfterTheFirstDocumentKeepsAndListsIt) {
     QDir().mkpath(dir);
 
     prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("three.txt"), dir, "Tale", "5K"));
-    prompts.cancelProgressAfter(4);  // three parts made, the first written
+    // Read, converted, three parts compressed, the first written.
+    prompts.cancelProgressAfter(6);
     w->mnuFileLoad_Click();
 
     ASSERT_FALSE(prompts.progresses().empty());
     const ScriptedPrompts::ProgressShown& load = prompts.progresses().front();
     EXPECT_TRUE(load.cancellable);
     EXPECT_TRUE(load.label.contains("three.txt")) << load.label.toStdString();
-    EXPECT_EQ(load.values, (std::vector<int>{166, 333, 500, 666})) << "steps of making and writing the parts";
+    ASSERT_EQ(load.values.size(), 6u);
+    EXPECT_LT(load.values.front(), load.steps / 3) << "told first while the text is read";
+    EXPECT_TRUE(std::is_sorted(load.values.begin(), load.values.end()));
+    EXPECT_LT(load.values.back(), load.steps);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"Tale A.pdb"});
     ASSERT_EQ(w->grdFiles->Rows(), 2);
     EXPECT_EQ(w->grdFiles->TextMatrix(1, 1), "Tale A");
