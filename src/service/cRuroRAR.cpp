@@ -31,7 +31,7 @@ std::string localPath(const QString& path) { return QFile::encodeName(path).toSt
 constexpr int kReadSteps = 1000;
 constexpr int kDecodedStep = kReadSteps / 10;
 
-// Cut bytes as steps of a cut's progress.
+// The progress dialog of a cut shows the cut's steps in thousandths.
 constexpr int kLoadSteps = 1000;
 
 // A message or log line names this many of a file's problems and counts the rest, so

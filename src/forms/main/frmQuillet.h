@@ -18,6 +18,7 @@ class MarkPanes;
 class QAction;
 class QLineEdit;
 class QMenu;
+class QSplitter;
 class QToolBar;
 class RichEditor;
 class SearchForm;
@@ -55,14 +56,17 @@ public:
     // The help file beside the program.
     QString helpFile() const { return m_helpFile; }
 
-    // The splitter bars and the pane parameters of the layout, in twips.
-    QWidget* pctSepLine[3] = {};
-    qint16 DragIndex = -1;
+    // The pane parameters of the layout, in twips.
     int leftColumnWidth() const;
     int bookmarkPaneHeight() const;
     int documentsPaneHeight() const;
-    // A control's place in the client area, in twips, as the layout set it.
+    // A control's place in the client area, in twips.
     QRect twipsGeometry(const QWidget* control) const;
+    // The splitters: the documents list below the rest, the left column beside the
+    // editor, the bookmarks above the links.
+    QSplitter* documentsSplitter() const { return m_documentsSplitter; }
+    QSplitter* columnSplitter() const { return m_columnSplitter; }
+    QSplitter* marksSplitter() const { return m_marksSplitter; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -188,10 +192,8 @@ private:
     void fitStoredOuterSize();
     void setUpGrids();
     void Form_Resize();
-    void layOutPanes();
     void saveFormPosition();
     void place(QWidget* control, const QRect& twipsRect);
-    int clientWidth() const;
     int clientHeight() const;
 
     // frmQuillet_documents.cpp, frmQuillet_save.cpp, frmQuillet_open.cpp
@@ -249,14 +251,10 @@ private:
     void filesDropped(const QStringList& files);
 
     // frmQuillet_splitters.cpp
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void pctSepLine_MouseDown(int index);
-    void MouseMove(int x, int y);
-    void Form_MouseUp();
-    void dropLeftColumn();
-    void dropDocumentsPane();
-    void dropBookmarksPane();
-    void fitCaptionColumnAfterDrag(Grid* grid);
+    void createSplitters();
+    // Gives the panes their designed sizes in the client area as it is now.
+    void seedPaneSizes();
+    void connectSplitterSignals();
 
     // frmQuillet_commands.cpp
     void connectActions();
@@ -271,7 +269,9 @@ private:
     cRuroRAR& ruroRAR();
 
     QWidget* m_client = nullptr;
-    QHash<const QWidget*, QRect> m_twips;
+    QSplitter* m_documentsSplitter = nullptr;
+    QSplitter* m_columnSplitter = nullptr;
+    QSplitter* m_marksSplitter = nullptr;
     std::unique_ptr<MainActions> m_actions;
     QString m_helpFile;
     bool m_closingByProgram = false;
