@@ -83,6 +83,36 @@ Bytes field(const std::string& text, size_t width) {
     return buffer;
 }
 
+// The stages of a cut, each with its share of the steps per byte of the text file.
+enum Stage { kReading, kCompressing, kWriting, kStages };
+constexpr size_t kStageSteps[kStages] = {3, 4, 2};
+static_assert(kStageSteps[kReading] + kStageSteps[kCompressing] + kStageSteps[kWriting] == kCutStepsPerByte);
+
+// Tells a SplitProgress how far the cut is, from how far its stage is.
+class CutProgress {
+public:
+    explicit CutProgress(const SplitProgress& progress) : m_progress(progress) {}
+
+    // `done` of the stage's `all` are done; false once the cut is to stop.
+    bool at(Stage stage, size_t done, size_t all) {
+        if (m_stopped || !m_progress) return !m_stopped;
+        if (stage == kReading && m_fileSize == 0) m_fileSize = all / kStageSteps[kReading];
+        if (m_fileSize == 0) return true;  // an empty file: nothing to tell
+        size_t before = 0;
+        for (int s = 0; s < stage; ++s) before += kStageSteps[s];
+        const double share = all == 0 ? 1.0 : double(done) / double(all);
+        const size_t steps = m_fileSize * before + size_t(share * double(m_fileSize * kStageSteps[stage]));
+        m_stopped = !m_progress(steps, m_fileSize * kCutStepsPerByte);
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const SplitProgress& m_progress;
+    size_t m_fileSize = 0;
+    bool m_stopped = false;
+};
+
 void fillHeaders(SeriesFile& f, const std::string& name) {
     const int textRecords = int(f.offsets.size()) - 1;
     // The record list grows by an entry for each bookmark; the records behind it move.
@@ -142,8 +172,11 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
     if (const std::string problem = baseNameProblem(baseName); !problem.empty())
         return Error{errBadFileName, problem, baseName};
     if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", textPath};
-    const Result<Windows1252Text> source = readTextFile(textPath, encoding);
+    CutProgress cut(progress);
+    const Result<Windows1252Text> source =
+        readTextFile(textPath, encoding, [&](size_t done, size_t all) { return cut.at(kReading, done, all); });
     if (!source) return source.error();
+    if (cut.stopped()) return std::vector<std::string>();
 
     if (replacedChars) *replacedChars = source->replaced;
 
@@ -155,8 +188,9 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
         found = std::move(*headingsFound);
     }
     size_t heading = 0;
-    const CompressedText text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    const size_t totalSteps = 2 * bytes.size();
+    const CompressedText text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                              [&](size_t done, size_t all) { return cut.at(kCompressing, done, all); });
+    if (!text.complete()) return std::vector<std::string>();
     std::vector<FileWrite> files;
     std::vector<size_t> cutAt;  // the source bytes consumed up to the end of each file
     size_t record = 0;
@@ -166,13 +200,11 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
         // The names are Windows-1252; the file name is written in UTF-8.
         const std::string path = (std::filesystem::path(directory) / ansi::toUtf8(seriesFileName(baseName, n))).string();
         files.push_back({path, std::move(f.bytes)});
-        const size_t consumed = std::min(record * kTextChunkSize, bytes.size());
-        cutAt.push_back(consumed);
-        if (progress && !progress(consumed, totalSteps)) return std::vector<std::string>();
+        cutAt.push_back(std::min(record * kTextChunkSize, bytes.size()));
     }
     size_t kept = files.size();
     Status written = replaceFiles(files, [&](size_t ready) {
-        if (!progress || progress(bytes.size() + cutAt[ready - 1], totalSteps)) return true;
+        if (cut.at(kWriting, cutAt[ready - 1], bytes.size())) return true;
         kept = ready;
         return false;
     });

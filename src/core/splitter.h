@@ -39,11 +39,14 @@ std::string seriesFileName(const std::string& baseName, int n);
 // cut so that the whole name fits the 31 characters a database name can hold.
 std::string seriesName(const std::string& baseName, int n);
 
-// Told after each file of a series is made, and again after each is written: the steps
-// done so far and in all. Making and writing a file are each as many steps as the source
-// bytes the file holds, so the steps in all are twice the source's size. Answers false
-// to stop the cut there.
+// Told as a cut goes on, from its start: the steps done so far and in all, never fewer
+// than told before. Each byte of the text file is one step for reading it, one for each
+// of the two passes of its conversion (toWindows1252), four for the compression of the
+// documents and two for writing them, each about the share of the time it takes: the
+// steps in all are kCutStepsPerByte times the file's size. Answers false to stop the cut
+// there.
 using SplitProgress = std::function<bool(size_t doneSteps, size_t totalSteps)>;
+constexpr size_t kCutStepsPerByte = 9;
 
 // Cuts the text of `textPath`, its bytes read in `encoding` (toWindows1252), into
 // documents named seriesName(baseName, n), written to `directory` as
@@ -60,9 +63,9 @@ using SplitProgress = std::function<bool(size_t doneSteps, size_t totalSteps)>;
 // errPathNotFound, before anything is written; a failure while writing leaves the files
 // as they were, or lists in Error::changedFiles those it could not put back.
 //
-// Stopped by `progress` while the files are made, the cut writes nothing; stopped while
-// they are written, it puts in place the files written so far, each whole, writes no
-// other, and returns the paths of those it kept.
+// Stopped by `progress` before the files are written, the cut writes nothing; stopped
+// while they are written, it puts in place the files written so far, each whole, writes
+// no other, and returns the paths of those it kept.
 //
 // With `headings`, each file gets a bookmark for each heading (findHeadings over the
 // whole converted text) whose line begins in its text, at that place of its text; the

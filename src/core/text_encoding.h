@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/io/file_access.h"
 
 namespace pdb {
 
@@ -30,11 +31,17 @@ struct Windows1252Text {
 // written out as UTF-8 comes back byte for byte. Linear in `size`; the text is never
 // longer than the bytes.
 Windows1252Text toWindows1252(const uint8_t* bytes, size_t size, TextEncoding encoding);
-// toWindows1252() of the bytes of `bytes`, converted where they stand.
-Windows1252Text toWindows1252(std::string bytes, TextEncoding encoding);
+// toWindows1252() of the bytes of `bytes`, converted where they stand. `progress`, when
+// given, is told of the two passes a conversion may take, each over all the bytes: the
+// look at them that Detect takes, then the conversion of UTF-8; a pass not taken counts
+// as done. Stopped, the text it answers is not to be used.
+Windows1252Text toWindows1252(std::string bytes, TextEncoding encoding, const BytesProgress& progress = {});
 
 // The text of the file at `path` (readWholeFile), its bytes read in `encoding`.
-Result<Windows1252Text> readTextFile(const std::string& path, TextEncoding encoding);
+// `progress`, when given, is told of the reading and of the two passes of toWindows1252,
+// each as many steps as the file's bytes. Stopped, the text it answers is not to be used.
+Result<Windows1252Text> readTextFile(const std::string& path, TextEncoding encoding,
+                                     const BytesProgress& progress = {});
 
 // The sentence that tells the user how many characters were replaced, such as
 // 3 characters could not be stored in the document and were replaced by "?".

@@ -1,6 +1,7 @@
 #include "core/text_records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -74,7 +75,7 @@ void decodeRun(const std::vector<RecordBytes>& records, Decoder decode, std::str
 
 }  // namespace
 
-CompressedText::CompressedText(const uint8_t* text, size_t length)
+CompressedText::CompressedText(const uint8_t* text, size_t length, const BytesProgress& progress)
     : m_sizes((length + kTextChunkSize - 1) / kTextChunkSize) {
     const size_t records = m_sizes.size();
     const size_t capacity = largeBufferCapacity(records * kSlotSize);
@@ -84,13 +85,18 @@ CompressedText::CompressedText(const uint8_t* text, size_t length)
     const size_t threads = threadsFor(records);
     // Every threads-th record from the share's number on: parts of a text that compress
     // slower than others are shared out evenly.
-    runShares(threads, [this, text, length, records, threads](size_t share) {
-        for (size_t k = share; k < records; k += threads) {
+    std::atomic<size_t> done{0};
+    std::atomic<bool> stop{false};
+    runShares(threads, [&](size_t share) {
+        for (size_t k = share; k < records && !stop; k += threads) {
             const size_t start = k * kTextChunkSize;
             const size_t chunk = std::min(kTextChunkSize, length - start);
             m_sizes[k] = uint16_t(compress(text + start, chunk, m_slots.get() + k * kSlotSize, kSlotSize));
+            const size_t compressed = done += chunk;
+            if (share == 0 && progress && !progress(compressed, length)) stop = true;
         }
     });
+    m_complete = !stop;
 }
 
 DecodedRecords decodeRecords(const std::vector<RecordBytes>& records, Decoder decode, std::string* text,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/file_access.h"
 #include "core/recbuild.h"
 
 namespace pdb {
@@ -17,7 +18,12 @@ class CompressedText {
 public:
     // Compresses every chunk of `text[0, length)`: the records are independent, so they
     // are shared out among the machine's cores; the result is the same on any number.
-    CompressedText(const uint8_t* text, size_t length);
+    // `progress`, when given, is told on the calling thread how many bytes of the text
+    // are compressed, as far as it can tell; stopped, the records are not all made.
+    CompressedText(const uint8_t* text, size_t length, const BytesProgress& progress = {});
+
+    // False when `progress` stopped the compression.
+    bool complete() const { return m_complete; }
 
     // One record per chunk begun: none for an empty text.
     size_t count() const { return m_sizes.size(); }
@@ -28,6 +34,7 @@ private:
     static constexpr size_t kSlotSize = compressBound(kTextChunkSize);
     std::unique_ptr<uint8_t[]> m_slots;     // record k at k * kSlotSize
     std::vector<uint16_t> m_sizes;
+    bool m_complete = true;
 };
 
 // A text record as it stands in a file.

@@ -28,7 +28,3 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 void redirectSettings(const QString& folder) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
-
-void clearSettings() {
-    store().clear();
-}

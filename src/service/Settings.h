@@ -10,6 +10,3 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 // The settings store in the INI format under the per-user configuration folder; tests
 // point it at a temporary folder with redirectSettings() before touching it.
 void redirectSettings(const QString& folder);
-
-// Removes every stored key, so that tests start from an empty store.
-void clearSettings();

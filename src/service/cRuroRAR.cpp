@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
 
 #include "core/catalogue.h"
 #include "core/document.h"
@@ -29,7 +28,7 @@ namespace {
 constexpr int kReadSteps = 1000;
 constexpr int kDecodedStep = kReadSteps / 10;
 
-// Cut bytes as steps of a cut's progress.
+// The progress dialog of a cut shows the cut's steps in thousandths.
 constexpr int kLoadSteps = 1000;
 
 // A message or log line names this many of a file's problems and counts the rest, so
@@ -221,18 +220,13 @@ QString cRuroRAR::DocumentName(const QString& FileName) {
     return ansitext::toQString(**name);
 }
 
-bool cRuroRAR::DocumentBM(const QString& FileName, QListWidget* lst) {
-    const auto bookmarks = pdb::documentBookmarks(localPath(FileName));
+std::optional<std::vector<pdb::Bookmark>> cRuroRAR::DocumentBM(const QString& FileName) {
+    auto bookmarks = pdb::documentBookmarks(localPath(FileName));
     if (!bookmarks) {
         report(bookmarks.error(), "DocumentBM");
-        return false;
+        return std::nullopt;
     }
-    lst->clear();
-    for (const pdb::Bookmark& b : *bookmarks) {
-        auto* item = new QListWidgetItem(ansitext::toQString(b.caption), lst);
-        item->setData(Qt::UserRole, b.position);
-    }
-    return true;
+    return std::move(*bookmarks);
 }
 
 bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName,

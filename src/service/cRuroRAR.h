@@ -9,11 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "service/cGlobError.h"
-#include "core/text_encoding.h"
-
 #include "core/document.h"
 #include "core/text_change.h"
+#include "core/text_encoding.h"
+#include "service/cGlobError.h"
 
 namespace pdb {
 struct Error;
@@ -21,7 +20,6 @@ class MarkModel;
 struct ReadWarning;
 }
 class Grid;
-class QListWidget;
 class QWidget;
 class RichEditor;
 
@@ -60,9 +58,9 @@ public:
     bool DocumentFiles(const QStringList& filenames, int numfiles, Grid* grd);
     // The database name of a document file; the empty name for any other file.
     QString DocumentName(const QString& FileName);
-    // Lists the bookmarks of a document file, without its links, with their positions as
-    // item data.
-    bool DocumentBM(const QString& FileName, QListWidget* lst);
+    // The bookmarks of a document file, without its links, in file order; nothing when it
+    // cannot be read.
+    std::optional<std::vector<pdb::Bookmark>> DocumentBM(const QString& FileName);
     // Points the links in the files of every listed document, and of every document in
     // `Folder` when one is given, from `CurrName` to `NewName`, in all files or in none.
     // `Changed`, when given, receives the files that a failure left changed because they

@@ -2,6 +2,7 @@
 
 #include "toolkit/AnsiText.h"
 
+#include <QSignalBlocker>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -24,13 +25,13 @@ void ColourHighlighter::attach(QTextDocument* document, const std::function<void
     m_reformatted = {0, 0};
     setDocument(document);
     if (fill) {
-        const bool unseen = disconnect(document, SIGNAL(contentsChange(int,int,int)), this,
-                                       SLOT(_q_reformatBlocks(int,int,int)));
-        fill();
-        if (unseen) {
-            connect(document, SIGNAL(contentsChange(int,int,int)), this, SLOT(_q_reformatBlocks(int,int,int)));
-            repaint(markSpans(filled));
+        {
+            // No one hears of the change, Qt's handler of the highlighter included: the
+            // editor's own control reports the new text and caret itself once it is set.
+            const QSignalBlocker unseen(document);
+            fill();
         }
+        repaint(markSpans(filled));
     }
     // Connected after Qt's own handler, which repaints the blocks from `position` to the one
     // holding position + added, or the one after it when characters were removed, from the

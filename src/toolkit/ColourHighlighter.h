@@ -28,10 +28,10 @@ public:
     ~ColourHighlighter() override;
 
     // Paints `document` from now on, which must be empty, with no coloured stretches; but
-    // first runs `fill` (may be empty), which gives it the text `filled` unseen: Qt's
-    // painting of every block a change touches would give each block of a whole book a
-    // layout of its own, which costs more memory than the text. The blocks of the text
-    // that hold marks are painted once `fill` has run.
+    // first runs `fill` (may be empty), which gives it the text `filled` while the
+    // document's signals are blocked: Qt's painting of every block a change touches would
+    // give each block of a whole book a layout of its own. The blocks of the text that hold
+    // marks are painted once `fill` has run.
     void attach(QTextDocument* document, const std::function<void()>& fill = {}, QStringView filled = {});
 
     // Shows the characters of `ranges` in `colour` and no others. The ranges may come in

@@ -92,7 +92,6 @@ public:
 
     // The row marker (a blue right-pointing triangle) in column 0 of `row`, or cleared.
     void setMarker(int row, bool shown);
-    bool hasMarker(int row) const;
     // The marker: 5 by 9 pixels, a blue triangle pointing right on white.
     static QPixmap markerPicture();
 

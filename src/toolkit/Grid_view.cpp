@@ -68,11 +68,6 @@ void Grid::setMarker(int row, bool shown) {
     ensureCell(row, 0)->setData(Qt::DecorationRole, shown ? QVariant(markerPicture()) : QVariant());
 }
 
-bool Grid::hasMarker(int row) const {
-    const QTableWidgetItem* item = cell(row, 0);
-    return item && !item->data(Qt::DecorationRole).isNull();
-}
-
 QPixmap Grid::markerPicture() {
     constexpr int kWidth = 5;
     constexpr int kHeight = 9;

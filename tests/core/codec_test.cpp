@@ -1,8 +1,10 @@
 // The PalmDOC codec: each kind of code on both sides, the output bound, and a decoder
 // that stays inside its buffer whatever the record holds.
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "palmdoc_optimum.h"
@@ -337,6 +339,35 @@ TEST(Codec, CompressedTextHoldsEachChunkAsCompressAlone) {
         ASSERT_EQ(Bytes(records.record(k), records.record(k) + records.recordSize(k)), alone.bytes) << "record " << k;
     }
     EXPECT_EQ(pdb::CompressedText(bytes, 0).count(), 0u);
+}
+
+// Told on the calling thread, the compressed bytes grow and the records are those made
+// without being told; stopped, the compression ends early and says so.
+TEST(Codec, CompressedTextTellsItsProgressAndStops) {
+    const std::string text = proseText(64 * pdb::kTextChunkSize + 100, 5);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const pdb::CompressedText untold(bytes, text.size());
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<size_t> told;
+    const pdb::CompressedText records(bytes, text.size(), [&](size_t done, size_t all) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        EXPECT_EQ(all, text.size());
+        told.push_back(done);
+        return true;
+    });
+    EXPECT_TRUE(records.complete());
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_LE(told.back(), text.size());
+    for (size_t k = 0; k < records.count(); ++k)
+        ASSERT_EQ(Bytes(records.record(k), records.record(k) + records.recordSize(k)),
+                  Bytes(untold.record(k), untold.record(k) + untold.recordSize(k)))
+            << "record " << k;
+
+    size_t calls = 0;
+    const pdb::CompressedText stopped(bytes, text.size(), [&](size_t, size_t) { return ++calls < 2; });
+    EXPECT_FALSE(stopped.complete());
+    EXPECT_EQ(calls, 2u) << "told again after it answered stop";
 }
 
 // ---------------------------------------------------------------- seeded random round trips

@@ -1,5 +1,7 @@
 // Cutting a text file into a series of documents below a maximum size.
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -407,34 +409,77 @@ TEST_F(Splitting, BadHeadingPatternWritesNothing) {
 // The progress is told after each file is made and after each is written. Stopped while
 // the files are made, the cut writes nothing; stopped after n files are written, it keeps
 // those, whole, writes no other and leaves no temporary file.
+
+// The progress is told from the start: while the text file is read, while it is
+// converted and while the documents are compressed, not only once they are made; the
+// steps never go back and end at all of them. The file is read in pieces of 4 MiB and
+// converted in reports of 1 MiB.
+TEST_F(Splitting, ProgressIsToldFromTheStartAndNeverGoesBack) {
+    std::string source;  // UTF-8, so that both passes of the conversion are taken
+    for (int n = 0; source.size() < 6 * 1024 * 1024; ++n)
+        source += "Caf\xC3\xA9 no. " + std::to_string(n) + ", cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e.\n";
+    writeFile(sourcePath(), toBytes(source));
+    fs::create_directories(outDir());
+    baseName = "Book";
+    const size_t fileSize = source.size();
+    std::vector<size_t> told;
+    auto paths = pdb::splitTextFile(sourcePath(), outDir(), baseName, 90 * 1024, pdb::TextEncoding::Detect, nullptr,
+                                    [&](size_t done, size_t all) {
+        EXPECT_EQ(all, pdb::kCutStepsPerByte * fileSize);
+        told.push_back(done);
+        return true;
+    });
+    ASSERT_TRUE(succeeded(paths));
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), pdb::kCutStepsPerByte * fileSize);
+    auto toldIn = [&](size_t from, size_t to) {
+        return std::count_if(told.begin(), told.end(), [&](size_t t) { return t > from * fileSize && t < to * fileSize; });
+    };
+    EXPECT_GE(toldIn(0, 1), 1) << "while the file is read";
+    EXPECT_GE(toldIn(1, 3), 10) << "while it is converted";
+    EXPECT_GE(toldIn(3, 7), 10) << "while the documents are compressed";
+    EXPECT_GE(toldIn(7, 9), long(paths->size()) - 1) << "while they are written";
+}
+
+// Stopped while the text file is read and converted or the documents are compressed, the
+// cut writes nothing; stopped after n files are written, it keeps those, whole, writes no other and
+// leaves no temporary file.
 TEST_F(Splitting, StoppedSplitKeepsTheFilesWrittenSoFar) {
     const std::string source = proseText(5 * 4096, 21);  // one record per file at 5K
     writeFile(sourcePath(), toBytes(source));
     baseName = "Part";
-    const size_t total = 2 * source.size();
-    std::vector<size_t> allSteps;
-    for (size_t n = 1; n <= 5; ++n) allSteps.push_back(n * 4096);           // made
-    for (size_t n = 1; n <= 5; ++n) allSteps.push_back(source.size() + n * 4096);  // written
-    for (size_t stopAt : {1u, 5u, 6u, 8u, 10u}) {
-        SCOPED_TRACE(stopAt);
+    const size_t size = source.size();
+    const struct {
+        const char* when;
+        size_t stopAt;  // the first step told at or past this answers "stop"
+        size_t kept;
+    } cases[] = {
+        {"at the first step", 0, 0},
+        {"once converted", size + 1, 0},
+        {"while compressing", 3 * size + 1, 0},
+        {"once the first file is written", 7 * size + 1, 1},
+        {"once the third file is written", 7 * size + 2 * size * 3 / 5 - 1, 3},
+        {"never", SIZE_MAX, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
         fs::remove_all(outDir());
         fs::create_directories(outDir());
-        std::vector<size_t> told;
+        bool stopped = false;
         auto paths = pdb::splitTextFile(sourcePath(), outDir(), baseName, 5 * 1024, pdb::TextEncoding::Detect, nullptr,
-                                        [&](size_t done, size_t all) {
-            EXPECT_EQ(all, total);
-            told.push_back(done);
-            return told.size() < stopAt;
+                                        [&](size_t done, size_t) {
+            EXPECT_FALSE(stopped) << "told again after it answered stop";
+            stopped = done >= c.stopAt;
+            return !stopped;
         });
         ASSERT_TRUE(succeeded(paths));
-        EXPECT_EQ(told, std::vector<size_t>(allSteps.begin(), allSteps.begin() + long(stopAt)));
-        const size_t kept = stopAt > 5 ? stopAt - 5 : 0;
-        ASSERT_EQ(paths->size(), kept);
-        checkFiles(*paths, source.substr(0, kept * 4096), 5 * 1024);
+        ASSERT_EQ(paths->size(), c.kept);
+        checkFiles(*paths, source.substr(0, c.kept * 4096), 5 * 1024);
         std::vector<std::string> names = outEntries();
         std::sort(names.begin(), names.end());
         std::vector<std::string> expectedNames;
-        for (size_t n = 0; n < kept; ++n) expectedNames.push_back(pdb::seriesFileName(baseName, int(n)));
+        for (size_t n = 0; n < c.kept; ++n) expectedNames.push_back(pdb::seriesFileName(baseName, int(n)));
         EXPECT_EQ(names, expectedNames) << "a later part or a temporary file on disk";
     }
 }

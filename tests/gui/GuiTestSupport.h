@@ -24,7 +24,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(temp.isValid());
         redirectSettings(file("settings"));
-        clearSettings();
         qputenv("XDG_DATA_HOME", file("data").toLocal8Bit());
         cGlobError::setDefaultLogLocation(temp.path());
     }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "InputEvents.h"
+#include "GridMarker.h"
 #include "MainWindowTest.h"
 #include "toolkit/RichEditor.h"
 
@@ -28,7 +29,7 @@ constexpr int kLine = 9;
 std::vector<int> markedRows(const Grid& grid) {
     std::vector<int> rows;
     for (int r = 1; r < grid.Rows(); ++r)
-        if (grid.hasMarker(r)) rows.push_back(r);
+        if (showsMarker(grid, r)) rows.push_back(r);
     return rows;
 }
 

@@ -1,6 +1,8 @@
 // The documents workspace: opening, switching with the save question, renaming, New,
 // Close, Save and Save As, and the recent files.
 
+#include <functional>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
@@ -8,9 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QtTest/QTest>
 
 #include "InputEvents.h"
+#include "GridMarker.h"
 #include "MainWindowTest.h"
 #include "core/palm_values.h"
 #include "core/splitter.h"
@@ -71,14 +75,17 @@ protected:
         return 0;
     }
 
-    // Drags a splitter bar to `to` in the client area.
-    void drag(QWidget* bar, QPoint to) {
-        QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
-        EXPECT_NE(w->DragIndex, -1);
-        QTest::mouseMove(w->centralWidget(), to);
-        QTest::mouseRelease(w->centralWidget(), Qt::LeftButton, {}, to);
-        EXPECT_EQ(w->DragIndex, -1);
+    // Drags the handle of `splitter` with the mouse until its middle is at `to`, twips in
+    // the client area.
+    void drag(QSplitter* splitter, QPoint to) {
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint at = handle->mapFrom(w->centralWidget(), QPoint(twips::toPixelsX(to.x()), twips::toPixelsY(to.y())));
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+        QTest::mouseMove(handle, at);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
     }
+
+    QRect place(QWidget* pane) const { return w->twipsGeometry(pane); }
 
     int messagesShown() const {
         return int(std::count_if(prompts.shown().begin(), prompts.shown().end(),
@@ -96,7 +103,7 @@ TEST_F(DocumentsTest, OpeningListsInNameOrderAndShowsTheFirst) {
     EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Alpha");
     EXPECT_EQ(w->shownFile(), a);
     EXPECT_EQ(w->editor()->ansiText(), "alpha text");
-    EXPECT_TRUE(w->documentsList()->hasMarker(1));
+    EXPECT_TRUE(showsMarker(*w->documentsList(), 1));
     EXPECT_TRUE(toolbarButton(*w, w->actions().saveAction)->isEnabled());
     EXPECT_EQ(GetSetting("Recent Files", "File 0"), a);
 
@@ -119,8 +126,8 @@ TEST_F(DocumentsTest, SwitchingAsksAboutChanges) {
     clickRow(2);
     EXPECT_EQ(w->shownFile(), a);
     EXPECT_EQ(w->documentsList()->Row(), 1);
-    EXPECT_TRUE(w->documentsList()->hasMarker(1));
-    EXPECT_FALSE(w->documentsList()->hasMarker(2));
+    EXPECT_TRUE(showsMarker(*w->documentsList(), 1));
+    EXPECT_FALSE(showsMarker(*w->documentsList(), 2));
 
     prompts.expect(ScriptedPrompts::Message).answering(Prompts::Answer::Yes);
     clickRow(2);
@@ -592,14 +599,18 @@ TEST_F(DocumentsTest, LoadFileCancelledAfterTheFirstDocumentKeepsAndListsIt) {
     QDir().mkpath(dir);
 
     prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("three.txt"), dir, "Tale", "5K"));
-    prompts.cancelProgressAfter(4);  // three parts made, the first written
+    // Read, converted, three parts compressed, the first written.
+    prompts.cancelProgressAfter(6);
     w->actions().loadFileAction->trigger();
 
     ASSERT_FALSE(prompts.progresses().empty());
     const ScriptedPrompts::ProgressShown& load = prompts.progresses().front();
     EXPECT_TRUE(load.cancellable);
     EXPECT_TRUE(load.label.contains("three.txt")) << load.label.toStdString();
-    EXPECT_EQ(load.values, (std::vector<int>{166, 333, 500, 666})) << "steps of making and writing the parts";
+    ASSERT_EQ(load.values.size(), 6u);
+    EXPECT_LT(load.values.front(), load.steps / 3) << "told first while the text is read";
+    EXPECT_TRUE(std::is_sorted(load.values.begin(), load.values.end()));
+    EXPECT_LT(load.values.back(), load.steps);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"Tale A.pdb"});
     ASSERT_EQ(w->documentsList()->Rows(), 2);
     EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Tale A");
@@ -690,22 +701,74 @@ TEST_F(DocumentsTest, LoadFileReadsTheTextInTheChosenEncoding) {
     }
 }
 
-TEST_F(DocumentsTest, SplitterBarsResizeThePanes) {
-    const QRect editor = w->twipsGeometry(w->editor());
-    drag(w->pctSepLine[0], QPoint(twips::toPixelsX(3000), w->pctSepLine[0]->geometry().center().y()));
-    EXPECT_NEAR(w->leftColumnWidth(), 3000 - 30, 30);
-    EXPECT_EQ(w->twipsGeometry(w->editor()).left(), w->leftColumnWidth() + 60);
-
-    const int filesTop = w->twipsGeometry(w->documentsList()).top();
-    drag(w->pctSepLine[1], QPoint(200, twips::toPixelsY(filesTop - 600)));
-    EXPECT_LT(w->twipsGeometry(w->documentsList()).top(), filesTop);
-    EXPECT_EQ(w->twipsGeometry(w->documentsList()).top() + w->documentsPaneHeight(),
-              twips::fromPixelsY(w->centralWidget()->height()) - 60);
-
+// Each handle moves the panes on its two sides and no other; what follows a drag today
+// follows it: a name being edited is committed, the caption columns fit their grids.
+TEST_F(DocumentsTest, SplitterHandlesResizeThePanes) {
+    open({write("a", {"Alpha", "alpha", {{"Start", 0}}, {}})});
+    const int clientHeight = twips::fromPixelsY(w->centralWidget()->height());
+    const QRect editor = place(w->editor());
+    const int filesHeight = w->documentsPaneHeight();
     const int bookmarksHeight = w->bookmarkPaneHeight();
-    drag(w->pctSepLine[2], QPoint(20, twips::toPixelsY(editor.top() + 600)));
-    EXPECT_LT(w->bookmarkPaneHeight(), bookmarksHeight);
-    EXPECT_EQ(w->twipsGeometry(w->linksPane()).top(), w->twipsGeometry(w->pctSepLine[2]).top() + 60);
+    renameInPlace(1, "Renamed");
+    drag(w->columnSplitter(), QPoint(3000, editor.center().y()));
+    EXPECT_NEAR(w->leftColumnWidth(), 3000 - 30, 15);
+    EXPECT_EQ(place(w->editor()).left(), w->leftColumnWidth() + 60);
+    EXPECT_EQ(place(w->editor()).right(), editor.right());
+    EXPECT_EQ(place(w->linksPane()).width(), w->leftColumnWidth());
+    EXPECT_EQ(w->bookmarkPaneHeight(), bookmarksHeight);
+    EXPECT_EQ(w->documentsPaneHeight(), filesHeight);
+    for (Grid* grid : {w->bookmarksPane(), w->linksPane()})
+        EXPECT_EQ(grid->ColWidth(1), grid->WidthTwips() - grid->CaptionRoom());
+    EXPECT_TRUE(documentNameEditor(*w)->isHidden());
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Renamed");
+
+    const int filesTop = place(w->documentsList()).top();
+    drag(w->documentsSplitter(), QPoint(200, filesTop - 600));
+    EXPECT_NEAR(place(w->documentsList()).top(), filesTop - 600 + 30, 15);
+    EXPECT_EQ(place(w->documentsList()).top() + w->documentsPaneHeight(), clientHeight - 60);
+    EXPECT_EQ(place(w->editor()).top() + place(w->editor()).height() + 60, place(w->documentsList()).top())
+        << "the handle between them";
+    EXPECT_EQ(w->bookmarkPaneHeight(), bookmarksHeight) << "the links pane gives the room";
+
+    drag(w->marksSplitter(), QPoint(20, editor.top() + 600));
+    EXPECT_NEAR(w->bookmarkPaneHeight(), 600 - 30, 15);
+    EXPECT_EQ(place(w->linksPane()).top(), place(w->bookmarksPane()).top() + w->bookmarkPaneHeight() + 60);
+    EXPECT_EQ(place(w->linksPane()).bottom(), place(w->editor()).bottom());
+}
+
+// A handle dragged past a pane's limit stops there: no pane is collapsed or squeezed
+// below the room it needs.
+TEST_F(DocumentsTest, SplitterHandlesStopAtThePanesLimits) {
+    const auto leftColumn = [this] { return w->leftColumnWidth(); };
+    const auto editorWidth = [this] { return place(w->editor()).width(); };
+    const auto editorHeight = [this] { return place(w->editor()).height(); };
+    const auto documents = [this] { return w->documentsPaneHeight(); };
+    const auto bookmarks = [this] { return w->bookmarkPaneHeight(); };
+    const auto links = [this] { return place(w->linksPane()).height(); };
+    const struct {
+        const char* what;
+        QSplitter* (frmQuillet::*splitter)() const;
+        QPoint to;
+        std::function<int()> extent;
+        int least;
+    } cases[] = {
+        {"left column", &frmQuillet::columnSplitter, {0, 2000}, leftColumn, 180},
+        {"editor's width", &frmQuillet::columnSplitter, {20000, 2000}, editorWidth, 270},
+        {"bookmarks and links above the documents", &frmQuillet::documentsSplitter, {200, 0}, editorHeight,
+         470 + 60 + 110},
+        {"documents", &frmQuillet::documentsSplitter, {200, 20000}, documents, 110},
+        {"bookmarks", &frmQuillet::marksSplitter, {20, 0}, bookmarks, 470},
+        {"links", &frmQuillet::marksSplitter, {20, 20000}, links, 110},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showNewWindow();
+        drag((w.get()->*c.splitter)(), c.to);
+        EXPECT_NEAR(c.extent(), c.least, 15);
+        for (QWidget* pane : {static_cast<QWidget*>(w->bookmarksPane()), static_cast<QWidget*>(w->linksPane()),
+                              static_cast<QWidget*>(w->editor()), static_cast<QWidget*>(w->documentsList())})
+            EXPECT_TRUE(pane->isVisible() && !pane->visibleRegion().isEmpty());
+    }
 }
 
 // The Files column takes the rest of the list's width whatever the window's width and the
@@ -730,8 +793,7 @@ TEST_F(DocumentsTest, TheDocumentsListFitsItsWidthAndKeepsTheCurrentRowInView) {
 
     clickRow(list->Rows() - 1);
     ASSERT_TRUE(list->RowIsVisible(list->Row()));
-    const QRect bar = w->pctSepLine[1]->geometry();
-    drag(w->pctSepLine[1], QPoint(200, bar.center().y() + twips::toPixelsY(500)));
+    drag(w->documentsSplitter(), QPoint(200, place(w->documentsSplitter()->handle(1)).center().y() + 500));
     ASSERT_LT(w->documentsPaneHeight(), 1365 - 300);
     EXPECT_TRUE(list->RowIsVisible(list->Row()));
 }

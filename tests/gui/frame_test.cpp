@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -56,7 +57,6 @@ TEST_F(FrameTest, FirstRunOpensAtDesignSizeCentred) {
     EXPECT_LE(std::abs(w->frameGeometry().center().x() - screen.center().x()), 2);
     EXPECT_EQ(w->leftColumnWidth(), 1755);
     EXPECT_EQ(w->documentsPaneHeight(), 1365);
-    EXPECT_EQ(w->DragIndex, -1);
     EXPECT_EQ(w->windowTitle(), "Quillet");
     EXPECT_EQ(w->bookmarksPane()->TextMatrix(0, 1), "Bookmarks");
     EXPECT_EQ(w->linksPane()->TextMatrix(0, 1), "Links");
@@ -68,28 +68,41 @@ TEST_F(FrameTest, FirstRunOpensAtDesignSizeCentred) {
     EXPECT_TRUE(w->helpFile().endsWith("/quillet.hlp"));
 }
 
+// Bookmarks, a handle and links on the left, a handle and the editor beside them, a
+// handle under both, then the documents list, 60 twips above the bottom edge. A change of
+// the window's height goes to the links pane, a change of its width to the editor.
 TEST_F(FrameTest, PanesTileTheClientArea) {
     auto w = start();
-    w->resize(twips::toPixelsX(9000), twips::toPixelsY(7000));
-    QTest::qWait(0);
-    const QRect bm = w->twipsGeometry(w->bookmarksPane()), ln = w->twipsGeometry(w->linksPane());
-    const QRect ed = w->twipsGeometry(w->editor()), fl = w->twipsGeometry(w->documentsList());
-    const QRect bar0 = w->twipsGeometry(w->pctSepLine[0]), bar1 = w->twipsGeometry(w->pctSepLine[1]);
-    const QRect bar2 = w->twipsGeometry(w->pctSepLine[2]);
-    const int T = bm.top();
-    const int H = twips::fromPixelsY(w->centralWidget()->height());
-    const int W = twips::fromPixelsX(w->centralWidget()->width());
-    EXPECT_EQ(bar2.top(), T + bm.height());
-    EXPECT_EQ(ln.top(), bar2.top() + 60);
-    EXPECT_EQ(ln.height(), H - T - fl.height() - bm.height() - 180);
-    EXPECT_EQ(ed.left(), bm.width() + 60);
-    EXPECT_EQ(ed.width(), W - bm.width() - 60);
-    EXPECT_EQ(ed.height(), bm.height() + ln.height() + 60);
-    EXPECT_EQ(bar0.left(), bm.width());
-    EXPECT_EQ(bar1.top(), ed.top() + ed.height());
-    EXPECT_EQ(fl.top(), ln.top() + ln.height() + 60);
-    EXPECT_EQ(fl.top() + fl.height(), H - 60);
-    EXPECT_EQ(fl.width(), W);
+    const int bookmarksHeight = w->bookmarkPaneHeight();
+    for (const QSize size : {QSize(9000, 7000), QSize(12000, 6000)}) {
+        SCOPED_TRACE(size.width());
+        w->resize(twips::toPixelsX(size.width()), twips::toPixelsY(size.height()));
+        QTest::qWait(0);
+        const QRect bm = w->twipsGeometry(w->bookmarksPane()), ln = w->twipsGeometry(w->linksPane());
+        const QRect ed = w->twipsGeometry(w->editor()), fl = w->twipsGeometry(w->documentsList());
+        const QRect bar0 = w->twipsGeometry(w->columnSplitter()->handle(1));
+        const QRect bar1 = w->twipsGeometry(w->documentsSplitter()->handle(1));
+        const QRect bar2 = w->twipsGeometry(w->marksSplitter()->handle(1));
+        const int T = bm.top();
+        const int H = twips::fromPixelsY(w->centralWidget()->height());
+        const int W = twips::fromPixelsX(w->centralWidget()->width());
+        EXPECT_EQ(T, 420);
+        EXPECT_EQ(bm.height(), bookmarksHeight);
+        EXPECT_EQ(bm.width(), 1755);
+        EXPECT_EQ(fl.height(), 1365);
+        EXPECT_EQ(bar2.top(), T + bm.height());
+        EXPECT_EQ(ln.top(), bar2.top() + 60);
+        EXPECT_EQ(ln.height(), H - T - fl.height() - bm.height() - 180);
+        EXPECT_EQ(bar0.left(), bm.width());
+        EXPECT_EQ(ed.left(), bm.width() + 60);
+        EXPECT_EQ(ed.width(), W - bm.width() - 60);
+        EXPECT_EQ(ed.height(), bm.height() + ln.height() + 60);
+        EXPECT_EQ(bar1.top(), ed.top() + ed.height());
+        EXPECT_EQ(bar1.width(), W);
+        EXPECT_EQ(fl.top(), ln.top() + ln.height() + 60);
+        EXPECT_EQ(fl.top() + fl.height(), H - 60);
+        EXPECT_EQ(fl.width(), W);
+    }
 }
 
 TEST_F(FrameTest, RestoresStoredGeometryAndEnforcesTheMinimum) {

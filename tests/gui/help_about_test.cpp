@@ -49,10 +49,10 @@ TEST_F(AboutTest, EachOpeningShowsTheVersionTheCurrentYearAndTheStoredMaker) {
         if (opening.storedMaker) SaveSetting("Settings", "Maker", opening.storedMaker);
         frmAbout about;
         EXPECT_EQ(about.windowTitle(), "About - Quillet");
-        for (QLabel* name : about.lblName) EXPECT_EQ(name->text(), "Quillet");
-        for (QLabel* label : about.lblVersion) EXPECT_EQ(label->text(), version);
+        for (QLabel* name : {about.lblName, about.lblNameShadow}) EXPECT_EQ(name->text(), "Quillet");
+        for (QLabel* label : {about.lblVersion, about.lblVersionShadow}) EXPECT_EQ(label->text(), version);
         EXPECT_EQ(about.lblCompany->text(), opening.makerLine);
-        EXPECT_EQ(about.cmdCancel->text(), "&OK");
+        EXPECT_EQ(about.cmdOk->text(), "&OK");
     }
 }
 
@@ -68,16 +68,16 @@ TEST_F(AboutTest, PlacesItsControlsInTwipsOnAFixedDialog) {
         QRect pixels;
     };
     const Place places[] = {
-        {"lblName(0)", about.lblName[0], twipsRect(-30, 270, 4995, 375)},
-        {"lblName(1)", about.lblName[1], twipsRect(0, 300, 4995, 375)},
-        {"lblVersion(1)", about.lblVersion[1], twipsRect(270, 780, 4335, 375)},
-        {"lblVersion(0)", about.lblVersion[0], twipsRect(300, 810, 4335, 375)},
+        {"lblName", about.lblName, twipsRect(-30, 270, 4995, 375)},
+        {"lblNameShadow", about.lblNameShadow, twipsRect(0, 300, 4995, 375)},
+        {"lblVersion", about.lblVersion, twipsRect(270, 780, 4335, 375)},
+        {"lblVersionShadow", about.lblVersionShadow, twipsRect(300, 810, 4335, 375)},
         {"lblCompany", about.lblCompany, twipsRect(900, 1230, 3150, 315)},
-        {"cmdCancel", about.cmdCancel, twipsRect(1815, 1680, 1300, 375)},
-        {"Image1", about.Image1, twipsRect(30, 1680, 480, 480)},
+        {"cmdOk", about.cmdOk, twipsRect(1815, 1680, 1300, 375)},
+        {"imgIcon", about.imgIcon, twipsRect(30, 1680, 480, 480)},
     };
     for (const Place& place : places) EXPECT_EQ(place.control->geometry(), place.pixels) << place.name;
-    EXPECT_FALSE(about.Image1->pixmap().isNull()) << "the program's icon";
+    EXPECT_FALSE(about.imgIcon->pixmap().isNull()) << "the program's icon";
 }
 
 TEST_F(AboutTest, DrawsEachTextInDarkBlueOverAWhiteCopy) {
@@ -91,10 +91,10 @@ TEST_F(AboutTest, DrawsEachTextInDarkBlueOverAWhiteCopy) {
         bool bold;
     };
     const Look looks[] = {
-        {"lblName(0)", about.lblName[0], darkBlue, 13.5, true},
-        {"lblName(1)", about.lblName[1], Qt::white, 13.5, true},
-        {"lblVersion(1)", about.lblVersion[1], darkBlue, 12, true},
-        {"lblVersion(0)", about.lblVersion[0], Qt::white, 12, true},
+        {"lblName", about.lblName, darkBlue, 13.5, true},
+        {"lblNameShadow", about.lblNameShadow, Qt::white, 13.5, true},
+        {"lblVersion", about.lblVersion, darkBlue, 12, true},
+        {"lblVersionShadow", about.lblVersionShadow, Qt::white, 12, true},
         {"lblCompany", about.lblCompany, darkBlue, 9.75, false},
     };
     for (const Look& look : looks) {
@@ -107,8 +107,8 @@ TEST_F(AboutTest, DrawsEachTextInDarkBlueOverAWhiteCopy) {
     }
     // Later siblings lie on top: the dark blue texts must cover their white copies.
     const QObjectList& stack = about.children();
-    EXPECT_GT(stack.indexOf(about.lblName[0]), stack.indexOf(about.lblName[1]));
-    EXPECT_GT(stack.indexOf(about.lblVersion[1]), stack.indexOf(about.lblVersion[0]));
+    EXPECT_GT(stack.indexOf(about.lblName), stack.indexOf(about.lblNameShadow));
+    EXPECT_GT(stack.indexOf(about.lblVersion), stack.indexOf(about.lblVersionShadow));
 }
 
 TEST_F(AboutTest, OpensCentredOnTheMainWindowAndOkHidesIt) {
@@ -120,7 +120,7 @@ TEST_F(AboutTest, OpensCentredOnTheMainWindowAndOkHidesIt) {
         dialog->show();
         const QPoint offset = dialog->frameGeometry().center() - main.frameGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
-        about.cmdCancel->click();
+        about.cmdOk->click();
         EXPECT_FALSE(dialog->isVisible());
         return dialog->result();
     });

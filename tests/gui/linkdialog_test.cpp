@@ -5,6 +5,7 @@
 #include "InputEvents.h"
 #include "core/document.h"
 #include "forms/dialogs/frmLink.h"
+#include "service/cRuroRAR.h"
 #include "toolkit/twips.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -61,6 +63,8 @@ protected:
         return path;
     }
 
+    cRuroRAR service;
+
     // What the link command names: the document to preselect, the index of the one being
     // edited, the position to preselect.
     struct Call {
@@ -69,16 +73,23 @@ protected:
         qint32 currLink = -1;
     };
 
-    // A dialog filled as the link commands fill it, from documents {name, path} and the
-    // bookmarks of the one being edited.
-    void fill(frmLink& dialog, const Call& call, const std::vector<std::pair<QString, QString>>& documents,
-              const Bookmarks& inMemory) {
-        dialog.CurrDoc = call.currDoc;
-        dialog.CurrentEntry = call.currentEntry;
-        dialog.CurrLink = call.currLink;
-        for (const auto& [name, path] : documents) dialog.AddDocument(name, path);
-        for (const pdb::Bookmark& b : inMemory) dialog.AddCurrBookmark(QString::fromStdString(b.caption), b.position);
-        dialog.DisplayForm();
+    // The dialog as the link commands make it, from documents {name, path} and the
+    // bookmarks of the one being edited, reading files through the file service.
+    std::unique_ptr<frmLink> open(const Call& call, const std::vector<std::pair<QString, QString>>& documents,
+                                  const Bookmarks& inMemory, const QString& linkText = QString()) {
+        LinkSetupOffer offer;
+        offer.linkText = linkText;
+        for (const auto& [name, path] : documents) offer.documents.push_back({name, path});
+        offer.editedDocument = call.currentEntry;
+        offer.editedBookmarks = inMemory;
+        offer.preselectedDocument = call.currDoc;
+        offer.preselectedPosition = call.currLink;
+        return std::make_unique<frmLink>(offer, files());
+    }
+
+    LinkTargetFiles files() {
+        return {[this](const QString& path) { return service.DocumentName(path); },
+                [this](const QString& path) { return service.DocumentBM(path); }};
     }
 
     void expectFileDialog() {
@@ -94,7 +105,8 @@ protected:
 };
 
 TEST_F(LinkDialogTest, ControlsSitWhereTheFormPutsThemAndNothingIsChosenYet) {
-    frmLink dialog;
+    const std::unique_ptr<frmLink> shown = open({}, {}, {}, "<b>the linked words</b>");
+    frmLink& dialog = *shown;
     EXPECT_EQ(dialog.windowTitle(), "Link Setup...");
     EXPECT_EQ(dialog.size(), QSize(twips::toPixelsX(3690), twips::toPixelsY(5475)));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -104,9 +116,9 @@ TEST_F(LinkDialogTest, ControlsSitWhereTheFormPutsThemAndNothingIsChosenYet) {
         QWidget* control;
         int left, top, width, height;
     } places[] = {
-        {dialog.lblLinkFrom, 60, 120, 3525, 195},    {dialog.Line1[0], 60, 450, 3540, 15},
-        {dialog.Line1[1], 60, 465, 3540, 15},        {dialog.Label1, 120, 660, 2115, 225},
-        {dialog.cmbDocuments, 120, 960, 3405, 315},  {dialog.Label2, 120, 1470, 2115, 225},
+        {dialog.lblLinkFrom, 60, 120, 3525, 195},    {dialog.ruleShadow, 60, 450, 3540, 15},
+        {dialog.ruleHighlight, 60, 465, 3540, 15},   {dialog.lblDocument, 120, 660, 2115, 225},
+        {dialog.cmbDocuments, 120, 960, 3405, 315},  {dialog.lblBookmark, 120, 1470, 2115, 225},
         {dialog.lstBookmarks, 120, 1770, 3405, 3180}, {dialog.cmdOk, 1380, 5100, 1035, 315},
         {dialog.cmdCancel, 2490, 5100, 1035, 315},
     };
@@ -116,34 +128,49 @@ TEST_F(LinkDialogTest, ControlsSitWhereTheFormPutsThemAndNothingIsChosenYet) {
                                                twips::toPixelsX(p.width), twips::toPixelsY(p.height)));
     }
 
-    EXPECT_EQ(dialog.lblLinkFrom->text(), "Link From");
+    EXPECT_EQ(dialog.lblLinkFrom->text(), "<b>the linked words</b>");
     EXPECT_TRUE(dialog.lblLinkFrom->font().bold());
     EXPECT_EQ(dialog.lblLinkFrom->textFormat(), Qt::PlainText);
-    EXPECT_EQ(dialog.Label1->text(), "Document");
-    EXPECT_EQ(dialog.Label2->text(), "Bookmark");
+    EXPECT_EQ(dialog.lblDocument->text(), "Document");
+    EXPECT_EQ(dialog.lblBookmark->text(), "Bookmark");
     EXPECT_FALSE(dialog.cmbDocuments->isEditable());
     EXPECT_EQ(dialog.cmdOk->text(), "&OK");
     EXPECT_TRUE(dialog.cmdOk->isDefault());
     EXPECT_EQ(dialog.cmdCancel->text(), "&Cancel");
-    EXPECT_EQ(dialog.CurrLink, -1);
-    EXPECT_EQ(dialog.CurrentEntry, -1);
 
     dialog.show();
-    EXPECT_FALSE(dialog.lstCurrBM->isVisible());
+    EXPECT_EQ(entries(*dialog.cmbDocuments), QStringList({kOther}));
     EXPECT_EQ(dialog.cmbDocuments->currentIndex(), -1);
     EXPECT_EQ(dialog.lstBookmarks->count(), 0);
+    EXPECT_FALSE(dialog.target());
 }
 
+// Each entry hands out its own document's name and path, a document never saved an empty
+// path (its bookmarks are the ones in memory).
 TEST_F(LinkDialogTest, DocumentsAreListedInTheOrderGivenWithTheirPathsAndOtherDocumentLast) {
-    frmLink dialog;
-    fill(dialog, {}, {{"Zeta", file("z.pdb")}, {"Alpha", ""}, {"Mid", file("m.pdb")}}, {});
-    EXPECT_EQ(entries(*dialog.cmbDocuments), QStringList({"Zeta", "Alpha", "Mid", kOther}));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog.cmbDocuments->itemData(i).toInt(), i < 3 ? i : -1);
-    EXPECT_EQ(dialog.FileName(0), file("z.pdb"));
-    EXPECT_EQ(dialog.FileName(1), "");
-    EXPECT_EQ(dialog.FileName(2), file("m.pdb"));
-    EXPECT_EQ(dialog.FileName(3), "");
-    EXPECT_EQ(dialog.cmbDocuments->currentIndex(), -1);
+    const QString zeta = write("Zeta", {{"Z", 1}});
+    const QString mid = write("Mid", {{"M", 2}});
+    const std::unique_ptr<frmLink> dialog =
+        open({"", 1}, {{"Zeta", zeta}, {"Alpha", ""}, {"Mid", mid}}, {{"A", 3}});
+    EXPECT_EQ(entries(*dialog->cmbDocuments), QStringList({"Zeta", "Alpha", "Mid", kOther}));
+    EXPECT_EQ(dialog->cmbDocuments->currentIndex(), -1);
+
+    const struct {
+        int entry;
+        QString name, path;
+        qint32 position;
+    } targets[] = {{0, "Zeta", zeta, 1}, {1, "Alpha", "", 3}, {2, "Mid", mid, 2}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.entry);
+        dialog->cmbDocuments->setCurrentIndex(t.entry);
+        dialog->lstBookmarks->setCurrentRow(0);
+        dialog->cmdOk->click();
+        const std::optional<LinkTarget> target = dialog->target();
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->document, t.name);
+        EXPECT_EQ(target->file, t.path);
+        EXPECT_EQ(target->position, t.position);
+    }
     EXPECT_TRUE(prompts.shown().empty());
 }
 
@@ -167,83 +194,99 @@ TEST_F(LinkDialogTest, CurrentDocumentListsSavedBookmarksThenUnsavedOnesAtNewPos
         SCOPED_TRACE(c.name);
         const QString other = write("Other", {{"Far", 1}});
         const QString current = write("Current", c.saved);
-        frmLink dialog;
-        fill(dialog, {"Current", 1}, {{"Other", other}, {"Current", current}}, c.inMemory);
-        EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 1);
-        EXPECT_EQ(listed(*dialog.lstBookmarks), c.shown);
-        EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), "");
+        const std::unique_ptr<frmLink> dialog = open({"Current", 1}, {{"Other", other}, {"Current", current}}, c.inMemory);
+        EXPECT_EQ(dialog->cmbDocuments->currentIndex(), 1);
+        EXPECT_EQ(listed(*dialog->lstBookmarks), c.shown);
+        EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "");
     }
     EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(LinkDialogTest, CurrentDocumentNeverSavedListsItsBookmarksInMemoryWithoutAMessage) {
     const QString other = write("Other", {{"Far", 1}, {"Near", 2}});
-    frmLink dialog;
-    fill(dialog, {"Other", 1}, {{"Other", other}, {"New Document", ""}}, {{"Mine", 4}});
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Far@1", "Near@2"}));
+    const std::unique_ptr<frmLink> dialog = open({"Other", 1}, {{"Other", other}, {"New Document", ""}}, {{"Mine", 4}});
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Far@1", "Near@2"}));
 
-    dialog.cmbDocuments->setCurrentIndex(1);
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Mine@4"}));
+    dialog->cmbDocuments->setCurrentIndex(1);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Mine@4"}));
     EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(LinkDialogTest, OtherDocumentsListTheirSavedBookmarksOnly) {
     const QString current = write("Current", {{"Saved", 0}});
     const QString other = write("Other", {{"Far", 1}, {"Farther", 9}});
-    frmLink dialog;
-    fill(dialog, {"Current", 0}, {{"Current", current}, {"Other", other}, {"Unsaved elsewhere", ""}},
-         {{"Unsaved", 5}});
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Saved@0", "Unsaved@5"}));
+    const std::unique_ptr<frmLink> dialog = open(
+        {"Current", 0}, {{"Current", current}, {"Other", other}, {"Unsaved elsewhere", ""}}, {{"Unsaved", 5}});
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Saved@0", "Unsaved@5"}));
 
-    dialog.cmbDocuments->setCurrentIndex(1);
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Far@1", "Farther@9"}));
-    dialog.cmbDocuments->setCurrentIndex(2);
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList());
-    dialog.cmbDocuments->setCurrentIndex(0);
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Saved@0", "Unsaved@5"}));
+    dialog->cmbDocuments->setCurrentIndex(1);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Far@1", "Farther@9"}));
+    dialog->cmbDocuments->setCurrentIndex(2);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList());
+    dialog->cmbDocuments->setCurrentIndex(0);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Saved@0", "Unsaved@5"}));
     EXPECT_TRUE(prompts.shown().empty());
 }
 
-// Update link names the link's target as CurrDoc; the bookmarks in memory belong to the
+// A file that cannot be read is reported when its document is chosen, and lists nothing
+// saved; the dialog stays usable.
+TEST_F(LinkDialogTest, AnOpenDocumentWhoseFileIsGoneIsReportedAndListsItsUnsavedBookmarksOnly) {
+    const QString current = write("Current", {{"Saved", 0}});
+    const QString other = write("Other", {{"Far", 1}});
+    const std::unique_ptr<frmLink> dialog = open({"", 0}, {{"Current", current}, {"Other", other}}, {{"Unsaved", 5}});
+    ASSERT_TRUE(QFile::remove(current));
+    ASSERT_TRUE(QFile::remove(other));
+
+    prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentBM");
+    dialog->cmbDocuments->setCurrentIndex(1);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList());
+
+    prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentBM");
+    dialog->cmbDocuments->setCurrentIndex(0);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Unsaved@5"}));
+}
+
+// Update link names the link's target to start from; the bookmarks in memory belong to the
 // document being edited and stay out of the target's list.
 TEST_F(LinkDialogTest, UpdateOfALinkIntoAnotherDocumentPreselectsItsTargetAmongItsSavedBookmarks) {
     const QString current = write("Current", {{"Here", 3}});
     const QString target = write("Target", {{"One", 1}, {"Two", 2}});
-    frmLink dialog;
-    fill(dialog, {"Target", 0, 2}, {{"Current", current}, {"Target", target}},
-         {{"Here", 3}, {"Also at two", 2}, {"Unsaved", 8}});
-    EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 1);
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"One@1", "Two@2"}));
-    EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), "Two");
-    EXPECT_EQ(dialog.CurrLink, -1);
+    const std::unique_ptr<frmLink> dialog = open({"Target", 0, 2}, {{"Current", current}, {"Target", target}},
+                                                 {{"Here", 3}, {"Also at two", 2}, {"Unsaved", 8}});
+    EXPECT_EQ(dialog->cmbDocuments->currentIndex(), 1);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"One@1", "Two@2"}));
+    EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "Two");
 
-    dialog.cmbDocuments->setCurrentIndex(0);
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"Here@3", "Also at two@2", "Unsaved@8"}));
+    dialog->cmbDocuments->setCurrentIndex(0);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Here@3", "Also at two@2", "Unsaved@8"}));
+    EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "");
 }
 
-TEST_F(LinkDialogTest, CurrLinkIsPreselectedOnceWhereverItIsFirstFound) {
+// The position to start from is chosen in the first list that has it, and only there.
+TEST_F(LinkDialogTest, ThePositionToStartFromIsChosenOnceWhereverItIsFirstFound) {
     const QString a = write("A", {{"A1", 1}, {"A2", 2}});
     const QString b = write("B", {{"B2", 2}, {"B7", 7}});
     const struct Case {
         const char* name;
         qint32 currLink;
         QString firstSelected;
-        qint32 left;         // CurrLink after the first choice
         QString nextSelected;
+        QString backSelected;
     } cases[] = {
-        {"found at once is used up", 2, "A2", -1, ""},
-        {"not found waits for the next document", 7, "", 7, "B7"},
-        {"none", -1, "", -1, ""},
+        {"found at once is used up", 2, "A2", "", ""},
+        {"not found waits for the next document", 7, "", "B7", ""},
+        {"none", -1, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frmLink dialog;
-        fill(dialog, {"A", -1, c.currLink}, {{"A", a}, {"B", b}}, {});
-        EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), c.firstSelected);
-        EXPECT_EQ(dialog.CurrLink, c.left);
-        dialog.cmbDocuments->setCurrentIndex(1);
-        EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), c.nextSelected);
-        EXPECT_EQ(dialog.CurrLink, -1);
+        const std::unique_ptr<frmLink> dialog = open({"A", -1, c.currLink}, {{"A", a}, {"B", b}}, {});
+        EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), c.firstSelected);
+        dialog->cmbDocuments->setCurrentIndex(1);
+        EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), c.nextSelected);
+        dialog->cmbDocuments->setCurrentIndex(0);
+        EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), c.backSelected);
     }
 }
 
@@ -256,10 +299,9 @@ TEST_F(LinkDialogTest, PreselectionTakesTheFirstDocumentOfTheNameAndOnlyAnExactN
     } cases[] = {{"Same", 0}, {"same", -1}, {"Same ", -1}, {"", -1}, {kOther, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.currDoc);
-        frmLink dialog;
-        fill(dialog, {c.currDoc, -1, 1}, {{"Same", first}, {"Same", second}}, {});
-        EXPECT_EQ(dialog.cmbDocuments->currentIndex(), c.chosen);
-        EXPECT_EQ(listed(*dialog.lstBookmarks), c.chosen < 0 ? QStringList() : QStringList({"In first@1"}));
+        const std::unique_ptr<frmLink> dialog = open({c.currDoc, -1, 1}, {{"Same", first}, {"Same", second}}, {});
+        EXPECT_EQ(dialog->cmbDocuments->currentIndex(), c.chosen);
+        EXPECT_EQ(listed(*dialog->lstBookmarks), c.chosen < 0 ? QStringList() : QStringList({"In first@1"}));
     }
     EXPECT_TRUE(prompts.shown().empty());
 }
@@ -269,34 +311,32 @@ TEST_F(LinkDialogTest, PreselectionTakesTheFirstDocumentOfTheNameAndOnlyAnExactN
 TEST_F(LinkDialogTest, OtherDocumentFromAFileIsAddedBeforeItAndChosen) {
     const QString current = write("Current", {{"Here", 3}});
     const QString picked = write("Picked", {{"P1", 1}, {"P2", 20}});
-    frmLink dialog;
-    fill(dialog, {"Current", 0, 20}, {{"Current", current}}, {{"Unsaved", 8}});
+    const std::unique_ptr<frmLink> dialog = open({"Current", 0, 20}, {{"Current", current}}, {{"Unsaved", 8}});
 
     prompts.expect(ScriptedPrompts::Open).givingFiles({picked});
-    dialog.cmbDocuments->setCurrentIndex(1);
+    dialog->cmbDocuments->setCurrentIndex(1);
     expectFileDialog();
-    EXPECT_EQ(entries(*dialog.cmbDocuments), QStringList({"Current", "Picked", kOther}));
-    EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 1);
-    EXPECT_EQ(dialog.cmbDocuments->itemData(2).toInt(), -1);
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"P1@1", "P2@20"}));
-    EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), "P2");
+    EXPECT_EQ(entries(*dialog->cmbDocuments), QStringList({"Current", "Picked", kOther}));
+    EXPECT_EQ(dialog->cmbDocuments->currentIndex(), 1);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"P1@1", "P2@20"}));
+    EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "P2");
 
     prompts.expect(ScriptedPrompts::Open).givingFiles({picked});
-    dialog.cmbDocuments->setCurrentIndex(2);
-    EXPECT_EQ(entries(*dialog.cmbDocuments), QStringList({"Current", "Picked", "Picked", kOther}));
-    EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 2);
-    EXPECT_EQ(dialog.FileName(1), picked);
-    EXPECT_EQ(dialog.FileName(2), picked);
-    EXPECT_EQ(listed(*dialog.lstBookmarks), QStringList({"P1@1", "P2@20"}));
-    EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), "");
+    dialog->cmbDocuments->setCurrentIndex(2);
+    EXPECT_EQ(entries(*dialog->cmbDocuments), QStringList({"Current", "Picked", "Picked", kOther}));
+    EXPECT_EQ(dialog->cmbDocuments->currentIndex(), 2);
+    EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"P1@1", "P2@20"}));
+    EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "");
 
-    dialog.lstBookmarks->setCurrentRow(0);
-    dialog.show();
-    dialog.cmdOk->click();
-    EXPECT_FALSE(dialog.Cancel);
-    EXPECT_EQ(dialog.targetDocument(), "Picked");
-    EXPECT_EQ(dialog.targetFile(), picked);
-    EXPECT_EQ(dialog.targetOffset(), 1);
+    dialog->lstBookmarks->setCurrentRow(0);
+    dialog->show();
+    dialog->cmdOk->click();
+    EXPECT_FALSE(dialog->Cancel);
+    const std::optional<LinkTarget> target = dialog->target();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->document, "Picked");
+    EXPECT_EQ(target->file, picked);
+    EXPECT_EQ(target->position, 1);
 }
 
 // No document comes of a cancelled file dialog or a file that is no document; the list
@@ -318,24 +358,22 @@ TEST_F(LinkDialogTest, OtherDocumentThatGivesNoDocumentAddsNothingAndLeavesNothi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frmLink dialog;
-        fill(dialog, {"Current", 0}, {{"Current", current}}, {});
-        dialog.lstBookmarks->setCurrentRow(0);
-        dialog.show();
+        const std::unique_ptr<frmLink> dialog = open({"Current", 0}, {{"Current", current}}, {});
+        dialog->lstBookmarks->setCurrentRow(0);
+        dialog->show();
 
         c.answer(prompts);
-        dialog.cmbDocuments->setCurrentIndex(1);
+        dialog->cmbDocuments->setCurrentIndex(1);
         EXPECT_EQ(prompts.pending(), 0u);
-        EXPECT_EQ(entries(*dialog.cmbDocuments), QStringList({"Current", kOther}));
-        EXPECT_EQ(dialog.cmbDocuments->currentIndex(), 1);
-        EXPECT_EQ(dialog.lstBookmarks->count(), 0);
+        EXPECT_EQ(entries(*dialog->cmbDocuments), QStringList({"Current", kOther}));
+        EXPECT_EQ(dialog->cmbDocuments->currentIndex(), 1);
+        EXPECT_EQ(dialog->lstBookmarks->count(), 0);
 
         prompts.expect(ScriptedPrompts::Message).exactly(kNoBookmark);
-        dialog.cmdOk->click();
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(dialog.Cancel);
-        EXPECT_EQ(dialog.targetFile(), "");
-        EXPECT_EQ(dialog.targetOffset(), -1);
+        dialog->cmdOk->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->Cancel);
+        EXPECT_FALSE(dialog->target());
     }
 }
 
@@ -360,8 +398,8 @@ TEST_F(LinkDialogTest, ClosesWithABookmarkChosenAndOtherwiseAsksOrCancels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frmLink dialog;
-        fill(dialog, {"Current", 0}, {{"Current", current}}, {});
+        const std::unique_ptr<frmLink> shown = open({"Current", 0}, {{"Current", current}}, {});
+        frmLink& dialog = *shown;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         if (c.selectRow >= 0) dialog.lstBookmarks->setCurrentRow(c.selectRow);
@@ -375,10 +413,12 @@ TEST_F(LinkDialogTest, ClosesWithABookmarkChosenAndOtherwiseAsksOrCancels) {
         }
         EXPECT_EQ(dialog.isVisible(), c.stillOpen);
         EXPECT_EQ(dialog.Cancel, c.cancel);
-        if (!c.cancel) {
-            EXPECT_EQ(dialog.targetDocument(), "Current");
-            EXPECT_EQ(dialog.targetFile(), current);
-            EXPECT_EQ(dialog.targetOffset(), 50);
+        const std::optional<LinkTarget> target = dialog.target();
+        EXPECT_EQ(bool(target), !c.cancel);
+        if (target) {
+            EXPECT_EQ(target->document, "Current");
+            EXPECT_EQ(target->file, current);
+            EXPECT_EQ(target->position, 50);
         }
     }
 }
@@ -412,32 +452,49 @@ TEST_F(LinkDialogTest, TheKeysChooseTheFirstBookmark) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frmLink dialog;
         const QString name = QFileInfo(c.path).baseName();
-        fill(dialog, {name, 0}, {{name, c.path}}, {});
-        dialog.show();
-        for (const auto& key : c.keys) key(*dialog.lstBookmarks);
-        EXPECT_EQ(selectedBookmark(*dialog.lstBookmarks), c.chosen);
+        const std::unique_ptr<frmLink> dialog = open({name, 0}, {{name, c.path}}, {});
+        dialog->show();
+        for (const auto& key : c.keys) key(*dialog->lstBookmarks);
+        EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), c.chosen);
     }
+}
+
+// By keys alone in the shown dialog: Tab from the document list into the bookmarks chooses
+// the first, Down the next, Enter closes with it.
+TEST_F(LinkDialogTest, ChosenByKeysAloneFromTheDocumentList) {
+    const QString current = write("Current", {{"Start", 0}, {"Middle", 50}});
+    const std::unique_ptr<frmLink> dialog = open({"Current", 0}, {{"Current", current}}, {});
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->cmbDocuments->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->lstBookmarks);
+    EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "Start");
+    QTest::keyClick(dialog->lstBookmarks, Qt::Key_Down);
+    QTest::keyClick(dialog->lstBookmarks, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    const std::optional<LinkTarget> target = dialog->target();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->position, 50);
 }
 
 TEST_F(LinkDialogTest, ShownModallyThroughPromptsAndReadAfterwards) {
     const QString current = write("Current", {{"Start", 0}});
-    frmLink dialog;
-    dialog.lblLinkFrom->setText("<b>the linked words</b>");
-    fill(dialog, {"Current", 0}, {{"Current", current}}, {{"Later", 30}});
+    const std::unique_ptr<frmLink> dialog = open({"Current", 0}, {{"Current", current}}, {{"Later", 30}});
     prompts.expect(ScriptedPrompts::Modal).exactly("Link Setup...").running([](QDialog* shown) {
         auto* d = static_cast<frmLink*>(shown);
         d->lstBookmarks->setCurrentRow(1);
         d->cmdOk->click();
         return d->result();
     });
-    EXPECT_EQ(Prompts::get().showModal(&dialog), QDialog::Accepted);
-    EXPECT_EQ(dialog.lblLinkFrom->text(), "<b>the linked words</b>");
-    EXPECT_FALSE(dialog.Cancel);
-    EXPECT_EQ(dialog.targetDocument(), "Current");
-    EXPECT_EQ(dialog.targetFile(), current);
-    EXPECT_EQ(dialog.targetOffset(), 30);
+    EXPECT_EQ(Prompts::get().showModal(dialog.get()), QDialog::Accepted);
+    const std::optional<LinkTarget> target = dialog->target();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->document, "Current");
+    EXPECT_EQ(target->file, current);
+    EXPECT_EQ(target->position, 30);
 }
 
 }  // namespace

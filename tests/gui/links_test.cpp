@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "GridMarker.h"
 #include "MainWindowTest.h"
 #include "forms/dialogs/frmLink.h"
 #include "toolkit/AnsiText.h"
@@ -178,7 +179,7 @@ TEST_F(LinksTest, ATargetFromAnotherFileIsListedButNotShown) {
     EXPECT_EQ(w->documentsList()->TextMatrix(3, 1), "Gamma");
     EXPECT_EQ(w->documentsList()->TextMatrix(3, 2), gamma);
     EXPECT_EQ(w->documentsList()->Row(), 1);
-    EXPECT_FALSE(w->documentsList()->hasMarker(3));
+    EXPECT_FALSE(showsMarker(*w->documentsList(), 3));
     EXPECT_EQ(w->shownFile(), alpha);
     EXPECT_EQ(w->editor()->ansiText(), kAlphaText);
     ASSERT_EQ(prompts.shown().back().kind, ScriptedPrompts::Open);
@@ -247,7 +248,7 @@ TEST_F(LinksTest, DeleteKeepsTheSelectionAndLeavesNoCurrentLink) {
     w->actions().deleteLinkAction->trigger();
     EXPECT_EQ(linkRows(*w->linksPane()), QStringList{"dog|41|3|0|Alpha"});
     EXPECT_EQ(w->linksPane()->Row(), 0);
-    EXPECT_FALSE(w->linksPane()->hasMarker(1));
+    EXPECT_FALSE(showsMarker(*w->linksPane(), 1));
     EXPECT_TRUE(w->documentChanged());
     EXPECT_FALSE(blue(10));
     EXPECT_TRUE(blue(41));
@@ -266,7 +267,7 @@ TEST_F(LinksTest, ClickingALinkRowShowsItsOwnText) {
     EXPECT_EQ(w->editor()->selStart(), 41);
     EXPECT_EQ(w->editor()->selLength(), 0);
     EXPECT_EQ(w->shownFile(), alpha);
-    EXPECT_TRUE(w->linksPane()->hasMarker(2));
+    EXPECT_TRUE(showsMarker(*w->linksPane(), 2));
 
     // The header row is no link.
     select(7, 0);

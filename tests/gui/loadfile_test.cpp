@@ -35,12 +35,12 @@ QStringList items(const QComboBox& list) {
 // The row of the directory list named `name` ("..", or a folder of the shown directory),
 // once the list has read it; an invalid index after `waitMs` milliseconds.
 QModelIndex listEntry(const frmDirectory& dialog, const QString& name, int waitMs = 5000) {
-    const auto* model = qobject_cast<const QFileSystemModel*>(dialog.Dir1->model());
+    const auto* model = qobject_cast<const QFileSystemModel*>(dialog.lstFolders->model());
     QElapsedTimer clock;
     clock.start();
     do {
         QCoreApplication::processEvents();
-        const QModelIndex root = dialog.Dir1->rootIndex();
+        const QModelIndex root = dialog.lstFolders->rootIndex();
         for (int row = 0; row < model->rowCount(root); ++row)
             if (model->fileName(model->index(row, 0, root)) == name) return model->index(row, 0, root);
         QThread::msleep(10);
@@ -51,7 +51,7 @@ QModelIndex listEntry(const frmDirectory& dialog, const QString& name, int waitM
 void doubleClick(frmDirectory& dialog, const QString& name) {
     const QModelIndex entry = listEntry(dialog, name);
     ASSERT_TRUE(entry.isValid()) << "no entry " << name.toStdString() << " in " << dialog.Dir().toStdString();
-    emit dialog.Dir1->doubleClicked(entry);
+    emit dialog.lstFolders->doubleClicked(entry);
 }
 
 class LoadFileTest : public GuiTest {
@@ -308,7 +308,7 @@ TEST_F(DirectoryTest, StartsInTheCurrentDirectoryAndInitDirMovesTheList) {
     EXPECT_EQ(dialog.windowTitle(), "Select Directory");
     EXPECT_EQ(dialog.size(), QSize(twips::toPixelsX(4680), twips::toPixelsY(2985)));
     EXPECT_EQ(dialog.Dir(), QDir::toNativeSeparators(QDir::currentPath()));
-    EXPECT_TRUE(items(*dialog.Drive1).contains(QDir::toNativeSeparators(QDir::rootPath())));
+    EXPECT_TRUE(items(*dialog.cmbDrive).contains(QDir::toNativeSeparators(QDir::rootPath())));
 
     // Applied one after another to the same dialog.
     const struct {
@@ -330,7 +330,7 @@ TEST_F(DirectoryTest, StartsInTheCurrentDirectoryAndInitDirMovesTheList) {
         dialog.setInitDir(step.initDir);
         EXPECT_EQ(dialog.InitDir(), step.initDir);
         EXPECT_EQ(dialog.Dir(), QDir::toNativeSeparators(step.dir));
-        EXPECT_EQ(QDir::fromNativeSeparators(dialog.Drive1->currentText()),
+        EXPECT_EQ(QDir::fromNativeSeparators(dialog.cmbDrive->currentText()),
                   driveOf(QDir::fromNativeSeparators(dialog.Dir()), driveRoots()));
     }
 }
@@ -356,16 +356,16 @@ TEST_F(DirectoryTest, TheDriveRootOffersNoWayUp) {
 TEST_F(DirectoryTest, ADriveThatCannotBeListedIsReportedAndTheDriveListPutBack) {
     frmDirectory dialog;
     dialog.setInitDir(file("Books"));
-    const int before = dialog.Drive1->currentIndex();
-    dialog.Drive1->addItem(QDir::toNativeSeparators(file("Unplugged")));
+    const int before = dialog.cmbDrive->currentIndex();
+    dialog.cmbDrive->addItem(QDir::toNativeSeparators(file("Unplugged")));
     prompts.expect(ScriptedPrompts::Message).exactly(QString::fromLocal8Bit(std::strerror(ENOENT)));
-    dialog.Drive1->setCurrentIndex(dialog.Drive1->count() - 1);
+    dialog.cmbDrive->setCurrentIndex(dialog.cmbDrive->count() - 1);
 
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].title, "Quillet");
     EXPECT_EQ(prompts.shown()[0].icon, Prompts::Icon::None);
     EXPECT_EQ(prompts.shown()[0].buttons, Prompts::Buttons::Ok);
-    EXPECT_EQ(dialog.Drive1->currentIndex(), before);
+    EXPECT_EQ(dialog.cmbDrive->currentIndex(), before);
     EXPECT_EQ(dialog.Dir(), QDir::toNativeSeparators(file("Books")));
 }
 

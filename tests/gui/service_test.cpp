@@ -2,7 +2,6 @@
 // read into the editor and a mark model, written back, and failures reported.
 
 #include <QFile>
-#include <QListWidget>
 #include <QPalette>
 
 #include "GuiTestSupport.h"
@@ -230,17 +229,16 @@ TEST_F(ServiceTest, NamesAndBookmarksOfFilesNotOpen) {
     EXPECT_EQ(prompts.shown().back().title, "Quillet");
     EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Information);
 
-    QListWidget list;
-    list.addItem("stale");
-    ASSERT_TRUE(service.DocumentBM(path, &list));
-    ASSERT_EQ(list.count(), 2);
-    EXPECT_EQ(list.item(0)->text(), "One");
-    EXPECT_EQ(list.item(0)->data(Qt::UserRole).toInt(), 3);
-    EXPECT_EQ(list.item(1)->text(), "Two");
+    const auto bookmarks = service.DocumentBM(path);
+    ASSERT_TRUE(bookmarks);
+    ASSERT_EQ(bookmarks->size(), 2u);
+    EXPECT_EQ((*bookmarks)[0].caption, "One");
+    EXPECT_EQ((*bookmarks)[0].position, 3);
+    EXPECT_EQ((*bookmarks)[1].caption, "Two");
+    EXPECT_EQ((*bookmarks)[1].position, 1);
 
     prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentBM");
-    EXPECT_FALSE(service.DocumentBM(file("gone.pdb"), &list));
-    EXPECT_EQ(list.count(), 2);
+    EXPECT_FALSE(service.DocumentBM(file("gone.pdb")));
 }
 
 TEST_F(ServiceTest, RenamesLinkTargetsInEveryListedFile) {

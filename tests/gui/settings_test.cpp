@@ -22,7 +22,10 @@ TEST_F(SettingsTest, SavedValuesReadBackPerSectionAndKey) {
     EXPECT_TRUE(GetSetting("LoadFile", "Max Size").isEmpty());
 }
 
+// Each test starts with no store at all: its folder is the test's own.
 TEST_F(SettingsTest, StoreIsAnIniFileInTheRedirectedFolder) {
+    EXPECT_FALSE(QFileInfo::exists(file("settings/Quillet/Quillet.ini")));
+    EXPECT_EQ(GetSetting("LoadFile", "Max Size", "4"), "4");
     SaveSetting("LoadFile", "Max Size", "7");
     EXPECT_TRUE(QFileInfo(file("settings/Quillet/Quillet.ini")).isFile());
 
@@ -30,12 +33,6 @@ TEST_F(SettingsTest, StoreIsAnIniFileInTheRedirectedFolder) {
     EXPECT_EQ(GetSetting("LoadFile", "Max Size", "4"), "4");
     redirectSettings(file("settings"));
     EXPECT_EQ(GetSetting("LoadFile", "Max Size", "4"), "7");
-}
-
-TEST_F(SettingsTest, ClearingEmptiesTheStore) {
-    SaveSetting("Settings", "FindCase", "1");
-    clearSettings();
-    EXPECT_EQ(GetSetting("Settings", "FindCase", "0"), "0");
 }
 
 } // namespace

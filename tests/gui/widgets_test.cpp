@@ -1,6 +1,7 @@
 // The toolkit layer: byte-exact editor text, coloured ranges, find, and the grid's
 // counting, cell events, sorting, marker, widths and visibility.
 #include "EditorColours.h"
+#include "GridMarker.h"
 #include "InputEvents.h"
 #include "toolkit/AnsiText.h"
 #include "toolkit/DocumentText.h"
@@ -844,7 +845,7 @@ TEST_F(GridTest, SortsNumbersAndBytesStably) {
         for (int row = 1; row < grid.Rows(); ++row) labels += grid.TextMatrix(row, 1);
         EXPECT_EQ(labels, c.order);
         EXPECT_EQ(grid.TextMatrix(grid.Row(), 1), current);
-        EXPECT_TRUE(grid.hasMarker(grid.Row()));
+        EXPECT_TRUE(showsMarker(grid, grid.Row()));
         EXPECT_EQ(takeLog(), std::vector<std::string>{});
     }
 }
@@ -880,11 +881,11 @@ TEST_F(GridTest, MarkerIsABlueTriangleInColumnZero) {
         }
     grid.setMarker(2, true);
     grid.setMarker(0, true);
-    EXPECT_TRUE(grid.hasMarker(2));
-    EXPECT_FALSE(grid.hasMarker(1));
+    EXPECT_TRUE(showsMarker(grid, 2));
+    EXPECT_FALSE(showsMarker(grid, 1));
     EXPECT_FALSE(grid.item(1, 0)->data(Qt::DecorationRole).value<QPixmap>().isNull());
     grid.setMarker(2, false);
-    EXPECT_FALSE(grid.hasMarker(2));
+    EXPECT_FALSE(showsMarker(grid, 2));
 }
 
 TEST_F(GridTest, WidthsAreTwipsAtTheScreenDpi) {

@@ -168,18 +168,33 @@ Result<FileStart> readFileStart(const std::string& path, size_t limit) {
 
 namespace {
 
+// The bytes read between two reports of a read's progress.
+constexpr size_t kReadPiece = size_t(4) << 20;
+
 // The open regular file `fd` of `size` bytes, read whole from its start.
 template <class Buffer>
-Result<Buffer> readWhole(int fd, int64_t size, const std::string& path) {
+Result<Buffer> readWhole(int fd, int64_t size, const std::string& path, const BytesProgress& progress = {}) {
     constexpr size_t kLimit = size_t(INT32_MAX);
     const Error tooLarge = fileTooLarge(path);
     if (size > int64_t(kLimit)) return tooLarge;
     // Straight into a buffer of the size found; a file that grew since goes on in pieces.
     Buffer bytes = bufferOf<Buffer>(size_t(size));
-    const ssize_t done = readFully(fd, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0);
-    if (done < 0) return systemError(errno, path, "Cannot read");
-    const bool shrank = size_t(done) < bytes.size();
-    bytes.resize(size_t(done));
+    auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+    const size_t piece = progress ? kReadPiece : bytes.size();
+    size_t done = 0;
+    bool shrank = false;
+    while (done < bytes.size() && !shrank) {
+        const size_t wanted = std::min(piece, bytes.size() - done);
+        const ssize_t n = readFully(fd, data + done, wanted, off_t(done));
+        if (n < 0) return systemError(errno, path, "Cannot read");
+        done += size_t(n);
+        shrank = size_t(n) < wanted;
+        if (progress && !progress(done, bytes.size())) {
+            bytes.resize(done);
+            return bytes;
+        }
+    }
+    bytes.resize(done);
     if (!shrank && (::lseek(fd, off_t(done), SEEK_SET) < 0 || !readUpTo(fd, kLimit + 1, bytes)))
         return systemError(errno, path, "Cannot read");
     if (bytes.size() > kLimit) return tooLarge;
@@ -187,12 +202,12 @@ Result<Buffer> readWhole(int fd, int64_t size, const std::string& path) {
 }
 
 template <class Buffer>
-Result<Buffer> readWhole(const std::string& path) {
+Result<Buffer> readWhole(const std::string& path, const BytesProgress& progress = {}) {
     int64_t size = 0;
     const Result<int> fd = openRegularFile(path, size);
     if (!fd) return fd.error();
     const FileHandle file(*fd);
-    return readWhole<Buffer>(file.fd(), size, path);
+    return readWhole<Buffer>(file.fd(), size, path, progress);
 }
 
 }  // namespace
@@ -205,7 +220,9 @@ Result<Bytes> readWholeFile(int fd, const std::string& path) {
     return readWhole<Bytes>(fd, int64_t(st.st_size), path);
 }
 
-Result<std::string> readWholeFileAsString(const std::string& path) { return readWhole<std::string>(path); }
+Result<std::string> readWholeFileAsString(const std::string& path, const BytesProgress& progress) {
+    return readWhole<std::string>(path, progress);
+}
 
 Result<FileReader> FileReader::open(const std::string& path) {
     int64_t size = 0;

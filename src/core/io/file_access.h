@@ -3,6 +3,7 @@
 // writes, file patterns, and the failures of system calls as error values.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,8 +52,12 @@ Result<Bytes> readWholeFile(const std::string& path);
 // readWholeFile() from the start of the regular file open as `fd`; `path` names it in
 // the error.
 Result<Bytes> readWholeFile(int fd, const std::string& path);
-// readWholeFile() into a string, for a file of text.
-Result<std::string> readWholeFileAsString(const std::string& path);
+// Told how many of a piece of work's bytes are done so far, and of how many; answers
+// false to stop the work there.
+using BytesProgress = std::function<bool(size_t doneBytes, size_t allBytes)>;
+// readWholeFile() into a string, for a file of text, telling `progress` after each piece
+// read. Stopped, it answers the bytes read until then.
+Result<std::string> readWholeFileAsString(const std::string& path, const BytesProgress& progress = {});
 
 // Reads at most `limit` bytes from the start of an existing regular file, refusing
 // what readWholeFile refuses.

@@ -61,21 +61,21 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     makeFixedDialog(*this, 4980, 2190);
 
     // The white copies come first, so that the dark blue texts lie over them.
-    lblName[1] = addLabel(this, "Quillet", {{0, 300, 4995, 375}, Qt::white, 13.5, true});
-    lblName[0] = addLabel(this, "Quillet", {{-30, 270, 4995, 375}, kDarkBlue, 13.5, true});
-    lblVersion[0] = addLabel(this, versionText(), {{300, 810, 4335, 375}, Qt::white, 12, true});
-    lblVersion[1] = addLabel(this, versionText(), {{270, 780, 4335, 375}, kDarkBlue, 12, true});
+    lblNameShadow = addLabel(this, "Quillet", {{0, 300, 4995, 375}, Qt::white, 13.5, true});
+    lblName = addLabel(this, "Quillet", {{-30, 270, 4995, 375}, kDarkBlue, 13.5, true});
+    lblVersionShadow = addLabel(this, versionText(), {{300, 810, 4335, 375}, Qt::white, 12, true});
+    lblVersion = addLabel(this, versionText(), {{270, 780, 4335, 375}, kDarkBlue, 12, true});
     lblCompany = addLabel(this, makerLine(), {{900, 1230, 3150, 315}, kDarkBlue, 9.75, false});
 
-    cmdCancel = new QPushButton("&OK", this);
-    cmdCancel->setGeometry(toPixels({1815, 1680, 1300, 375}));
-    cmdCancel->setDefault(true);
+    cmdOk = new QPushButton("&OK", this);
+    cmdOk->setGeometry(toPixels({1815, 1680, 1300, 375}));
+    cmdOk->setDefault(true);
 
-    Image1 = new QLabel(this);
-    Image1->setGeometry(toPixels({30, 1680, 480, 480}));
-    Image1->setPixmap(appIcon().pixmap(Image1->size()));
+    imgIcon = new QLabel(this);
+    imgIcon->setGeometry(toPixels({30, 1680, 480, 480}));
+    imgIcon->setPixmap(appIcon().pixmap(imgIcon->size()));
 
-    connect(cmdCancel, &QPushButton::clicked, this, &frmAbout::cmdCancel_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
 }
 
 void frmAbout::showEvent(QShowEvent* event) {
@@ -83,6 +83,6 @@ void frmAbout::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void frmAbout::cmdCancel_Click() {
+void frmAbout::cmdOk_Click() {
     accept();
 }

@@ -14,18 +14,21 @@ class frmAbout : public QDialog {
 public:
     explicit frmAbout(QWidget* parent = nullptr);
 
-    // Each pair shows one text twice: lblName(0) and lblVersion(1) in dark blue over their
-    // white copies lblName(1) and lblVersion(0), set 30 twips right and down.
-    QLabel* lblName[2];
-    QLabel* lblVersion[2];
+    // The name and the version in dark blue, each over a white copy of itself, its shadow,
+    // set 30 twips right and down.
+    QLabel* lblName;
+    QLabel* lblNameShadow;
+    QLabel* lblVersion;
+    QLabel* lblVersionShadow;
     QLabel* lblCompany;
-    QPushButton* cmdCancel;
-    QLabel* Image1;
+    QPushButton* cmdOk;
+    // The program's icon.
+    QLabel* imgIcon;
 
 protected:
     // Centres the box on the main window, outer sizes, each time it is shown.
     void showEvent(QShowEvent* event) override;
 
 private:
-    void cmdCancel_Click();
+    void cmdOk_Click();
 };

@@ -22,15 +22,15 @@ frmDirectory::frmDirectory(QWidget* parent) : ModalForm(parent, "Select Director
 // "Directory:" and the drive list on top; the path shown and the directory list below,
 // with the buttons to their right.
 void frmDirectory::buildControls() {
-    Drive1 = new QComboBox(this);
+    cmbDrive = new QComboBox(this);
     m_path = new QLabel(this);
     m_path->setTextFormat(Qt::PlainText);
     m_path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_model = new QFileSystemModel(this);
     m_model->setReadOnly(true);
-    Dir1 = new QListView(this);
-    Dir1->setModel(m_model);
-    Dir1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstFolders = new QListView(this);
+    lstFolders->setModel(m_model);
+    lstFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     createOkButton();
     createCancelButton();
 
@@ -41,9 +41,9 @@ void frmDirectory::buildControls() {
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel("Directory:", this), 0, 0);
-    grid->addWidget(Drive1, 0, 1, 1, 2);
+    grid->addWidget(cmbDrive, 0, 1, 1, 2);
     grid->addWidget(m_path, 1, 0, 1, 3);
-    grid->addWidget(Dir1, 2, 0, 1, 2);
+    grid->addWidget(lstFolders, 2, 0, 1, 2);
     grid->addLayout(buttons, 2, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
@@ -51,19 +51,19 @@ void frmDirectory::buildControls() {
 }
 
 void frmDirectory::connectSignals() {
-    connect(Drive1, &QComboBox::currentIndexChanged, this, &frmDirectory::Drive1_Change);
-    connect(m_model, &QFileSystemModel::rootPathChanged, this, &frmDirectory::Dir1_Change);
-    connect(Dir1, &QListView::doubleClicked, this, &frmDirectory::Dir1_DblClick);
+    connect(cmbDrive, &QComboBox::currentIndexChanged, this, &frmDirectory::cmbDrive_Change);
+    connect(m_model, &QFileSystemModel::rootPathChanged, this, &frmDirectory::lstFolders_Change);
+    connect(lstFolders, &QListView::doubleClicked, this, &frmDirectory::lstFolders_DblClick);
 }
 
 void frmDirectory::Form_Load() {
     const QString start = QDir::currentPath();
     {
-        const QSignalBlocker quiet(Drive1);
-        for (const QString& root : driveRoots()) Drive1->addItem(QDir::toNativeSeparators(root));
-        Drive1->setCurrentIndex(driveIndexOf(start));
+        const QSignalBlocker quiet(cmbDrive);
+        for (const QString& root : driveRoots()) cmbDrive->addItem(QDir::toNativeSeparators(root));
+        cmbDrive->setCurrentIndex(driveIndexOf(start));
     }
-    m_driveIndex = Drive1->currentIndex();
+    m_driveIndex = cmbDrive->currentIndex();
     showDirectory(start);
 }
 
@@ -74,27 +74,27 @@ void frmDirectory::setInitDir(const QString& dir) {
     const QString path = nearestDirectory(absolutePath(dir));
     if (path.isEmpty()) return;
     const int drive = driveIndexOf(path);
-    if (drive >= 0) Drive1->setCurrentIndex(drive);
+    if (drive >= 0) cmbDrive->setCurrentIndex(drive);
     showDirectory(path);
 }
 
-void frmDirectory::Drive1_Change(int index) {
+void frmDirectory::cmbDrive_Change(int index) {
     const QString problem = showDirectory(driveRoot(index));
     if (problem.isEmpty()) {
         m_driveIndex = index;
         return;
     }
     reportProblem(problem);
-    const QSignalBlocker quiet(Drive1);
-    Drive1->setCurrentIndex(m_driveIndex);
+    const QSignalBlocker quiet(cmbDrive);
+    cmbDrive->setCurrentIndex(m_driveIndex);
 }
 
-void frmDirectory::Dir1_Change(const QString& path) {
+void frmDirectory::lstFolders_Change(const QString& path) {
     m_dir = QDir::toNativeSeparators(path);
     showPath();
 }
 
-void frmDirectory::Dir1_DblClick(const QModelIndex& index) {
+void frmDirectory::lstFolders_DblClick(const QModelIndex& index) {
     const QString problem = showDirectory(m_model->filePath(index));
     if (!problem.isEmpty()) reportProblem(problem);
 }
@@ -106,7 +106,7 @@ void frmDirectory::showEvent(QShowEvent* event) {
 
 QStringList frmDirectory::drives() const {
     QStringList roots;
-    for (int i = 0; i < Drive1->count(); ++i) roots << driveRoot(i);
+    for (int i = 0; i < cmbDrive->count(); ++i) roots << driveRoot(i);
     return roots;
 }
 
@@ -116,7 +116,7 @@ int frmDirectory::driveIndexOf(const QString& path) const {
 }
 
 QString frmDirectory::driveRoot(int index) const {
-    return QDir::fromNativeSeparators(Drive1->itemText(index));
+    return QDir::fromNativeSeparators(cmbDrive->itemText(index));
 }
 
 // At the drive's root the list offers no "..", so that it never leaves the drive.
@@ -124,9 +124,9 @@ QString frmDirectory::showDirectory(const QString& path) {
     const QString directory = absolutePath(path);
     const QString problem = directoryProblem(directory);
     if (!problem.isEmpty()) return problem;
-    const bool atDriveRoot = directory == driveRoot(Drive1->currentIndex());
+    const bool atDriveRoot = directory == driveRoot(cmbDrive->currentIndex());
     m_model->setFilter(QDir::AllDirs | (atDriveRoot ? QDir::NoDotAndDotDot : QDir::NoDot));
-    Dir1->setRootIndex(m_model->setRootPath(directory));
+    lstFolders->setRootIndex(m_model->setRootPath(directory));
     return {};
 }
 

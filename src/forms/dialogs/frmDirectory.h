@@ -29,8 +29,8 @@ public:
     // The directory the list shows, in the platform's form.
     QString Dir() const { return m_dir; }
 
-    QComboBox* Drive1;
-    QListView* Dir1;
+    QComboBox* cmbDrive;
+    QListView* lstFolders;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,9 +39,9 @@ private:
     void buildControls();
     void connectSignals();
     void Form_Load();
-    void Drive1_Change(int index);
-    void Dir1_Change(const QString& path);
-    void Dir1_DblClick(const QModelIndex& index);
+    void cmbDrive_Change(int index);
+    void lstFolders_Change(const QString& path);
+    void lstFolders_DblClick(const QModelIndex& index);
 
     QStringList drives() const;
     QString driveRoot(int index) const;

@@ -9,75 +9,82 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "service/cRuroRAR.h"
-#include "toolkit/Messages.h"
 #include "forms/dialogs/DialogPlacement.h"
+#include "toolkit/AnsiText.h"
+#include "toolkit/Messages.h"
 
 namespace {
 
 const QString kOtherDocument = QStringLiteral("(Other Document...)");
 constexpr int kOtherData = -1;
 
-QFrame* ruleLine(QWidget* parent, QPalette::ColorRole colour, int top) {
+QFrame* ruleLine(QWidget* parent, QPalette::ColorRole colour) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::NoFrame);
     line->setBackgroundRole(colour);
     line->setAutoFillBackground(true);
-    placeTwips(line, 60, top, 3540, 15);
     return line;
 }
 
-qint32 offsetOf(const QListWidgetItem* item) {
+QLabel* boldPlainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+qint32 positionOf(const QListWidgetItem* item) {
     return item->data(Qt::UserRole).toInt();
 }
 
-void addBookmark(QListWidget* list, const QString& caption, qint32 offset) {
-    auto* item = new QListWidgetItem(caption, list);
-    item->setData(Qt::UserRole, offset);
+void addBookmark(QListWidget* list, const pdb::Bookmark& bookmark) {
+    auto* item = new QListWidgetItem(ansitext::toQString(bookmark.caption), list);
+    item->setData(Qt::UserRole, bookmark.position);
 }
 
-// The first entry of `list` at `offset`, or -1.
-int rowAt(const QListWidget* list, qint32 offset) {
+// The first entry of `list` at `position`, or -1.
+int rowAt(const QListWidget* list, qint32 position) {
     for (int row = 0; row < list->count(); ++row)
-        if (offsetOf(list->item(row)) == offset) return row;
+        if (positionOf(list->item(row)) == position) return row;
     return -1;
 }
 
 }  // namespace
 
-frmLink::frmLink(QWidget* parent) : ModalForm(parent, "Link Setup...", 3690, 5475) {
-    buildControls();
+frmLink::frmLink(const LinkSetupOffer& offer, LinkTargetFiles files, QWidget* parent)
+    : ModalForm(parent, "Link Setup...", 3690, 5475),
+      lblLinkFrom(boldPlainLabel(offer.linkText, this)),
+      ruleShadow(ruleLine(this, QPalette::Dark)),
+      ruleHighlight(ruleLine(this, QPalette::Light)),
+      lblDocument(new QLabel("Document", this)),
+      cmbDocuments(new QComboBox(this)),
+      lblBookmark(new QLabel("Bookmark", this)),
+      lstBookmarks(new QListWidget(this)),
+      m_editedDocument(offer.editedDocument),
+      m_editedBookmarks(offer.editedBookmarks),
+      m_preselectedPosition(offer.preselectedPosition),
+      m_startFolder(offer.startFolder),
+      m_files(std::move(files)) {
+    cmbDocuments->setEditable(false);
+    lstBookmarks->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeControls();
+    for (const LinkSetupOffer::Document& document : offer.documents) addDocument(document);
+    insertEntry(cmbDocuments->count(), kOtherDocument, kOtherData);
     connectSignals();
+    chooseDocumentNamed(offer.preselectedDocument);
 }
 
-frmLink::~frmLink() = default;
-
-void frmLink::buildControls() {
-    lblLinkFrom = new QLabel("Link From", this);
-    lblLinkFrom->setTextFormat(Qt::PlainText);
-    QFont bold = lblLinkFrom->font();
-    bold.setPointSizeF(8.25);
-    bold.setBold(true);
-    lblLinkFrom->setFont(bold);
+void frmLink::placeControls() {
     placeTwips(lblLinkFrom, 60, 120, 3525, 195);
-
-    Line1[0] = ruleLine(this, QPalette::Dark, 450);
-    Line1[1] = ruleLine(this, QPalette::Light, 465);
-
-    Label1 = new QLabel("Document", this);
-    placeTwips(Label1, 120, 660, 2115, 225);
-    cmbDocuments = new QComboBox(this);
-    cmbDocuments->setEditable(false);
+    placeTwips(ruleShadow, 60, 450, 3540, 15);
+    placeTwips(ruleHighlight, 60, 465, 3540, 15);
+    placeTwips(lblDocument, 120, 660, 2115, 225);
     placeTwips(cmbDocuments, 120, 960, 3405, 315);
-
-    Label2 = new QLabel("Bookmark", this);
-    placeTwips(Label2, 120, 1470, 2115, 225);
-    lstBookmarks = new QListWidget(this);
-    lstBookmarks->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(lblBookmark, 120, 1470, 2115, 225);
     placeTwips(lstBookmarks, 120, 1770, 3405, 3180);
-    lstCurrBM = new QListWidget(this);
-    lstCurrBM->hide();
-
     placeTwips(createOkButton(), 1380, 5100, 1035, 315);
     placeTwips(createCancelButton(), 2490, 5100, 1035, 315);
 }
@@ -88,42 +95,28 @@ void frmLink::connectSignals() {
     lstBookmarks->installEventFilter(this);
 }
 
-void frmLink::AddDocument(const QString& docname, const QString& FileName) {
-    // Document entries come first and in index order, so the new one's place is its index.
-    const int index = int(m_docFileNames.size());
-    m_docFileNames.append(FileName);
-    insertEntry(index, docname, index);
+// Document entries come first and in the order of m_documents, so the new one's place is
+// its index.
+void frmLink::addDocument(const LinkSetupOffer::Document& document) {
+    const int index = int(m_documents.size());
+    m_documents.push_back(document);
+    insertEntry(index, document.name, index);
 }
 
-void frmLink::AddCurrBookmark(const QString& BMName, qint32 offset) {
-    addBookmark(lstCurrBM, BMName, offset);
-}
-
-void frmLink::DisplayForm() {
-    insertEntry(cmbDocuments->count(), kOtherDocument, kOtherData);
-    for (int entry = 0; entry < int(m_docFileNames.size()); ++entry) {
-        if (cmbDocuments->itemText(entry) == CurrDoc) {
+void frmLink::chooseDocumentNamed(const QString& name) {
+    for (int entry = 0; entry < int(m_documents.size()); ++entry) {
+        if (m_documents[size_t(entry)].name == name) {
             cmbDocuments->setCurrentIndex(entry);
             return;
         }
     }
 }
 
-QString frmLink::FileName(int indx) const {
-    return m_docFileNames.value(indx);
-}
-
-QString frmLink::targetDocument() const {
-    return cmbDocuments->currentText();
-}
-
-QString frmLink::targetFile() const {
-    return FileName(chosenDocument());
-}
-
-qint32 frmLink::targetOffset() const {
+std::optional<LinkTarget> frmLink::target() const {
     const QListWidgetItem* bookmark = chosenBookmark();
-    return bookmark ? offsetOf(bookmark) : -1;
+    const int document = chosenDocument();
+    if (Cancel || !bookmark || document == kOtherData) return std::nullopt;
+    return LinkTarget{cmbDocuments->currentText(), m_documents[size_t(document)].file, positionOf(bookmark)};
 }
 
 void frmLink::cmdOk_Click() {
@@ -164,53 +157,47 @@ void frmLink::cmbDocuments_Click() {
     } else {
         listBookmarks(document);
     }
-    preselectCurrLink();
+    preselectBookmark();
 }
 
 // Adds and chooses the document of a file the user picks, which lists its bookmarks.
-// False when the user cancelled or the file is no document (the service said so).
+// False when the user cancelled or the file is no document.
 bool frmLink::chooseOtherDocument() {
-    const QString path = BrowseForDocument();
-    if (path.isEmpty()) return false;
-    const QString name = service().DocumentName(path);
+    const QString file = Prompts::get().openFiles(this, palmDatabaseFilesDialog(m_startFolder), false).value(0);
+    if (file.isEmpty()) return false;
+    const QString name = m_files.documentName(file);
     if (name.isEmpty()) return false;
-    AddDocument(name, path);
-    cmbDocuments->setCurrentIndex(int(m_docFileNames.size()) - 1);
+    addDocument({name, file});
+    cmbDocuments->setCurrentIndex(int(m_documents.size()) - 1);
     return true;
 }
 
-QString frmLink::BrowseForDocument() {
-    const QStringList chosen = Prompts::get().openFiles(this, palmDatabaseFilesDialog(StartFolder), false);
-    return chosen.value(0);
-}
-
 // The saved bookmarks first, then for the document being edited its other ones. A
-// document never saved has no file to read; one that cannot be read (reported by the
-// service) lists no saved bookmarks.
+// document never saved has no file to read; one that cannot be read lists no saved
+// bookmarks.
 void frmLink::listBookmarks(int document) {
     lstBookmarks->clear();
-    const QString path = FileName(document);
-    if (!path.isEmpty()) service().DocumentBM(path, lstBookmarks);
-    if (document == CurrentEntry) mergeCurrentBookmarks();
+    const QString& file = m_documents[size_t(document)].file;
+    if (!file.isEmpty())
+        if (const auto saved = m_files.savedBookmarks(file))
+            for (const pdb::Bookmark& bookmark : *saved) addBookmark(lstBookmarks, bookmark);
+    if (document == m_editedDocument) listEditedBookmarks();
 }
 
 // Only bookmarks at a position not listed yet: a saved bookmark and the first of several
 // at one position stand for all of them.
-void frmLink::mergeCurrentBookmarks() {
-    for (int row = 0; row < lstCurrBM->count(); ++row) {
-        const QListWidgetItem* bookmark = lstCurrBM->item(row);
-        const qint32 offset = offsetOf(bookmark);
-        if (rowAt(lstBookmarks, offset) < 0) addBookmark(lstBookmarks, bookmark->text(), offset);
-    }
+void frmLink::listEditedBookmarks() {
+    for (const pdb::Bookmark& bookmark : m_editedBookmarks)
+        if (rowAt(lstBookmarks, bookmark.position) < 0) addBookmark(lstBookmarks, bookmark);
 }
 
-void frmLink::preselectCurrLink() {
-    if (CurrLink < 0) return;
-    const int row = rowAt(lstBookmarks, CurrLink);
+void frmLink::preselectBookmark() {
+    if (m_preselectedPosition < 0) return;
+    const int row = rowAt(lstBookmarks, m_preselectedPosition);
     if (row < 0) return;
     lstBookmarks->setCurrentRow(row);
     lstBookmarks->scrollToItem(lstBookmarks->item(row));
-    CurrLink = -1;
+    m_preselectedPosition = -1;
 }
 
 // Inserts an entry without making it the chosen one: the chosen entry stays as it was,
@@ -222,7 +209,8 @@ void frmLink::insertEntry(int position, const QString& text, int data) {
     cmbDocuments->setCurrentIndex(chosen >= position ? chosen + 1 : chosen);
 }
 
-// The item data of the chosen entry; -1 when none or "(Other Document...)" is chosen.
+// The index into m_documents of the chosen entry; -1 when none or "(Other Document...)"
+// is chosen.
 int frmLink::chosenDocument() const {
     return cmbDocuments->currentIndex() < 0 ? kOtherData : cmbDocuments->currentData().toInt();
 }
@@ -230,9 +218,4 @@ int frmLink::chosenDocument() const {
 QListWidgetItem* frmLink::chosenBookmark() const {
     const QList<QListWidgetItem*> selected = lstBookmarks->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
-}
-
-cRuroRAR& frmLink::service() {
-    if (!m_service) m_service = std::make_unique<cRuroRAR>(this);
-    return *m_service;
 }

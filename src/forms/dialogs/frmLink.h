@@ -1,28 +1,25 @@
 #pragma once
 // The Link Setup dialog: the target of a link, a document (one of the open documents or
-// any Palm database file) and one of its bookmarks. It reads documents' names and
-// bookmarks through its own file service and writes nothing.
+// any Palm database file) and one of its bookmarks. The caller hands in what it offers and
+// how to read document files; the dialog writes nothing and hands back the choice:
 //
-// New link: the open documents go in in the order of the documents list, so the document
-// being edited, on data row r of that list, is AddDocument index r - 1:
-//
-//     frmLink dialog(mainWindow);
-//     dialog.lblLinkFrom->setText(selectedText);
-//     dialog.CurrDoc = name of the document being edited;   // preselected
-//     dialog.CurrentEntry = r - 1;                           // takes in its unsaved bookmarks
-//     for (each open document) dialog.AddDocument(name, path);
-//     for (each bookmark of the document being edited) dialog.AddCurrBookmark(caption, position);
-//     dialog.DisplayForm();
+//     LinkSetupOffer offer;
+//     offer.linkText = the link's own text;
+//     offer.documents = the open documents, in the order of the documents list;
+//     offer.editedDocument = the index there of the document being edited;
+//     offer.editedBookmarks = its bookmarks as they stand, saved or not;
+//     offer.preselectedDocument, offer.preselectedPosition = the target to start from;
+//     frmLink dialog(offer, files, mainWindow);
 //     Prompts::get().showModal(&dialog);
-//     if (!dialog.Cancel) use targetDocument(), targetFile(), targetOffset();
-//
-// Update link: the same with the link's text in lblLinkFrom, CurrDoc = the link's target
-// document and CurrLink = its target position. CurrentEntry stays the index of the
-// document being edited, so a target in another document lists its saved bookmarks only.
+//     if (const std::optional<LinkTarget> target = dialog.target()) use *target;
 
-#include <QStringList>
-#include <memory>
+#include <QString>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/document.h"
 #include "forms/dialogs/ModalForm.h"
 
 class QComboBox;
@@ -30,55 +27,66 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
-class cRuroRAR;
+
+// A document and one of its bookmarks, as chosen.
+struct LinkTarget {
+    QString document;      // the document's name
+    QString file;          // its path; empty for a document never saved
+    qint32 position = -1;  // the bookmark's position
+};
+
+struct LinkSetupOffer {
+    struct Document {
+        QString name;
+        QString file;  // empty for a document never saved
+    };
+
+    // Shown as plain text on one line.
+    QString linkText;
+    std::vector<Document> documents;
+    // The index into `documents` of the document being edited, whose list also takes in
+    // the bookmarks of `editedBookmarks` not saved yet; -1 for none.
+    int editedDocument = -1;
+    std::vector<pdb::Bookmark> editedBookmarks;
+    // The first document named exactly so is chosen when the dialog opens.
+    QString preselectedDocument;
+    // The first bookmark at this position is chosen in the first list that has one; -1
+    // for none.
+    qint32 preselectedPosition = -1;
+    // Where the file dialog of "(Other Document...)" starts; empty for its own choice.
+    QString startFolder;
+};
+
+// How the dialog reads a document file. Each reports its own failure to the user.
+struct LinkTargetFiles {
+    // The name of the document in `file`; empty when it holds none.
+    std::function<QString(const QString& file)> documentName;
+    // The bookmarks saved in `file`, in file order; nothing when it cannot be read.
+    std::function<std::optional<std::vector<pdb::Bookmark>>(const QString& file)> savedBookmarks;
+};
 
 class frmLink : public ModalForm {
     Q_OBJECT
 
 public:
-    explicit frmLink(QWidget* parent = nullptr);
-    ~frmLink() override;
+    frmLink(const LinkSetupOffer& offer, LinkTargetFiles files, QWidget* parent = nullptr);
 
-    // The link's own text, plain text on one line; "Link From" until the caller sets it.
-    QLabel* lblLinkFrom;
-    // An etched rule: Line1[0] in the button-shadow colour over Line1[1] in the highlight.
-    QFrame* Line1[2];
-    QLabel* Label1;
-    // One entry per document, the document's name with its index into the file names as
-    // item data; the last entry, "(Other Document...)" with item data -1, asks for a file.
-    QComboBox* cmbDocuments;
-    QLabel* Label2;
+    // The choice, once the dialog closed with OK; nothing otherwise.
+    std::optional<LinkTarget> target() const;
+
+    // The link's own text, bold.
+    QLabel* const lblLinkFrom;
+    // An etched rule under it: a line in the button-shadow colour over one in the
+    // highlight.
+    QFrame* const ruleShadow;
+    QFrame* const ruleHighlight;
+    QLabel* const lblDocument;
+    // One entry per document, then "(Other Document...)", which asks for a file and adds
+    // the document of the file picked before itself.
+    QComboBox* const cmbDocuments;
+    QLabel* const lblBookmark;
     // The chosen document's bookmarks, captions with their positions as item data.
-    QListWidget* lstBookmarks;
-    // Hidden: the current document's bookmarks as the caller hands them in.
-    QListWidget* lstCurrBM;
-
-    // The name of the document entry to preselect.
-    QString CurrDoc;
-    // A position to preselect among the bookmarks, or -1 for none; -1 once it was found.
-    qint32 CurrLink = -1;
-    // The AddDocument index (0 for the first call) of the document being edited, whose
-    // list also takes in the bookmarks of lstCurrBM not saved yet; -1 for none.
-    int CurrentEntry = -1;
-    // The folder the file dialog of "(Other Document...)" starts in; empty for its own
-    // choice.
-    QString StartFolder;
-
-    // Adds a document entry before "(Other Document...)".
-    void AddDocument(const QString& docname, const QString& FileName);
-    void AddCurrBookmark(const QString& BMName, qint32 offset);
-    // Call once, after the documents and bookmarks were added: appends "(Other Document...)"
-    // and chooses the first document entry named CurrDoc exactly, if any.
-    void DisplayForm();
-    // The path of the document entry whose item data is `indx`; empty for a new document
-    // never saved and for an index out of range.
-    QString FileName(int indx) const;
-
-    // The choice, once the dialog closed with Cancel False: the chosen entry's name, its
-    // path (empty for a document never saved) and the chosen bookmark's position.
-    QString targetDocument() const;
-    QString targetFile() const;
-    qint32 targetOffset() const;
+    QListWidget* const lstBookmarks;
 
 protected:
     // Closes only with a bookmark chosen; otherwise says so and stays open.
@@ -88,21 +96,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildControls();
+    void placeControls();
     void connectSignals();
     void cmbDocuments_Click();
     void lstBookmarks_DblClick();
 
-    QString BrowseForDocument();
+    void addDocument(const LinkSetupOffer::Document& document);
+    void chooseDocumentNamed(const QString& name);
     bool chooseOtherDocument();
     void listBookmarks(int document);
-    void mergeCurrentBookmarks();
-    void preselectCurrLink();
+    void listEditedBookmarks();
+    void preselectBookmark();
     void insertEntry(int position, const QString& text, int data);
     int chosenDocument() const;
     QListWidgetItem* chosenBookmark() const;
-    cRuroRAR& service();
 
-    QStringList m_docFileNames;
-    std::unique_ptr<cRuroRAR> m_service;
+    std::vector<LinkSetupOffer::Document> m_documents;
+    int m_editedDocument;
+    std::vector<pdb::Bookmark> m_editedBookmarks;
+    // Used up once found.
+    qint32 m_preselectedPosition;
+    QString m_startFolder;
+    LinkTargetFiles m_files;
 };

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/mark_history.h"
 #include "core/mark_model.h"
@@ -17,13 +18,14 @@ class MarkPanes;
 class QAction;
 class QLineEdit;
 class QMenu;
+class QSplitter;
 class QToolBar;
 class RichEditor;
 class SearchForm;
 class frmReplace;
 class cGlobError;
 class cRuroRAR;
-class frmLink;
+struct LinkTarget;
 
 class frmQuillet : public QMainWindow {
     Q_OBJECT
@@ -54,14 +56,17 @@ public:
     // The help file beside the program.
     QString helpFile() const { return m_helpFile; }
 
-    // The splitter bars and the pane parameters of the layout, in twips.
-    QWidget* pctSepLine[3] = {};
-    qint16 DragIndex = -1;
+    // The pane parameters of the layout, in twips.
     int leftColumnWidth() const;
     int bookmarkPaneHeight() const;
     int documentsPaneHeight() const;
-    // A control's place in the client area, in twips, as the layout set it.
+    // A control's place in the client area, in twips.
     QRect twipsGeometry(const QWidget* control) const;
+    // The splitters: the documents list below the rest, the left column beside the
+    // editor, the bookmarks above the links.
+    QSplitter* documentsSplitter() const { return m_documentsSplitter; }
+    QSplitter* columnSplitter() const { return m_columnSplitter; }
+    QSplitter* marksSplitter() const { return m_marksSplitter; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -192,10 +197,8 @@ private:
     void fitStoredOuterSize();
     void setUpGrids();
     void Form_Resize();
-    void layOutPanes();
     void saveFormPosition();
     void place(QWidget* control, const QRect& twipsRect);
-    int clientWidth() const;
     int clientHeight() const;
 
     // frmQuillet_documents.cpp, frmQuillet_save.cpp, frmQuillet_open.cpp
@@ -222,8 +225,10 @@ private:
     // Tells the user when `caption` is one no bookmark can have; true then.
     bool refuseReservedCaption(const std::string& caption);
     void connectLinkSignals();
-    bool chooseLinkTarget(frmLink& dialog);
-    void addTargetDocument(const frmLink& dialog);
+    // The target the user chose in Link Setup for the link `linkText`, starting from the
+    // bookmark at `position` of `document`; nothing when the user cancelled.
+    std::optional<LinkTarget> chooseLinkTarget(const QString& linkText, const QString& document, qint32 position);
+    void addTargetDocument(const LinkTarget& target);
     // frmQuillet_text.cpp
     void connectTextSignals();
     // Moves the marks through a change of the text, as one more part of the editor's
@@ -265,14 +270,10 @@ private:
     void filesDropped(const QStringList& files);
 
     // frmQuillet_splitters.cpp
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void pctSepLine_MouseDown(int index);
-    void MouseMove(int x, int y);
-    void Form_MouseUp();
-    void dropLeftColumn();
-    void dropDocumentsPane();
-    void dropBookmarksPane();
-    void fitCaptionColumnAfterDrag(Grid* grid);
+    void createSplitters();
+    // Gives the panes their designed sizes in the client area as it is now.
+    void seedPaneSizes();
+    void connectSplitterSignals();
 
     // frmQuillet_commands.cpp
     void connectActions();
@@ -287,7 +288,9 @@ private:
     cRuroRAR& ruroRAR();
 
     QWidget* m_client = nullptr;
-    QHash<const QWidget*, QRect> m_twips;
+    QSplitter* m_documentsSplitter = nullptr;
+    QSplitter* m_columnSplitter = nullptr;
+    QSplitter* m_marksSplitter = nullptr;
     std::unique_ptr<MainActions> m_actions;
     QString m_helpFile;
     bool m_closingByProgram = false;

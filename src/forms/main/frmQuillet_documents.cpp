@@ -34,8 +34,6 @@ void frmQuillet::connectWorkspaceSignals() {
     connect(grdFiles, &Grid::scrolled, this, &frmQuillet::CommitDocEdit);
     connect(txtEditDoc, &QLineEdit::textChanged, this, [this] { DocChanged = true; });
     connect(txtEditBookmark, &QLineEdit::textChanged, this, [this] { DocChanged = true; });
-    for (QWidget* bar : pctSepLine) bar->installEventFilter(this);
-    m_client->installEventFilter(this);
 }
 
 int frmQuillet::currentDocumentRow() const {

@@ -1,11 +1,13 @@
-// Start-up, the layout rule of the panes, and closing.
+// Start-up, the layout of the client area, and closing.
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "service/cGlobError.h"
 #include "service/cRuroRAR.h"
@@ -23,9 +25,7 @@ namespace {
 constexpr int kDesignWidth = 7605;
 constexpr int kDesignHeight = 5760;
 constexpr int kToolbarHeight = 420;
-constexpr int kBarThickness = 60;
-constexpr int kLeftColumnWidth = 1755;
-constexpr int kDocumentsPaneHeight = 1365;
+constexpr int kBottomMargin = 60;
 constexpr int kSelectorColumn = 250;
 constexpr int kNameColumn = 2500;
 constexpr int kMinOuterWidth = 3000;
@@ -34,6 +34,11 @@ constexpr int kMinOuterHeight = 1000;
 QRect toPixels(const QRect& t) {
     const int x = twips::toPixelsX(t.x()), y = twips::toPixelsY(t.y());
     return QRect(x, y, twips::toPixelsX(t.x() + t.width()) - x, twips::toPixelsY(t.y() + t.height()) - y);
+}
+
+QRect toTwips(const QRect& p) {
+    const int x = twips::fromPixelsX(p.x()), y = twips::fromPixelsY(p.y());
+    return QRect(x, y, twips::fromPixelsX(p.x() + p.width()) - x, twips::fromPixelsY(p.y() + p.height()) - y);
 }
 
 QRect outerTwips(const QRect& frame) {
@@ -56,25 +61,23 @@ frmQuillet::frmQuillet(QWidget* parent) : QMainWindow(parent) {
 
 frmQuillet::~frmQuillet() = default;
 
+// The toolbar above the splitters; the in-place editors and the cover over the editor
+// lie loose above them.
 void frmQuillet::createControls() {
     m_client = new QWidget(this);
     setCentralWidget(m_client);
     tlbTools = new QToolBar(m_client);
-    grdBookmarks = new Grid(m_client);
-    grdLinks = new Grid(m_client);
-    grdFiles = new Grid(m_client);
-    txtDoc = new RichEditor(m_client);
+    tlbTools->setFixedHeight(twips::toPixelsY(kToolbarHeight));
+    createSplitters();
+    auto* column = new QVBoxLayout(m_client);
+    column->setContentsMargins(0, 0, 0, twips::toPixelsY(kBottomMargin));
+    column->setSpacing(0);
+    column->addWidget(tlbTools);
+    column->addWidget(m_documentsSplitter);
     QFont font(QStringLiteral("Sans Serif"));
     font.setPointSizeF(8.5);
     txtDoc->setFont(font);
     txtDoc->setEnabled(false);
-    for (auto*& bar : pctSepLine) {
-        bar = new QWidget(m_client);
-        bar->setAutoFillBackground(true);
-    }
-    pctSepLine[0]->setCursor(Qt::SizeHorCursor);
-    pctSepLine[1]->setCursor(Qt::SizeVerCursor);
-    pctSepLine[2]->setCursor(Qt::SizeVerCursor);
     for (auto** box : {&txtEditBookmark, &txtEditDoc}) {
         *box = new QLineEdit(m_client);
         (*box)->setFrame(false);
@@ -92,19 +95,13 @@ void frmQuillet::createControls() {
 void frmQuillet::Form_Load() {
     restoreFormPosition();
     layout()->activate();
-    place(tlbTools, QRect(0, 0, clientWidth(), kToolbarHeight));
-    const int top = kToolbarHeight;
-    place(grdBookmarks, QRect(0, top, kLeftColumnWidth, kToolbarHeight));
-    place(grdLinks, QRect(0, top, kLeftColumnWidth, kToolbarHeight));
-    place(grdFiles, QRect(0, top, clientWidth(), kDocumentsPaneHeight));
+    m_client->layout()->activate();
+    seedPaneSizes();
     setUpGrids();
-    QRect bookmarks = twipsGeometry(grdBookmarks);
-    bookmarks.setHeight((clientHeight() - bookmarks.top() - kDocumentsPaneHeight - 150) / 2);
-    place(grdBookmarks, bookmarks);
+    connectSplitterSignals();
     Form_Resize();
     updateActions();
     ShowRecentFiles();
-    DragIndex = -1;
     m_helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/quillet.hlp");
 }
 
@@ -196,28 +193,6 @@ void frmQuillet::Form_Resize() {
         resize(twips::toPixelsX(std::max(outer.width(), kMinOuterWidth)) - frame.width(),
                twips::toPixelsY(std::max(outer.height(), kMinOuterHeight)) - frame.height());
     }
-    layout()->activate();
-    layOutPanes();
-}
-
-void frmQuillet::layOutPanes() {
-    const int W = clientWidth(), H = clientHeight();
-    place(tlbTools, QRect(0, 0, W, kToolbarHeight));
-    const int T = kToolbarHeight;
-    const int bw = leftColumnWidth(), bh = bookmarkPaneHeight(), fh = documentsPaneHeight();
-    const QPalette::ColorRole rest = QPalette::Window;
-
-    place(grdBookmarks, QRect(0, T, bw, bh));
-    const int lh = H - T - fh - bh - 180 > 0 ? H - T - fh - bh - 180 : twipsGeometry(grdLinks).height();
-    place(grdLinks, QRect(0, T + bh + kBarThickness, bw, lh));
-    const int editorWidth = W > bw + kBarThickness ? W - bw - kBarThickness : twipsGeometry(txtDoc).width();
-    place(txtDoc, QRect(bw + kBarThickness, T, editorWidth, bh + lh + kBarThickness));
-    const QRect editor = twipsGeometry(txtDoc);
-    place(grdFiles, QRect(0, T + bh + kBarThickness + lh + kBarThickness, W, fh));
-    place(pctSepLine[0], QRect(bw, T, kBarThickness, bh + lh + kBarThickness));
-    place(pctSepLine[1], QRect(0, editor.top() + editor.height(), W, kBarThickness));
-    place(pctSepLine[2], QRect(0, T + bh, bw, kBarThickness));
-    for (QWidget* bar : pctSepLine) bar->setBackgroundRole(rest);
 }
 
 void frmQuillet::closeEvent(QCloseEvent* event) {
@@ -245,14 +220,12 @@ void frmQuillet::saveFormPosition() {
     SaveSetting("FormPosition", "Height", QString::number(outer.height()));
 }
 
-void frmQuillet::place(QWidget* control, const QRect& twipsRect) {
-    m_twips[control] = twipsRect;
-    control->setGeometry(toPixels(twipsRect));
-}
+void frmQuillet::place(QWidget* control, const QRect& twipsRect) { control->setGeometry(toPixels(twipsRect)); }
 
-QRect frmQuillet::twipsGeometry(const QWidget* control) const { return m_twips.value(control); }
+QRect frmQuillet::twipsGeometry(const QWidget* control) const {
+    return toTwips(QRect(control->mapTo(m_client, QPoint(0, 0)), control->size()));
+}
 int frmQuillet::leftColumnWidth() const { return twipsGeometry(grdBookmarks).width(); }
 int frmQuillet::bookmarkPaneHeight() const { return twipsGeometry(grdBookmarks).height(); }
 int frmQuillet::documentsPaneHeight() const { return twipsGeometry(grdFiles).height(); }
-int frmQuillet::clientWidth() const { return twips::fromPixelsX(m_client->width()); }
 int frmQuillet::clientHeight() const { return twips::fromPixelsY(m_client->height()); }

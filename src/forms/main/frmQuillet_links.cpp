@@ -2,8 +2,6 @@
 // with the Link Setup dialog.
 
 #include <QAction>
-#include <QComboBox>
-#include <QLabel>
 #include <QMenu>
 
 #include "toolkit/Messages.h"
@@ -12,6 +10,7 @@
 #include "forms/main/MarkPanes.h"
 #include "forms/main/frmQuillet.h"
 #include "toolkit/AnsiText.h"
+#include "service/cRuroRAR.h"
 #include "toolkit/Grid.h"
 #include "toolkit/RichEditor.h"
 
@@ -50,16 +49,15 @@ void frmQuillet::newLink() {
     }
     const QString text = ansitext::toQString(txtDoc->selAnsiText());
     const int start = txtDoc->selStart(), length = txtDoc->selLength();
-    frmLink dialog(this);
-    dialog.lblLinkFrom->setText(text);
-    if (const int current = currentDocumentRow()) dialog.CurrDoc = grdFiles->TextMatrix(current, 1);
-    dialog.CurrLink = -1;
-    if (!chooseLinkTarget(dialog)) return;
-    m_marks.appendLink({start, length, dialog.targetOffset(), ansitext::fromQString(dialog.targetDocument())});
+    const int current = currentDocumentRow();
+    const std::optional<LinkTarget> target =
+        chooseLinkTarget(text, current ? grdFiles->TextMatrix(current, 1) : QString(), -1);
+    if (!target) return;
+    m_marks.appendLink({start, length, target->position, ansitext::fromQString(target->document)});
     m_markPanes->showAppendedLink();
     DocChanged = true;
     showLinkColours();
-    addTargetDocument(dialog);
+    addTargetDocument(*target);
 }
 
 // Only the target changes: the link's text, place, length and colour stay.
@@ -67,15 +65,13 @@ void frmQuillet::updateLink() {
     const int row = grdLinks->Row();
     if (row < 1 || size_t(row) > m_marks.links().size()) return;
     const pdb::Link& link = m_marks.links()[size_t(row - 1)];
-    frmLink dialog(this);
-    dialog.lblLinkFrom->setText(grdLinks->TextMatrix(row, MarkPanes::LinkText));
-    dialog.CurrDoc = ansitext::toQString(link.targetDocument);
-    dialog.CurrLink = link.targetPosition;
-    if (!chooseLinkTarget(dialog)) return;
-    m_marks.setLinkTarget(size_t(row - 1), dialog.targetOffset(), ansitext::fromQString(dialog.targetDocument()));
+    const std::optional<LinkTarget> target = chooseLinkTarget(
+        grdLinks->TextMatrix(row, MarkPanes::LinkText), ansitext::toQString(link.targetDocument), link.targetPosition);
+    if (!target) return;
+    m_marks.setLinkTarget(size_t(row - 1), target->position, ansitext::fromQString(target->document));
     m_markPanes->showLink(size_t(row - 1));
     DocChanged = true;
-    addTargetDocument(dialog);
+    addTargetDocument(*target);
 }
 
 void frmQuillet::deleteLink() {
@@ -95,21 +91,27 @@ void frmQuillet::deleteLink() {
 
 // Offers every open document and the shown document's bookmarks, saved or not; the
 // document shown (found by its path, whatever row is selected) is the one whose list takes
-// in its unsaved bookmarks. True when the user chose a target.
-bool frmQuillet::chooseLinkTarget(frmLink& dialog) {
-    dialog.CurrentEntry = currentDocumentRow() - 1;
-    dialog.StartFolder = openFolder();
-    for (int r = 1; r < grdFiles->Rows(); ++r) dialog.AddDocument(grdFiles->TextMatrix(r, 1), grdFiles->TextMatrix(r, 2));
-    for (const pdb::Bookmark& b : m_marks.bookmarks()) dialog.AddCurrBookmark(ansitext::toQString(b.caption), b.position);
-    dialog.DisplayForm();
+// in its unsaved bookmarks.
+std::optional<LinkTarget> frmQuillet::chooseLinkTarget(const QString& linkText, const QString& document,
+                                                       qint32 position) {
+    LinkSetupOffer offer;
+    offer.linkText = linkText;
+    for (int r = 1; r < grdFiles->Rows(); ++r) offer.documents.push_back({grdFiles->TextMatrix(r, 1), grdFiles->TextMatrix(r, 2)});
+    offer.editedDocument = currentDocumentRow() - 1;
+    offer.editedBookmarks = m_marks.bookmarks();
+    offer.preselectedDocument = document;
+    offer.preselectedPosition = position;
+    offer.startFolder = openFolder();
+    LinkTargetFiles files{[this](const QString& file) { return ruroRAR().DocumentName(file); },
+                          [this](const QString& file) { return ruroRAR().DocumentBM(file); }};
+    frmLink dialog(offer, std::move(files), this);
     Prompts::get().showModal(&dialog);
-    return !dialog.Cancel;
+    return dialog.target();
 }
 
 // A target document that is not open yet is listed, not read, and not made current.
-void frmQuillet::addTargetDocument(const frmLink& dialog) {
-    const QString name = dialog.targetDocument();
+void frmQuillet::addTargetDocument(const LinkTarget& target) {
     for (int r = 1; r < grdFiles->Rows(); ++r)
-        if (grdFiles->TextMatrix(r, 1).compare(name, Qt::CaseInsensitive) == 0) return;
-    grdFiles->appendRow({QString(), name, dialog.targetFile()});
+        if (grdFiles->TextMatrix(r, 1).compare(target.document, Qt::CaseInsensitive) == 0) return;
+    grdFiles->appendRow({QString(), target.document, target.file});
 }

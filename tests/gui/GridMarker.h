@@ -1,0 +1,13 @@
+#pragma once
+// Whether a data row of a grid shows the row marker, read as the view reads it: the
+// picture the grid's model gives for the row's selector cell.
+
+#include <QPixmap>
+
+#include "toolkit/Grid.h"
+
+inline bool showsMarker(const Grid& grid, int row) {
+    if (row < 1 || row >= grid.Rows()) return false;
+    const QVariant picture = grid.model()->index(row - 1, 0).data(Qt::DecorationRole);
+    return !picture.isNull() && qvariant_cast<QPixmap>(picture).toImage() == Grid::markerPicture().toImage();
+}
