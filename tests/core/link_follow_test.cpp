@@ -233,6 +233,8 @@ TEST(FollowLinks, RenamingOverAFolderTakesItsDocumentsAndThePathsGiven) {
     for (const std::string name : {"c.txt", ".hidden.pdb", "sub/d.pdb", "foreign.pdb"})
         leftAlone[name] = readFile(dir.file(name));
 
+    // The document itself is not among the files to ask about.
+    ASSERT_TRUE(succeeded(pdb::writeDocument(dir.file("self.pdb"), document("OLD", 100, {{0, 1, 5, "Old"}}))));
     auto linkingFiles = pdb::filesLinkingTo(*pdb::documentFilesIn(dir.str()), "Old");
     ASSERT_TRUE(succeeded(linkingFiles));
     EXPECT_EQ(*linkingFiles, (std::vector<std::string>{dir.file("a.pdb"), dir.file("b.PRC")}));
