@@ -143,6 +143,26 @@ void BM_moveLinkTargets(benchmark::State& state) {
 }
 BENCHMARK(BM_moveLinkTargets)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// The yardstick of the save: the same 1,000 files read whole and replaced as one change
+// with their own bytes, nothing looked at.
+void BM_replaceLinkingFiles(benchmark::State& state) {
+    std::vector<std::string> paths;
+    for (int n = 1; n <= kLinking; ++n) paths.push_back(folder().path() + "/" + nameOf(n) + ".pdb");
+    for (auto _ : state) {
+        std::vector<pdb::FileWrite> writes;
+        for (const std::string& path : paths) writes.push_back({path, *pdb::readWholeFile(path)});
+        const pdb::Status written = pdb::replaceFiles(writes);
+        if (!written) state.SkipWithError(written.error().description.c_str());
+    }
+    state.counters["files_written"] = kLinking;
+}
+BENCHMARK(BM_replaceLinkingFiles)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    folder();   // made before any timing
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -96,8 +96,21 @@ Error patternError(const std::string& pattern, const std::string& why) {
     return Error{errBadArgument, "The heading pattern \"" + pattern + "\" " + why, pattern};
 }
 
+// Matched by an automaton that steps through the line once, where the library offers
+// it: a pattern that would backtrack without end, as "(a*)*b", then takes time in
+// proportion to the line, and no back-reference is allowed.
+#if defined(__GLIBCXX__)
+constexpr std::regex::flag_type kSyntax = std::regex::ECMAScript | std::regex_constants::__polynomial;
+#else
+constexpr std::regex::flag_type kSyntax = std::regex::ECMAScript;
+#endif
+
 std::string regexProblem(const std::regex_error& e) {
     switch (e.code()) {
+    case std::regex_constants::error_space:
+        return "is too large: it would take too much memory to match.";
+    case std::regex_constants::error_backref:
+        return "uses a back-reference (as \\1), which a heading pattern cannot hold.";
     case std::regex_constants::error_complexity:
     case std::regex_constants::error_stack:
         return "is too complex to match against a line of the text.";
@@ -134,7 +147,7 @@ Result<std::vector<Bookmark>> findHeadings(const std::string& text, const Headin
     if (rule.kind == Kind::Pattern) {
         if (rule.pattern.empty()) return patternError(rule.pattern, "is empty.");
         try {
-            pattern.emplace(rule.pattern, std::regex::ECMAScript);
+            pattern.emplace(rule.pattern, kSyntax);
         } catch (const std::regex_error& e) {
             return patternError(rule.pattern, regexProblem(e));
         }

@@ -35,8 +35,9 @@ const std::vector<ReadyHeadingRule>& readyHeadingRules();
 // The ready rule named `name` (letter case ignored); nullptr when there is none.
 const HeadingRule* readyHeadingRule(const std::string& name);
 
-// Lines longer than this many bytes are never headings; a pattern never sees them, so
-// that a pattern with much backtracking stays quick and shallow.
+// Lines longer than this many bytes are never headings; a pattern never sees them. A
+// pattern is matched in time proportional to the line and the pattern (no
+// backtracking), so it holds no back-reference.
 constexpr size_t kMaxHeadingLineLength = 400;
 
 // Every heading of `text` (Windows-1252 bytes; lines end with a line feed, a carriage
@@ -48,8 +49,8 @@ constexpr size_t kMaxHeadingLineLength = 400;
 // gets a "." after it.
 //
 // Fails with errBadArgument and a sentence for the user when the pattern is not a
-// regular expression, or when matching it gives up on a line (too complex); nothing is
-// found then. An empty text finds nothing and still checks the pattern.
+// regular expression, holds a back-reference, is too large (as "a{100000}"), or when
+// matching it gives up on a line (too complex); nothing is found then. An empty text finds nothing and still checks the pattern.
 Result<std::vector<Bookmark>> findHeadings(const std::string& text, const HeadingRule& rule);
 
 }  // namespace pdb

@@ -1,8 +1,11 @@
 #include "core/link_rewrite.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "core/io/file_replace.h"
 #include "core/link_targets.h"
@@ -57,9 +60,12 @@ Result<Bytes> changedContent(const std::string& path, const std::string& targetN
     return file;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
+// The device and inode of the file `path` names, following links; nothing when it
+// cannot be looked up.
+std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return std::make_pair(status.st_dev, status.st_ino);
 }
 
 }  // namespace
@@ -67,6 +73,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 Status rewriteLinkRecords(const std::vector<std::string>& paths, const std::string& targetName,
                           const LinkRecordChange& change, bool leaveTargetDocument) {
     std::vector<FileWrite> writes;
+    std::set<std::pair<dev_t, ino_t>> written;
     for (const std::string& path : paths) {
         if (path.empty()) continue;
         // The records after the text tell whether the file needs changing at all.
@@ -75,8 +82,9 @@ Status rewriteLinkRecords(const std::vector<std::string>& paths, const std::stri
         if (!isTextDocument(marks->layout.header)) continue;
         if (leaveTargetDocument && namesDocument(marks->layout.header.name, targetName)) continue;
         if (changedRecords(marks->records, targetName, change).empty()) continue;
-        if (std::any_of(writes.begin(), writes.end(), [&](const FileWrite& w) { return sameFile(w.path, path); }))
-            continue;
+        // The same file listed twice, under one path or two, is written once.
+        const auto file = identity(path);
+        if (file && !written.insert(*file).second) continue;
         Result<Bytes> content = changedContent(path, targetName, change);
         if (!content) return nothingWritten(content.error());
         writes.push_back({path, std::move(*content)});

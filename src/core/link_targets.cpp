@@ -42,7 +42,8 @@ Result<std::vector<std::string>> filesLinkingTo(const std::vector<std::string>& 
         if (path.empty()) continue;
         Result<DocumentMarks> marks = readDocumentMarks(path);
         if (!marks) return marks.error();
-        if (!isTextDocument(marks->layout.header)) continue;
+        const PdbHeader& header = marks->layout.header;
+        if (!isTextDocument(header) || namesDocument(header.name, name)) continue;
         const auto& links = marks->links;
         if (std::any_of(links.begin(), links.end(), [&](const Link& l) { return namesDocument(l.targetDocument, name); }))
             linking.push_back(path);

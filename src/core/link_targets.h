@@ -19,8 +19,11 @@ bool namesDocument(const std::string& targetDocument, const std::string& name);
 Result<std::vector<std::string>> documentFilesIn(const std::string& folder);
 
 // Those of `paths` (empty ones passed over) that are Palm text documents holding a link,
-// as a reader keeps it, to the document `name`, in the order given. Reads only headers, record lists and the
-// records after the text. Fails on a file that cannot be read.
+// as a reader keeps it, to the document `name`, in the order given: the files that
+// moveLinkTargets() may change, and renameLinkTargets() would, to ask the user about
+// first. A file whose own database name is `name` is passed over: it is the document
+// itself, whose links into itself follow it in its mark model. Reads only headers, record
+// lists and the records after the text. Fails on a file that cannot be read.
 Result<std::vector<std::string>> filesLinkingTo(const std::vector<std::string>& paths, const std::string& name);
 
 }  // namespace pdb

@@ -98,7 +98,8 @@ TEST(Headings, PositionsAreLineStartsToTheEnd) {
 }
 
 TEST(Headings, BadPatternsFailWithASentence) {
-    for (const std::string& bad : {std::string("Chapter ("), std::string("[a-"), std::string("*x"), std::string()}) {
+    for (const std::string& bad : {std::string("Chapter ("), std::string("[a-"), std::string("*x"), std::string(),
+                                   std::string("(C)\\1"), std::string("(a{1000}){1000}")}) {
         SCOPED_TRACE(bad);
         const auto result = pdb::findHeadings("Chapter (1)\n", pattern(bad));
         ASSERT_FALSE(result.ok());
@@ -110,12 +111,18 @@ TEST(Headings, BadPatternsFailWithASentence) {
     EXPECT_FALSE(pdb::findHeadings("", pattern("(")).ok());
 }
 
-// The regular expression engine recurses once or more per character: a long line would
-// overflow the stack. Lines over the limit are never matched, and a line at it is.
+// Lines over the limit are never matched, however long, and a line at it is.
 TEST(Headings, LongLinesAreNotMatched) {
     const std::string atLimit(pdb::kMaxHeadingLineLength, 'a');
     const std::string text = std::string(1000000, 'a') + "\n" + atLimit + "\n" + atLimit + "a";
     EXPECT_EQ(found(text, pattern("^(a|b)*$")), (Pairs{{std::string(16, 'a'), 1000001}}));
+}
+
+// Patterns that a backtracking matcher takes ages over on a line of a hundred letters.
+TEST(Headings, PatternsThatWouldBacktrackWithoutEndAreQuick) {
+    const std::string lines = std::string(200, 'a') + "\n" + std::string(300, 'a') + "b\n";
+    for (const char* slow : {"(a*)*b", "(a|aa)*b", "((a*)*)*b$"})
+        EXPECT_EQ(found(lines, pattern(slow)), (Pairs{{std::string(16, 'a'), 201}})) << slow;
 }
 
 }  // namespace

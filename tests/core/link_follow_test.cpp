@@ -10,9 +10,12 @@
 
 #include "WriteFault.h"
 #include "core/document.h"
+#include "core/contents.h"
+#include "core/link_check.h"
 #include "core/link_follow.h"
 #include "core/link_rename.h"
 #include "core/link_targets.h"
+#include "core/splitter.h"
 #include "mark_reference.h"
 #include "test_support.h"
 
@@ -115,6 +118,53 @@ TEST(FollowLinks, TargetsMoveAsTheirCharactersMove) {
     }
 }
 
+// A series with a bookmark per chapter and a contents document; chapter 1 is edited (its
+// start deleted, words typed and replaced), which moves the later bookmarks of its file
+// through the mark model, and the file is saved. Once the contents links follow, each
+// still lands on the bookmark whose caption its line shows.
+TEST(FollowLinks, ContentsLinksStillLandAfterAnEditMovesTheBookmarks) {
+    TempDir dir;
+    std::string source;
+    for (int n = 1; n <= 6; ++n) source += "Chapter " + std::to_string(n) + "\n" + proseText(20000, n) + "\n";
+    writeFile(dir.file("novel.txt"), toBytes(source));
+    auto parts = pdb::splitTextFile(dir.file("novel.txt"), dir.str(), "Novel", 40 * 1024, pdb::TextEncoding::Detect,
+                                    nullptr, {}, pdb::readyHeadingRule("chapter"));
+    ASSERT_TRUE(succeeded(parts));
+    ASSERT_GT(parts->size(), 1u);
+    auto contents = pdb::seriesContents(*parts, "Contents");
+    ASSERT_TRUE(succeeded(contents));
+    ASSERT_TRUE(succeeded(pdb::writeDocument(dir.file("contents.pdb"), *contents)));
+
+    pdb::ReadDocument first = readBack(parts->at(0));
+    ASSERT_GE(first.document.bookmarks.size(), 3u);
+    MarkModel marks(first.document.bookmarks, first.document.links, first.document.name);
+    const std::vector<pdb::TextChange> edits = {pdb::TextChange::edit(10, 500, 0), pdb::TextChange::edit(3000, 0, 77),
+                                                pdb::TextChange{{100, 200, 300}, 5, 9}};
+    std::string& text = first.document.text;
+    for (const pdb::TextChange& edit : edits) {
+        for (size_t i = 0; i < edit.positions.size(); ++i)
+            text.replace(size_t(edit.positionAfter(i)), size_t(edit.removed), std::string(size_t(edit.added), '*'));
+        marks.apply(edit);
+    }
+    first.document.bookmarks = marks.bookmarks();
+    ASSERT_TRUE(succeeded(pdb::writeDocument(parts->at(0), first.document)));
+    ASSERT_TRUE(succeeded(pdb::moveLinkTargetsInFolder(dir.str(), first.document.name, pdb::positionMapThrough(edits))));
+
+    const pdb::LinkCheck check = pdb::checkLinks({dir.str()});
+    const std::string lines = readBack(dir.file("contents.pdb")).document.text;
+    size_t landed = 0;
+    for (const pdb::CheckedLink& checked : check.links) {
+        ASSERT_EQ(checked.state, pdb::LinkState::Fine);
+        const pdb::Link& link = check.documents[checked.document].links[checked.link];
+        for (const pdb::Bookmark& b : check.documents[checked.target].bookmarks)
+            if (b.position == link.targetPosition) {
+                EXPECT_EQ(lines.substr(size_t(link.offset), size_t(link.length)), b.caption);
+                ++landed;
+            }
+    }
+    EXPECT_EQ(landed, 6u);
+}
+
 // A file none of whose targets move, or with no link to the document, is only read.
 TEST(FollowLinks, FilesWhoseTargetsStayAreNotWritten) {
     TempDir dir;
@@ -183,6 +233,8 @@ TEST(FollowLinks, RenamingOverAFolderTakesItsDocumentsAndThePathsGiven) {
     for (const std::string name : {"c.txt", ".hidden.pdb", "sub/d.pdb", "foreign.pdb"})
         leftAlone[name] = readFile(dir.file(name));
 
+    // The document itself is not among the files to ask about.
+    ASSERT_TRUE(succeeded(pdb::writeDocument(dir.file("self.pdb"), document("OLD", 100, {{0, 1, 5, "Old"}}))));
     auto linkingFiles = pdb::filesLinkingTo(*pdb::documentFilesIn(dir.str()), "Old");
     ASSERT_TRUE(succeeded(linkingFiles));
     EXPECT_EQ(*linkingFiles, (std::vector<std::string>{dir.file("a.pdb"), dir.file("b.PRC")}));

@@ -98,6 +98,28 @@ TEST(Series, ContentsLinksLandAndTheCheckFindsTheOneBrokenByHand) {
     EXPECT_EQ(fineLinks, 9u);
 }
 
+// The contents document is named after its file unless --name says otherwise; a part
+// named like it, or missing, writes nothing and names the file.
+TEST(Toc, NameAndRefusedSeries) {
+    Workspace ws;
+    ws.write("a.txt", "Chapter 1\ntext\n");
+    ASSERT_EQ(ws.tool({"fromtext", "a.txt", "-o", "a.pdb", "--name", "Book A", "--bookmarks-from", "chapter"}).status, 0);
+    ASSERT_EQ(ws.tool({"toc", "a.pdb", "-o", "Book Contents.pdb"}).status, 0);
+    const json info = json::parse(ws.tool({"info", "--json", "Book Contents.pdb"}).out);
+    EXPECT_EQ(info["name"], "Book Contents");
+    EXPECT_EQ(info["links"], json::parse(R"([{"offset": 0, "length": 9, "targetPosition": 0, "targetDocument": "Book A"}])"));
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"toc", "a.pdb", "-o", "c.pdb", "--name", "book a"},
+                                                 {"toc", "a.pdb", "missing.pdb", "-o", "c.pdb"}}) {
+        const ProcessResult refused = ws.tool(args);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find(args[2] == "missing.pdb" ? "missing.pdb" : "a.pdb: The document is named"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_FALSE(ws.exists("c.pdb"));
+    }
+}
+
 // A file that cannot be read is named on standard error and the others are still checked;
 // a target past the end of its text and one on no bookmark are told apart.
 TEST(Links, BadFilesAmongThemAndEveryKindOfLanding) {
