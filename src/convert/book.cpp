@@ -17,6 +17,16 @@ size_t partAt(const std::vector<size_t>& starts, size_t position) {
 
 }  // namespace
 
+size_t keepLinksApart(std::vector<BookLink>& links) {
+    std::stable_sort(links.begin(), links.end(), [](const BookLink& a, const BookLink& b) { return a.offset < b.offset; });
+    std::vector<BookLink> kept;
+    for (const BookLink& l : links)
+        if (kept.empty() || l.offset >= kept.back().offset + kept.back().length) kept.push_back(l);
+    const size_t dropped = links.size() - kept.size();
+    links = std::move(kept);
+    return dropped;
+}
+
 pdb::Document asDocument(const Book& book, const std::string& name) {
     pdb::Document doc;
     doc.name = name;
@@ -105,17 +115,7 @@ Book joinDocuments(const std::vector<pdb::Document>& parts, size_t* droppedLinks
                                   int32_t(starts[t] + size_t(l.targetPosition))});
         }
     }
-    std::stable_sort(book.links.begin(), book.links.end(),
-                     [](const BookLink& a, const BookLink& b) { return a.offset < b.offset; });
-    std::vector<BookLink> kept;
-    for (const BookLink& l : book.links) {
-        if (!kept.empty() && l.offset < kept.back().offset + kept.back().length) {
-            ++dropped;
-            continue;
-        }
-        kept.push_back(l);
-    }
-    book.links = std::move(kept);
+    dropped += keepLinksApart(book.links);
     if (droppedLinks) *droppedLinks = dropped;
     return book;
 }

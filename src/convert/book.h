@@ -34,6 +34,10 @@ struct Book {
     size_t replaced = 0;
 };
 
+// Sorts `links` by offset (stably) and leaves out each link that overlaps the one kept
+// before it; returns how many were left out.
+size_t keepLinksApart(std::vector<BookLink>& links);
+
 // The book as one document named `name` (ANSI); its links lead into itself.
 pdb::Document asDocument(const Book& book, const std::string& name);
 

@@ -7,7 +7,8 @@
 
 namespace convert {
 
-pdb::Result<Book> importBook(const std::string& path, BookFormat format, const ImportLimits& limits) {
+pdb::Result<Book> importBook(const std::string& path, BookFormat format, const ImportLimits& limits,
+                             pdb::TextEncoding textEncoding) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > limits.maxFileSize)
@@ -16,7 +17,7 @@ pdb::Result<Book> importBook(const std::string& path, BookFormat format, const I
                               " MB a book is read from.",
                           path};
     if (format == BookFormat::Text) {
-        pdb::Result<pdb::Windows1252Text> text = pdb::readTextFile(path, pdb::TextEncoding::Detect);
+        pdb::Result<pdb::Windows1252Text> text = pdb::readTextFile(path, textEncoding);
         if (!text) return text.error();
         Book book;
         book.text = std::move(text->text);

@@ -16,14 +16,16 @@
 #include "convert/import_limits.h"
 #include "convert/markdown_reader.h"
 #include "core/error.h"
+#include "core/text_encoding.h"
 
 namespace convert {
 
 // The book in the file at `path`, read as `format`: EPUB (readEpub), HTML (readHtml),
-// Markdown (readMarkdown), or a plain text file (pdb::readTextFile, its encoding
-// detected; no bookmarks or links). Fails with the file's error when it cannot be read,
+// Markdown (readMarkdown), or a plain text file (pdb::readTextFile in `textEncoding`; no
+// bookmarks or links). Fails with the file's error when it cannot be read,
 // with errOverflow for a file larger than `limits.maxFileSize`, and as the readers fail.
 // The error names `path`.
-pdb::Result<Book> importBook(const std::string& path, BookFormat format, const ImportLimits& limits = {});
+pdb::Result<Book> importBook(const std::string& path, BookFormat format, const ImportLimits& limits = {},
+                             pdb::TextEncoding textEncoding = pdb::TextEncoding::Detect);
 
 }  // namespace convert

@@ -258,11 +258,14 @@ void BookBuilder::finish() {
     m_pendingBreak = 0;
     m_pendingSpace = false;
     flushPending();
+    // Links nest where a parser mends broken markup (an <a> kept open across a table);
+    // of links that overlap, the one that starts first, or else the outer one, stays.
     for (const PendingLink& l : m_links) {
         const int32_t start = m_positions[l.start];
         const int32_t* target = positionOf(l.target);
         if (target && l.end > start) m_book.links.push_back({start, l.end - start, *target});
     }
+    keepLinksApart(m_book.links);
     for (const Entry& e : m_navigation) {
         const int32_t* target = positionOf(e.target);
         const std::string caption = bookmarkCaption(e.caption);

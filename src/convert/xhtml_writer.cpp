@@ -46,13 +46,15 @@ XhtmlWriter::XhtmlWriter(const Book& book, std::function<std::string(int32_t)> h
     const std::string& text = book.text;
     size_t begin = 0;
     for (size_t i = 0; i < text.size();) {
-        if (text[i] != '\n' || i == begin) {
+        if (text[i] != '\n') {
             ++i;
             continue;
         }
         size_t run = i;
         while (run < text.size() && text[run] == '\n') ++run;
-        if (run - i >= 2 && run < text.size()) {
+        // Line feeds that open a block stay in it: a block never ends with one, which the
+        // reader would count towards the blank line after it.
+        if (i > begin && run - i >= 2 && run < text.size()) {
             m_blocks.push_back({begin, i, false});
             begin = i + 2;
         }

@@ -23,14 +23,7 @@ convert::BookFormat inputFormat(const std::string& input, const std::optional<co
 
 pdb::Result<convert::Book> readBook(const std::string& input, const std::optional<convert::BookFormat>& format,
                                     pdb::TextEncoding encoding) {
-    const convert::BookFormat as = inputFormat(input, format);
-    if (as != convert::BookFormat::Text) return convert::importBook(input, as);
-    pdb::Result<pdb::Windows1252Text> text = pdb::readTextFile(input, encoding);
-    if (!text) return text.error();
-    convert::Book book;
-    book.text = std::move(text->text);
-    book.replaced = text->replaced;
-    return book;
+    return convert::importBook(input, inputFormat(input, format), {}, encoding);
 }
 
 pdb::Result<std::vector<std::string>> splitBook(const std::string& input,

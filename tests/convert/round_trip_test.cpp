@@ -16,7 +16,7 @@ using convert::Book;
 const std::string kWordCharacters = std::string("abcdefghijklmnopqrstuvwxyzAZ09&<>\"'?") + "\xE9\xFC\x80\x93\x94\x97\x81\x9D";
 
 // A book as the importer makes them: paragraphs one blank line apart (now and then more
-// line feeds), lines of words one blank apart, and now and then a paragraph whose blanks
+// line feeds, at the start too), lines of words one blank apart, and now and then a paragraph whose blanks
 // a browser would run together (doubled, at the edges, tabs, carriage returns). Bookmarks
 // lie on characters other than line feeds or at the end; links cover whole words of one
 // line and lead where a bookmark may lie.
@@ -24,6 +24,7 @@ Book randomBook(std::mt19937& random) {
     Book book;
     std::string& text = book.text;
     std::vector<std::pair<size_t, size_t>> words;   // [begin, end) of each word
+    if (random() % 8 == 0) text += std::string(1 + random() % 4, '\n');
     const int paragraphs = 1 + int(random() % 12);
     for (int p = 0; p < paragraphs; ++p) {
         if (p > 0) text += random() % 6 == 0 ? std::string(3 + random() % 3, '\n') : "\n\n";
