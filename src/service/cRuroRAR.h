@@ -72,7 +72,8 @@ public:
     // order): a line for each bookmark, linked to it.
     bool DocumentWriteContents(const QString& FileName, const QStringList& Files, const QString& Name);
     // Those of `Files` and of the documents in `Folder` (none when empty) that hold a link
-    // into the document `Name`; nothing after a failure, which is reported.
+    // into the document `Name`; nothing when the folder cannot be listed, which is
+    // reported. A file that cannot be read is passed over and logged.
     std::optional<QStringList> DocumentsLinkingTo(const QString& Folder, const QStringList& Files, const QString& Name);
     // Moves the targets of the links in `Files` that point into `Name` through `Changes`,
     // in all files or in none.

@@ -45,13 +45,16 @@ std::optional<QStringList> cRuroRAR::DocumentsLinkingTo(const QString& Folder, c
     }
     for (std::string& path : localPaths(Files))
         if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
-    const auto linking = pdb::filesLinkingTo(paths, ansitext::fromQString(Name));
-    if (!linking) {
-        report(linking.error(), "DocumentsLinkingTo");
-        return std::nullopt;
-    }
+    // A file that cannot be read now (gone, a folder, damaged) is passed over: it stops no
+    // save, and only the log tells of it.
     QStringList files;
-    for (const std::string& path : *linking) files << QFile::decodeName(path.c_str());
+    for (const std::string& path : paths) {
+        const auto linking = pdb::filesLinkingTo({path}, ansitext::fromQString(Name));
+        if (!linking)
+            report(linking.error(), "DocumentsLinkingTo", false);
+        else if (!linking->empty())
+            files << QFile::decodeName(path.c_str());
+    }
     return files;
 }
 

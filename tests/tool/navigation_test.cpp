@@ -18,8 +18,8 @@ json bookmarksOf(const Workspace& ws, const std::string& file) {
 
 TEST(BookmarksFrom, ReadyRuleByNameOrAPatternBesidesGivenBookmarks) {
     Workspace ws;
-    ws.write("in.md", "# Café\ntext\n## Second ##\nmore # text\n");
-    ASSERT_EQ(ws.tool({"fromtext", "in.md", "-o", "md.pdb", "--bookmark", "Given@5", "--bookmarks-from", "Markdown"}).status, 0);
+    ws.write("in.txt", "# Café\ntext\n## Second ##\nmore # text\n");
+    ASSERT_EQ(ws.tool({"fromtext", "in.txt", "-o", "md.pdb", "--bookmark", "Given@5", "--bookmarks-from", "Markdown"}).status, 0);
     EXPECT_EQ(bookmarksOf(ws, "md.pdb"), json::parse(R"([{"caption": "Given", "position": 5},
         {"caption": "Café", "position": 0}, {"caption": "Second", "position": 12}])"));
 

@@ -41,7 +41,7 @@ MainActions::MainActions(QObject* owner)
       closeAction(command(owner, "&Close")),
       loadFileAction(command(owner, "&Load File...")),
       importAction(command(owner, "&Import...")),
-      exportAction(command(owner, "E&xport...")),
+      exportAction(command(owner, "Ex&port...")),
       saveAction(button(owner, "&Save", "save", "Save file")),
       saveAsAction(command(owner, "Save &As...")),
       recentFileActions{},

@@ -255,6 +255,9 @@ private:
     void makeContentsDocument(const QStringList& series);
     // Shows `link` selected in the document of `path`, opened first when it is not shown.
     void showLinkIn(const QString& path, const pdb::Link& link);
+    // Shows the document of `path`, opened first when it is not listed; false when it is
+    // not shown in the end.
+    bool showDocumentFile(const QString& path);
     // Keeps a change of the text among the edits since the document was read or saved.
     void recordEdit(const pdb::TextChange& change);
     // Before a save: offers to move the links of the other documents of the folder and the

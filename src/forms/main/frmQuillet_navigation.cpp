@@ -119,8 +119,7 @@ void frmQuillet::makeContentsDocument(const QStringList& series) {
     if (refuseReservedCaption(ansitext::fromQString(name))) return;
     const QString path = chooseSavePath(QFileInfo(series.front()).dir().filePath(name + QStringLiteral(".pdb")));
     if (path.isEmpty()) return;
-    if (!ruroRAR().DocumentWriteContents(path, series, name)) return;
-    openDocuments({path});
+    if (ruroRAR().DocumentWriteContents(path, series, name)) showDocumentFile(path);
 }
 
 void frmQuillet::checkLinks() {
@@ -147,12 +146,25 @@ void frmQuillet::checkLinks() {
 }
 
 void frmQuillet::showLinkIn(const QString& path, const pdb::Link& link) {
-    if (!samePath(CurrFile, path)) {
-        openDocuments({path});
-        if (!samePath(CurrFile, path)) return;  // not opened, or the save question was cancelled
-    }
+    if (!showDocumentFile(path)) return;
     JumpToPosition(link.offset);
     txtDoc->setSelLength(link.length);
+}
+
+bool frmQuillet::showDocumentFile(const QString& path) {
+    const auto rowOf = [this, &path] {
+        for (int row = 1; row < grdFiles->Rows(); ++row)
+            if (samePath(grdFiles->TextMatrix(row, 2), path)) return row;
+        return 0;
+    };
+    if (!rowOf()) openDocuments({path});
+    const int row = rowOf();
+    if (!row) return false;
+    if (!samePath(CurrFile, path)) {
+        grdFiles->setRow(row);
+        grdFiles_Click();
+    }
+    return samePath(CurrFile, path);  // false when the user cancelled the save question
 }
 
 void frmQuillet::recordEdit(const pdb::TextChange& change) {
