@@ -138,14 +138,16 @@ bool cRuroRAR::DocumentWrite(const QString& FileName, const pdb::Document& doc) 
 }
 
 bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
-                            QStringList* Written, pdb::TextEncoding Encoding) {
+                            QStringList* Written, pdb::TextEncoding Encoding, const pdb::HeadingRule* Headings) {
+    if (isBook(FileName)) return BookLoad(FileName, Directory, Document, maxSize, Written);
     size_t replaced = 0;
     std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(
         m_parent, QStringLiteral("Making documents from %1...").arg(QFileInfo(FileName).fileName()), kLoadSteps, true);
     const auto cut = pdb::splitTextFile(localPath(FileName), localPath(Directory), ansitext::fromQString(Document),
                                         maxSize, Encoding, &replaced, [&progress](size_t done, size_t total) {
                                             return progress->advance(int(double(done) / double(total) * kLoadSteps));
-                                        });
+                                        },
+                                        Headings);
     progress.reset();
     if (Written) {
         Written->clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/document.h"
+#include "core/headings.h"
 #include "core/text_change.h"
 #include "core/text_encoding.h"
 #include "service/cGlobError.h"
@@ -47,9 +48,12 @@ public:
     // while they are written the documents written so far stay, whole, and no other is
     // written. A cancelled cut answers True. `Written`, when given, receives the paths of
     // the files written, in order; it is emptied when the cut fails (a failure leaves
-    // every file as it was).
+    // every file as it was). With `Headings`, each document gets a bookmark for each
+    // heading in its text. An EPUB, HTML or Markdown book (by its extension) is cut with
+    // its own bookmarks and links instead.
     bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
-                      QStringList* Written = nullptr, pdb::TextEncoding Encoding = pdb::TextEncoding::Detect);
+                      QStringList* Written = nullptr, pdb::TextEncoding Encoding = pdb::TextEncoding::Detect,
+                      const pdb::HeadingRule* Headings = nullptr);
     // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text
     // document not listed yet, then sorts the rows by name. The other paths, not listed
     // yet, are then named in one message, each with why it was not opened; a file that
@@ -89,6 +93,9 @@ public:
     bool BookExport(const QString& FileName, const std::vector<pdb::Document>& Documents);
     bool BookExport(const QString& FileName, const QStringList& Files);
 
+    // True for a file that Load File and Import read as a book: .epub, .html, .htm, .xhtml, .md.
+    static bool isBook(const QString& FileName);
+
     static bool FileExists(const QString& path);
     // A path as the core takes it.
     static std::string localPath(const QString& path);
@@ -106,6 +113,9 @@ private:
     // Shows `error` (unless `display` is false) and logs it.
     void report(const pdb::Error& error, const char* operation, bool display = true);
     // The failure of DocumentLoad to cut the text file `FileName`.
+    // DocumentLoad of a book.
+    bool BookLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
+                  QStringList* Written);
     void reportLoadFailure(const pdb::Error& error, const QString& FileName);
     void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
 

@@ -42,6 +42,33 @@ std::optional<pdb::Document> cRuroRAR::BookRead(const QString& FileName) {
     return convert::asDocument(*book, bookName(*book, FileName));
 }
 
+bool cRuroRAR::isBook(const QString& FileName) {
+    return convert::formatOfPath(localPath(FileName)) != convert::BookFormat::Text;
+}
+
+bool cRuroRAR::BookLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
+                        QStringList* Written) {
+    if (Written) Written->clear();
+    const std::string path = localPath(FileName);
+    const auto book = convert::importBook(path, convert::formatOfPath(path));
+    if (!book) {
+        reportLoadFailure(book.error(), FileName);
+        return false;
+    }
+    const std::string base = ansitext::fromQString(Document);
+    const auto written = convert::writeSeries(convert::asSeries(*book, base, maxSize), localPath(Directory), base);
+    if (!written) {
+        reportLoadFailure(written.error(), FileName);
+        return false;
+    }
+    if (Written)
+        for (const std::string& file : *written) *Written << QFile::decodeName(file.c_str());
+    if (book->replaced)
+        tellUser(m_parent, QString::fromStdString(pdb::replacedCharactersMessage(book->replaced)),
+                 Prompts::Icon::Exclamation);
+    return true;
+}
+
 bool cRuroRAR::BookExport(const QString& FileName, const std::vector<pdb::Document>& Documents) {
     const std::string path = localPath(FileName);
     const auto format = convert::exportFormatOfPath(path).value_or(convert::ExportFormat::Epub);

@@ -1,7 +1,13 @@
 // Books in the window: File > Import reads a book as a new document with its bookmarks and
 // links, File > Export writes the shown document as a book that reads back the same.
 
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "MainWindowTest.h"
+#include "forms/dialogs/frmLoadFile.h"
 #include "convert/book_import.h"
 #include "toolkit/RichEditor.h"
 
@@ -47,6 +53,76 @@ TEST_F(BooksTest, ABrokenBookIsRefusedWithAMessageAndTheWindowStaysAsItWas) {
     EXPECT_EQ(w->shownFile(), plain);
     EXPECT_EQ(w->documentsList()->Rows(), 2);
     EXPECT_EQ(w->editor()->ansiText(), "some text");
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the Load File dialog: `source` cut into "Part" documents of at most 5K in the
+// test's folder, with bookmarks by the ready rule `rule` (none when empty).
+std::function<int(QDialog*)> loadAnswer(const QString& source, const QString& dir, const QString& rule) {
+    return [=](QDialog* d) {
+        auto* dialog = qobject_cast<frmLoadFile*>(d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return int(QDialog::Rejected);
+        dialog->txtFile->setText(source);
+        dialog->txtDirectory->setText(dir);
+        dialog->txtDocName->setText("Part");
+        dialog->cmbMaxSize->setCurrentText("5K");
+        dialog->cmbBookmarks->setCurrentIndex(std::max(0, dialog->cmbBookmarks->findData(rule)));
+        dialog->cmdOk->click();
+        return int(QDialog::Accepted);
+    };
+}
+
+// The bookmarks of every listed document, "caption@position" with the document's name.
+QStringList seriesBookmarks(const frmQuillet& w) {
+    QStringList all;
+    for (int r = 1; r < w.documentsList()->Rows(); ++r)
+        for (const pdb::Bookmark& b : readBack(w.documentsList()->TextMatrix(r, 2)).bookmarks)
+            all << w.documentsList()->TextMatrix(r, 1) + ":" + QString::fromStdString(b.caption) + "@" +
+                       QString::number(b.position);
+    return all;
+}
+
+TEST_F(BooksTest, LoadFileGivesEachPartTheBookmarksOfItsOwnHeadings) {
+    std::string text;
+    for (int chapter = 1; chapter <= 3; ++chapter) {
+        text += "Chapter " + std::to_string(chapter) + "\n";
+        text += std::string(3000, char('a' + chapter)) + "\n";
+    }
+    QFile source(file("novel.txt"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(text.data(), qint64(text.size()));
+    source.close();
+    QDir().mkpath(file("parts"));
+    prompts.expect(ScriptedPrompts::Modal).running(loadAnswer(file("novel.txt"), file("parts") + "/", "chapter"));
+    w->actions().loadFileAction->trigger();
+    ASSERT_GE(w->documentsList()->Rows(), 3) << "several parts";
+    QStringList captions;
+    for (int r = 1; r < w->documentsList()->Rows(); ++r) {
+        const pdb::Document part = readBack(w->documentsList()->TextMatrix(r, 2));
+        for (const pdb::Bookmark& b : part.bookmarks) {
+            EXPECT_EQ(part.text.substr(size_t(b.position), b.caption.size()), b.caption) << part.name;
+            captions << QString::fromStdString(b.caption);
+        }
+    }
+    EXPECT_EQ(captions, (QStringList{"Chapter 1", "Chapter 2", "Chapter 3"}));
+}
+
+TEST_F(BooksTest, LoadFileCutsABookWithItsBookmarksAndLinksAcrossTheParts) {
+    QDir().mkpath(file("parts"));
+    prompts.expect(ScriptedPrompts::Modal)
+        .running(loadAnswer(QStringLiteral(QUILLET_FIXTURES_DIR "/convert/book.md"), file("parts") + "/", ""));
+    prompts.expect(ScriptedPrompts::Message).containing("replaced");  // the Greek letters
+    w->actions().loadFileAction->trigger();
+    ASSERT_GE(w->documentsList()->Rows(), 2);
+    EXPECT_TRUE(seriesBookmarks(*w).first().startsWith("Part A:Fixture Notes@0"));
+    bool linked = false;
+    for (int r = 1; r < w->documentsList()->Rows(); ++r)
+        linked |= !readBack(w->documentsList()->TextMatrix(r, 2)).links.empty();
+    EXPECT_TRUE(linked);
 }
 
 }  // namespace

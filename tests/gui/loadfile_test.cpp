@@ -67,7 +67,7 @@ protected:
 TEST_F(LoadFileTest, FirstRunShowsTheControlsWithEmptyBoxesAndFortyK) {
     frmLoadFile dialog;
     EXPECT_EQ(dialog.windowTitle(), "Load File");
-    EXPECT_EQ(dialog.size(), QSize(twips::toPixelsX(5220), twips::toPixelsY(2940)));
+    EXPECT_EQ(dialog.size(), QSize(twips::toPixelsX(5220), twips::toPixelsY(3300)));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
@@ -219,7 +219,8 @@ TEST_F(LoadFileTest, TextFileComesFromTheOpenDialogAndCancelLeavesTheBox) {
 
     ASSERT_EQ(prompts.shown().size(), 1u);
     const Prompts::FileDialog& shown = prompts.shown()[0].fileDialog;
-    EXPECT_EQ(shown.filter, "Text Files (*.txt)|*.txt; *.txt");
+    EXPECT_EQ(shown.filter, "Text Files (*.txt)|*.txt; *.txt|Books (*.epub; *.html; *.htm; *.xhtml; *.md)|*.epub; "
+                            "*.html; *.htm; *.xhtml; *.md");
     EXPECT_EQ(shown.defaultSuffix, "txt");
     EXPECT_EQ(shown.initialPath, "");
     EXPECT_FALSE(prompts.shown()[0].several);

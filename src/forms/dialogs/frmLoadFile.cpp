@@ -26,6 +26,7 @@ const char* const kDirectory = "Directory";
 const char* const kDocument = "Document";
 const char* const kMaxSize = "Max Size";
 const char* const kEncoding = "Encoding";
+const char* const kBookmarks = "Bookmarks";
 
 const char* const kSizes[] = {"5K", "10K", "20K", "30K", "40K", "50K", "60K", "70K", "80K", "90K"};
 constexpr int kDefaultSize = 4;  // "40K"
@@ -49,7 +50,7 @@ QPushButton* browseButton(QWidget* parent) {
 
 }  // namespace
 
-frmLoadFile::frmLoadFile(QWidget* parent) : ModalForm(parent, "Load File", 5220, 2940) {
+frmLoadFile::frmLoadFile(QWidget* parent) : ModalForm(parent, "Load File", 5220, 3300) {
     buildControls();
     connectSignals();
     Form_Load();
@@ -77,6 +78,12 @@ void frmLoadFile::buildControls() {
     fileGrid->addWidget(cmdFile, 0, 3);
     fileGrid->addWidget(encodingLabel, 1, 0);
     fileGrid->addWidget(cmbEncoding, 1, 1);
+    cmbBookmarks = new QComboBox(this);
+    cmbBookmarks->setEditable(false);
+    auto* bookmarksLabel = new QLabel("&Bookmarks", this);
+    bookmarksLabel->setBuddy(cmbBookmarks);
+    fileGrid->addWidget(bookmarksLabel, 2, 0);
+    fileGrid->addWidget(cmbBookmarks, 2, 1, 1, 3);
     fileGrid->setColumnStretch(2, 1);
 
     QGroupBox* group = buildNewDocumentsGroup();
@@ -137,6 +144,11 @@ void frmLoadFile::Form_Load() {
     for (const char* name : kEncodings) cmbEncoding->addItem(name);
     const QString encoding = GetSetting(kSection, kEncoding, kEncodings[0]);
     cmbEncoding->setCurrentIndex(std::max(0, cmbEncoding->findText(encoding, Qt::MatchFixedString)));
+    cmbBookmarks->addItem("(None)", QString());
+    for (const pdb::ReadyHeadingRule& ready : pdb::readyHeadingRules())
+        cmbBookmarks->addItem(QStringLiteral("From headings: ") + QString::fromUtf8(ready.description),
+                              QLatin1String(ready.name));
+    cmbBookmarks->setCurrentIndex(std::max(0, cmbBookmarks->findData(GetSetting(kSection, kBookmarks, ""))));
 }
 
 void frmLoadFile::Form_Unload() {
@@ -147,6 +159,13 @@ void frmLoadFile::Form_Unload() {
     SaveSetting(kSection, kDocument, txtDocName->text());
     SaveSetting(kSection, kMaxSize, QString::number(cmbMaxSize->currentIndex()));
     SaveSetting(kSection, kEncoding, cmbEncoding->currentText());
+    SaveSetting(kSection, kBookmarks, cmbBookmarks->currentData().toString());
+}
+
+std::optional<pdb::HeadingRule> frmLoadFile::headingRule() const {
+    const pdb::HeadingRule* ready = pdb::readyHeadingRule(cmbBookmarks->currentData().toString().toStdString());
+    if (!ready) return std::nullopt;
+    return *ready;
 }
 
 int frmLoadFile::maxSizeBytes() const {
@@ -159,7 +178,10 @@ pdb::TextEncoding frmLoadFile::encoding() const {
 
 void frmLoadFile::cmdFile_Click() {
     const QStringList chosen = Prompts::get().openFiles(
-        this, {"Text Files...", "Text Files (*.txt)|*.txt; *.txt", "txt", ""}, false);
+        this, {"Text Files...",
+               "Text Files (*.txt)|*.txt; *.txt|Books (*.epub; *.html; *.htm; *.xhtml; *.md)|*.epub; *.html; *.htm; "
+               "*.xhtml; *.md",
+               "txt", ""}, false);
     if (!chosen.isEmpty()) txtFile->setText(QDir::toNativeSeparators(chosen.first()));
 }
 

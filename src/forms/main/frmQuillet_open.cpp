@@ -66,8 +66,9 @@ void frmQuillet::loadFile(const QString& textFile) {
     if (!dialog.Cancel) {
         Loading = true;
         QStringList written;
+        const std::optional<pdb::HeadingRule> headings = dialog.headingRule();
         ruroRAR().DocumentLoad(dialog.txtFile->text(), dialog.txtDirectory->text(), dialog.txtDocName->text(),
-                               dialog.maxSizeBytes(), &written, dialog.encoding());
+                               dialog.maxSizeBytes(), &written, dialog.encoding(), headings ? &*headings : nullptr);
         OpenFiles(written);
         updateActions();
         Loading = false;
