@@ -40,7 +40,7 @@ bench/navigation_commands.sh "$build" | tee "$logs/navigation_commands.txt"
 echo "== compare_txt2pdbdoc.sh"
 bench/compare_txt2pdbdoc.sh "$build" | tee "$logs/compare_txt2pdbdoc.txt"
 
-# calibre is a large test dependency that scripts/setup leaves out.
+# calibre is installed by scripts/setup; the comparison is skipped on a machine without it.
 if command -v ebook-convert >/dev/null; then
     echo "== compare_calibre_import.sh"
     bench/compare_calibre_import.sh "$build" | tee "$logs/compare_calibre_import.txt"
