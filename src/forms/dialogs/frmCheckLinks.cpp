@@ -42,7 +42,8 @@ void frmCheckLinks::buildControls() {
     m_links->setAllColumnsShowFocus(true);
     m_links->setHeaderLabels({QStringLiteral("Document"), QStringLiteral("Link"), QStringLiteral("Target"),
                               QStringLiteral("State")});
-    m_links->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // The state takes the room the other columns leave; they are fitted once the rows are in.
+    m_links->header()->setStretchLastSection(true);
     placeTwips(m_links, 120, 780, 8760, 4200);
 
     QPushButton* show = createOkButton(QStringLiteral("&Show Link"));
@@ -71,15 +72,18 @@ void frmCheckLinks::listLinks() {
             QString::fromLatin1(pdb::linkStateText(checked.state)),
         });
         row->setToolTip(DocumentColumn, QString::fromStdString(document.path));
+        row->setToolTip(StateColumn, row->text(StateColumn));
         row->setData(DocumentColumn, kLinkIndexRole, qulonglong(i));
         if (checked.broken()) row->setForeground(StateColumn, QColor(Qt::red));
         rows.append(row);
     }
     m_links->addTopLevelItems(rows);
+    for (const int column : {DocumentColumn, LinkColumn, TargetColumn}) m_links->resizeColumnToContents(column);
 
     const size_t broken = m_check.brokenCount();
     QString summary = m_check.links.empty() ? QStringLiteral("The documents hold no link.")
                       : broken == 0        ? QStringLiteral("All %1 links land within their documents.").arg(m_check.links.size())
+                      : broken == 1        ? QStringLiteral("1 of %1 links is broken.").arg(m_check.links.size())
                                            : QStringLiteral("%1 of %2 links are broken.").arg(broken).arg(m_check.links.size());
     if (!m_check.unchecked.empty()) {
         QStringList files;
