@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <set>
 
 #include "convert/import_limits.h"
 #include "core/ansi.h"
@@ -271,11 +272,29 @@ void BookBuilder::finish() {
         const std::string caption = bookmarkCaption(e.caption);
         if (target && !caption.empty()) m_book.bookmarks.push_back({caption, *target});
     }
-    if (!m_book.bookmarks.empty()) return;
+    // Headings that the table of contents leaves out are bookmarks too, so that a link to a
+    // section it does not list still lands on one. Where both name a place, the entry's
+    // caption is kept; the entries keep their order, and a heading goes before the first
+    // entry that lies after it (the headings come in the order of the text).
+    std::set<int32_t> marked;
+    for (const pdb::Bookmark& b : m_book.bookmarks) marked.insert(b.position);
+    std::vector<pdb::Bookmark> headings;
     for (const Heading& h : m_headings) {
         const std::string caption = bookmarkCaption(h.caption);
-        if (!caption.empty()) m_book.bookmarks.push_back({caption, m_positions[h.position]});
+        const int32_t position = m_positions[h.position];
+        if (!caption.empty() && marked.insert(position).second) headings.push_back({caption, position});
     }
+    if (headings.empty()) return;
+    std::vector<pdb::Bookmark> merged;
+    merged.reserve(m_book.bookmarks.size() + headings.size());
+    auto heading = headings.begin();
+    for (pdb::Bookmark& entry : m_book.bookmarks) {
+        for (; heading != headings.end() && heading->position < entry.position; ++heading)
+            merged.push_back(std::move(*heading));
+        merged.push_back(std::move(entry));
+    }
+    merged.insert(merged.end(), std::make_move_iterator(heading), std::make_move_iterator(headings.end()));
+    m_book.bookmarks = std::move(merged);
 }
 
 }  // namespace convert

@@ -49,24 +49,27 @@ TEST(ImportEpub, SpineOrderTableOfContentsAndLinksAcrossPages) {
         EXPECT_EQ(book->replaced, 10u);  // 7 Greek and 3 Japanese letters
 
         // The table of contents, cut to the 16 characters a caption holds; the chapter
-        // whose entry names no fragment starts where its page starts.
-        ASSERT_EQ(book->bookmarks.size(), 3u);
-        EXPECT_EQ(book->bookmarks[0].caption, "Chapter One: The");
-        EXPECT_EQ(textAt(*book, book->bookmarks[0].position, 22), "Chapter One: The Caf\xE9\n");
-        EXPECT_EQ(book->bookmarks[0].position, int32_t(kEpubText.find("Chapter One", 20)));
-        EXPECT_EQ(book->bookmarks[1].caption, "Chapter Two");
-        EXPECT_EQ(book->bookmarks[1].position, int32_t(kEpubText.rfind("Chapter Two")));
-        EXPECT_EQ(book->bookmarks[2].caption, "The Harbour");
-        EXPECT_EQ(book->bookmarks[2].position, int32_t(kEpubText.rfind("The Harbour")));
+        // whose entry names no fragment starts where its page starts. The contents page's
+        // heading, which the table leaves out, comes in before the first entry.
+        ASSERT_EQ(book->bookmarks.size(), 4u);
+        EXPECT_EQ(book->bookmarks[0], (pdb::Bookmark{"Contents", 0}));
+        const std::vector<pdb::Bookmark> entries(book->bookmarks.begin() + 1, book->bookmarks.end());
+        EXPECT_EQ(entries[0].caption, "Chapter One: The");
+        EXPECT_EQ(textAt(*book, entries[0].position, 22), "Chapter One: The Caf\xE9\n");
+        EXPECT_EQ(entries[0].position, int32_t(kEpubText.find("Chapter One", 20)));
+        EXPECT_EQ(entries[1].caption, "Chapter Two");
+        EXPECT_EQ(entries[1].position, int32_t(kEpubText.rfind("Chapter Two")));
+        EXPECT_EQ(entries[2].caption, "The Harbour");
+        EXPECT_EQ(entries[2].position, int32_t(kEpubText.rfind("The Harbour")));
 
         // Links of the contents page and between the chapters; the web link stays text.
         const std::vector<std::pair<std::string, int32_t>> expected = {
-            {"Chapter One: The Caf\xE9", book->bookmarks[0].position},
-            {"Chapter Two \x97 Travels", book->bookmarks[1].position},
-            {"The Harbour", book->bookmarks[2].position},
-            {"the harbour", book->bookmarks[2].position},
+            {"Chapter One: The Caf\xE9", entries[0].position},
+            {"Chapter Two \x97 Travels", entries[1].position},
+            {"The Harbour", entries[2].position},
+            {"the harbour", entries[2].position},
             {"the contents", 0},
-            {"chapter one", book->bookmarks[0].position},
+            {"chapter one", entries[0].position},
         };
         ASSERT_EQ(book->links.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -93,6 +96,19 @@ TEST(ImportHtml, HeadingsEntitiesTablesAndLinksToItself) {
     const std::vector<convert::BookLink> links = {{10, 11, 35}, {22, 11, bookmarks[2].position},
                                                   {int32_t(book->text.find("one;")), 3, 35}};
     EXPECT_EQ(book->links, links);
+}
+
+TEST(ImportHtml, HeadingsTheTableOfContentsLeavesOutJoinItsEntries) {
+    // The table lists Gamma before Alpha; its entries keep that order and their captions, and
+    // each heading it leaves out goes before the first entry that lies after it.
+    const Book book = htmlBook(
+        "<nav epub:type=\"toc\"><ol><li><a href=\"#c\">Gamma</a></li><li><a href=\"#a\">Alpha</a></li></ol></nav>"
+        "<h1 id=\"a\">Alpha heading</h1><p>x</p><h2>Aside</h2><p>y</p><h1 id=\"c\">Gamma heading</h1>"
+        "<p>z</p><h3>Tail</h3>");
+    const auto at = [&](const char* words) { return int32_t(book.text.find(words)); };
+    const std::vector<pdb::Bookmark> expected = {
+        {"Aside", at("Aside")}, {"Gamma", at("Gamma heading")}, {"Alpha", at("Alpha heading")}, {"Tail", at("Tail")}};
+    EXPECT_EQ(book.bookmarks, expected);
 }
 
 TEST(ImportMarkdown, HeadingsAreBookmarksAndTheirIdsLinkTargets) {

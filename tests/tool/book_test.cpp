@@ -27,11 +27,11 @@ TEST(FromBook, EachFormatByExtensionOrByFormatOption) {
         size_t bookmarks;
         size_t links;
     } cases[] = {
-        {book("book.epub"), {}, 3, 6},
+        {book("book.epub"), {}, 4, 6},
         {book("book.html"), {}, 3, 3},
         {book("book.md"), {}, 4, 3},
         // A book under a name that does not tell its format.
-        {ws.path("renamed.bin"), {"--format", "EPUB"}, 3, 6},
+        {ws.path("renamed.bin"), {"--format", "EPUB"}, 4, 6},
     };
     ws.write("renamed.bin", ws.read(book("book.epub")));
     for (const auto& c : cases) {
