@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -43,6 +44,25 @@ TEST_F(BooksTest, AnImportedBookIsANewDocumentWithItsHeadingsAndLinksThatExportR
     for (size_t i = 0; i < book->links.size(); ++i) {
         EXPECT_EQ(book->links[i].offset, w->marks().links()[i].offset);
         EXPECT_EQ(book->links[i].target, w->marks().links()[i].targetPosition);
+    }
+}
+
+TEST_F(BooksTest, ExportProposesTheSeriesNameOrTheDocumentsBesideTheFiles) {
+    const QString a = write("Novel A", {"Novel A", "one", {}, {}});
+    const QString b = write("Novel B", {"Novel B", "two", {}, {}});
+    open({a, b});
+    const QString folder = QFileInfo(a).absolutePath();
+    const struct {
+        ScriptedPrompts::Answer whole;
+        QString proposed;
+    } cases[] = {{ScriptedPrompts::Answer::Yes, "Novel"}, {ScriptedPrompts::Answer::No, w->shownDocumentName()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed.toStdString());
+        prompts.expect(ScriptedPrompts::Message).containing("as one book").answering(c.whole);
+        prompts.expect(ScriptedPrompts::Save).giving(QString());  // cancelled
+        w->actions().exportAction->trigger();
+        ASSERT_EQ(prompts.pending(), 0u);
+        EXPECT_EQ(prompts.shown().back().fileDialog.initialPath, QDir(folder).filePath(c.proposed));
     }
 }
 

@@ -247,6 +247,9 @@ private:
     // Runs `command`; running out of memory ends it with a report naming `module`.
     void runGuarded(const QString& module, const std::function<void()>& command);
 
+    // frmQuillet_books.cpp
+    QString exportedBookName(bool wholeSeries) const;
+
     // frmQuillet_navigation.cpp
     // Sets the bookmark list as a whole, and shows it.
     void setBookmarkList(const std::vector<pdb::Bookmark>& bookmarks);

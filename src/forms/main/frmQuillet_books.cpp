@@ -1,7 +1,7 @@
 // Books in and out: Import reads an EPUB, HTML or Markdown book as a new document, Export
 // writes the shown document or the open series as an EPUB book or one HTML page.
 
-#include <QFileInfo>
+#include <QDir>
 
 #include "core/document.h"
 #include "forms/main/frmQuillet.h"
@@ -49,6 +49,26 @@ void frmQuillet::importBook() {
     updateActions();
 }
 
+// The file name Export proposes: the shown document's name, or for a whole series the words
+// that all its documents' names begin with ("Novel" for "Novel A", "Novel B", ...).
+QString frmQuillet::exportedBookName(bool wholeSeries) const {
+    QString name = grdFiles->TextMatrix(currentDocumentRow(), 1);
+    if (wholeSeries) {
+        for (int r = 1; r < grdFiles->Rows(); ++r) {
+            if (grdFiles->TextMatrix(r, 2).isEmpty()) continue;
+            const QString other = grdFiles->TextMatrix(r, 1);
+            int same = 0;
+            while (same < name.size() && same < other.size() && name[same] == other[same]) ++same;
+            name.truncate(same);
+        }
+        name = name.trimmed();
+        if (name.isEmpty()) name = grdFiles->TextMatrix(currentDocumentRow(), 1);
+    }
+    // A document name may hold characters that a file name cannot.
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return name.trimmed();
+}
+
 void frmQuillet::exportBook() {
     if (!documentSelected()) return;
     commitInPlaceEdits();
@@ -67,7 +87,7 @@ void frmQuillet::exportBook() {
         // The other documents are read from their files: the shown one must be there too.
         if (wholeSeries && DocChanged && !AskSaveChanges()) return;
     }
-    const QString start = CurrFile.isEmpty() ? openFolder() : QFileInfo(CurrFile).completeBaseName();
+    const QString start = QDir(openFolder()).filePath(exportedBookName(wholeSeries));
     const QString path =
         Prompts::get().saveFile(this, {QStringLiteral("Export Book"), kExportFilter, QStringLiteral("epub"), start});
     if (path.isEmpty()) return;
