@@ -12,7 +12,7 @@ void addFormatOption(CLI::App* sub, std::optional<convert::BookFormat>& format) 
                    throw CLI::ValidationError("--format", "expected epub, html, markdown or text, not \"" + name + "\"");
            },
            "How the input is read (default: by its extension: .epub; .html, .htm, .xhtml; .md, .markdown; "
-           "anything else is text). A book's headings or table of contents become bookmarks and its internal "
+           "anything else is text). A book's table of contents and headings become bookmarks and its internal "
            "links become links; --encoding is for text only")
         ->type_name("epub|html|markdown|text");
 }
