@@ -111,6 +111,12 @@ QStringList frmQuillet::seriesFiles() const {
     return files;
 }
 
+bool frmQuillet::anyDocumentHasFile() const {
+    for (int row = 1; row < grdFiles->Rows(); ++row)
+        if (!grdFiles->TextMatrix(row, 2).isEmpty()) return true;
+    return false;
+}
+
 void frmQuillet::makeContentsDocument(const QStringList& series) {
     if (DocChanged && !AskSaveChanges()) return;
     const QString name = Prompts::get().inputBox(this, QStringLiteral("Name of the contents document:"),
