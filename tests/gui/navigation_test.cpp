@@ -2,6 +2,7 @@
 // link check, and links in other documents that follow a saved document's edits.
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,6 +122,27 @@ TEST_F(NavigationTest, CheckLinksListsTheBrokenOnesFirstAndShowsTheChosenLink) {
     EXPECT_EQ(w->shownFile(), from);
     EXPECT_EQ(w->editor()->selStart(), 5);
     EXPECT_EQ(w->editor()->selLength(), 3);
+}
+
+// The check reads the folder of every open document once, with the documents there that
+// are not open.
+TEST_F(NavigationTest, CheckLinksReadsEachFolderOfTheOpenDocumentsOnce) {
+    ASSERT_TRUE(QDir().mkpath(file("other")));
+    const QString a = write("a", {"A", "to b", {}, {{0, 4, 0, "B"}}});
+    const QString b = write("b", {"B", "0123", {{"Zero", 0}}, {}});
+    const QString c = write("other/c", {"C", "to a", {}, {{0, 4, 0, "A"}}});
+    write("closed", {"Closed", "to c", {}, {{0, 4, 0, "C"}}});
+    open({a, b, c});
+    prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) {
+        auto* links = d->findChild<QTreeWidget*>("links");
+        QStringList documents;
+        for (int i = 0; i < links->topLevelItemCount(); ++i) documents << links->topLevelItem(i)->text(0);
+        documents.sort();
+        EXPECT_EQ(documents, (QStringList{"A", "C", "Closed"}));
+        return QDialog::Rejected;
+    });
+    w->actions().checkLinksAction->trigger();
+    EXPECT_EQ(prompts.pending(), 0u);
 }
 
 class FollowTargetsTest : public MainWindowTest {

@@ -131,15 +131,15 @@ void frmQuillet::makeContentsDocument(const QStringList& series) {
 void frmQuillet::checkLinks() {
     commitInPlaceEdits();
     if (DocChanged && !AskSaveChanges()) return;
+    // The folders of the documents are checked, with the other documents in them.
     std::vector<std::string> paths;
     QStringList folders;
     for (const QString& file : seriesFiles()) {
         const QString folder = QFileInfo(file).absolutePath();
-        if (!folders.contains(folder)) folders << folder;
+        if (folders.contains(folder)) continue;
+        folders << folder;
+        paths.push_back(cRuroRAR::localPath(folder));
     }
-    for (const QString& folder : folders) paths.push_back(cRuroRAR::localPath(folder));
-    for (const QString& file : seriesFiles())
-        if (!folders.contains(QFileInfo(file).absolutePath())) paths.push_back(cRuroRAR::localPath(file));
     if (paths.empty()) {
         tellUser(this, QStringLiteral("Save the document first: the check reads the documents' files."),
                  Prompts::Icon::Information);
