@@ -84,6 +84,45 @@ TEST_F(NavigationTest, ATableOfContentsAtTheCaretLinksEachLineToItsBookmark) {
     EXPECT_EQ(saved.bookmarks[1].position, kChapterTwo + int(std::string("Start\nTwo\n").size()));
 }
 
+// Wherever the table goes in, each link lies over its caption and lands where its bookmark
+// stands after the text went in: behind the caret a bookmark moves, at it one stays, and
+// one in a replaced selection stays or goes with its character.
+TEST_F(NavigationTest, ATableOfContentsLinksToTheBookmarksWhereTheTextLeftThem) {
+    struct Case {
+        const char* where;
+        int start, length;
+        std::vector<std::string> bookmarks;  // as saved
+    };
+    // The table reads "Start\nMid\nGone\nTwo\n": 19 characters.
+    const Case cases[] = {
+        {"at the first bookmark", 0, 0, {"Start", "Mid", "Gone", "Two"}},
+        {"at a bookmark", 12, 0, {"Start", "Mid", "Gone", "Two"}},
+        {"over a bookmark the table replaces", 2, 20, {"Start", "Mid", "Gone", "Two"}},
+        {"over a bookmark the table does not reach", 2, 30, {"Start", "Mid", "Two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        showNewWindow();
+        const QString path = write("book", {"Book", kBook, {{"Start", 0}, {"Mid", 12}, {"Gone", 22}, {"Two", 32}}, {}});
+        open({path});
+        w->editor()->setSelStart(c.start);
+        w->editor()->setSelLength(c.length);
+        w->actions().insertContentsAction->trigger();
+        w->actions().saveAction->trigger();
+
+        const pdb::Document saved = readBack(path);
+        std::vector<std::string> captions;
+        for (const pdb::Bookmark& b : saved.bookmarks) captions.push_back(b.caption);
+        EXPECT_EQ(captions, c.bookmarks);
+        ASSERT_EQ(saved.links.size(), saved.bookmarks.size());
+        for (size_t i = 0; i < saved.links.size(); ++i) {
+            const pdb::Link& link = saved.links[i];
+            EXPECT_EQ(saved.text.substr(size_t(link.offset), size_t(link.length)), saved.bookmarks[i].caption);
+            EXPECT_EQ(link.targetPosition, saved.bookmarks[i].position);
+        }
+    }
+}
+
 TEST_F(NavigationTest, AContentsDocumentForTheOpenSeriesLinksAcrossDocuments) {
     const QString a = write("part A", {"Part A", "Chapter 1\nx\n", {{"Chapter 1", 0}}, {}});
     const QString b = write("part B", {"Part B", "y\nChapter 2\n", {{"Chapter 2", 2}}, {}});

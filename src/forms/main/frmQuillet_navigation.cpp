@@ -6,6 +6,8 @@
 #include <QTextDocument>
 
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "core/contents.h"
 #include "core/link_check.h"
@@ -88,12 +90,24 @@ void frmQuillet::insertTableOfContents() {
         return;
     }
     const int caret = txtDoc->selStart();
-    // The text goes in first and moves the bookmarks after the caret; the links then go to
-    // where the bookmarks stand.
-    txtDoc->setSelAnsiText(pdb::tableOfContents(pdb::contentsEntries(m_marks.bookmarks(), m_marks.ownName())).text);
     const pdb::ContentsText table = pdb::tableOfContents(pdb::contentsEntries(m_marks.bookmarks(), m_marks.ownName()));
+    std::vector<std::pair<int32_t, pdb::MarkModel::Id>> bookmarks;
+    for (size_t i = 0; i < m_marks.bookmarks().size(); ++i)
+        bookmarks.emplace_back(m_marks.bookmarks()[i].position, m_marks.bookmarkId(i));
+    // The text moves the bookmarks behind the caret, and a selection it replaces may take
+    // some: each link goes where its bookmark now stands, and a line whose bookmark is gone
+    // gets none.
+    txtDoc->setSelAnsiText(table.text);
+    std::map<int32_t, int32_t> movedTo;
+    for (const auto& [position, id] : bookmarks) {
+        const size_t index = m_marks.bookmarkIndex(id);
+        if (index < m_marks.bookmarks().size()) movedTo.emplace(position, m_marks.bookmarks()[index].position);
+    }
     for (pdb::Link link : table.links) {
+        const auto moved = movedTo.find(link.targetPosition);
+        if (moved == movedTo.end()) continue;
         link.offset += caret;
+        link.targetPosition = moved->second;
         m_marks.appendLink(std::move(link));
     }
     m_marks.sortLinks();
