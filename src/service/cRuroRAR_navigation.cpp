@@ -47,14 +47,10 @@ std::optional<QStringList> cRuroRAR::DocumentsLinkingTo(const QString& Folder, c
         if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
     // A file that cannot be read now (gone, a folder, damaged) is passed over: it stops no
     // save, and only the log tells of it.
+    const pdb::FilesLinking linking = pdb::readableFilesLinkingTo(paths, ansitext::fromQString(Name));
+    for (const pdb::Error& error : linking.unreadable) report(error, "DocumentsLinkingTo", false);
     QStringList files;
-    for (const std::string& path : paths) {
-        const auto linking = pdb::filesLinkingTo({path}, ansitext::fromQString(Name));
-        if (!linking)
-            report(linking.error(), "DocumentsLinkingTo", false);
-        else if (!linking->empty())
-            files << QFile::decodeName(path.c_str());
-    }
+    for (const std::string& path : linking.files) files << QFile::decodeName(path.c_str());
     return files;
 }
 

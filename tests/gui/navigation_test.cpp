@@ -215,6 +215,28 @@ TEST_F(FollowTargetsTest, SavingMovesTheLinksOfOtherDocumentsWithTheEditsWhenThe
     EXPECT_EQ(targets(), (std::vector<int32_t>{16, 0}));
 }
 
+// A file of the folder that cannot be read stops no save: it is passed over, and only the
+// log tells of it.
+TEST_F(FollowTargetsTest, AFileThatCannotBeReadIsPassedOverAndLogged) {
+    const QString damaged = file("damaged.pdb");
+    QFile bytes(damaged);
+    ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+    bytes.write("no Palm database");
+    bytes.close();
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "The ");
+    prompts.expect(ScriptedPrompts::Message).containing("Links in 1 other document point into \"Target\"").answering(Prompts::Answer::Yes);
+    w->actions().saveAction->trigger();
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(targets(), (std::vector<int32_t>{16, 0}));
+    QFile log(file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_NE(lines[0].indexOf("cRuroRAR.DocumentsLinkingTo"), -1) << lines[0].toStdString();
+    EXPECT_NE(lines[0].indexOf(damaged), -1) << lines[0].toStdString();
+}
+
 TEST_F(FollowTargetsTest, NoLeavesTheOtherDocumentsAsTheyWere) {
     w->editor()->setSelStart(0);
     QTest::keyClicks(w->editor(), "The ");
