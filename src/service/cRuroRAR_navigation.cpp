@@ -12,17 +12,6 @@
 #include "service/cRuroRAR.h"
 #include "toolkit/AnsiText.h"
 
-namespace {
-
-std::vector<std::string> localPaths(const QStringList& paths) {
-    std::vector<std::string> local;
-    local.reserve(size_t(paths.size()));
-    for (const QString& path : paths) local.push_back(cRuroRAR::localPath(path));
-    return local;
-}
-
-}  // namespace
-
 bool cRuroRAR::DocumentWriteContents(const QString& FileName, const QStringList& Files, const QString& Name) {
     const auto contents = pdb::seriesContents(localPaths(Files), ansitext::fromQString(Name));
     if (!contents) {

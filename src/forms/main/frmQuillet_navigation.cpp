@@ -146,20 +146,17 @@ void frmQuillet::checkLinks() {
     commitInPlaceEdits();
     if (DocChanged && !AskSaveChanges()) return;
     // The folders of the documents are checked, with the other documents in them.
-    std::vector<std::string> paths;
     QStringList folders;
     for (const QString& file : seriesFiles()) {
         const QString folder = QFileInfo(file).absolutePath();
-        if (folders.contains(folder)) continue;
-        folders << folder;
-        paths.push_back(cRuroRAR::localPath(folder));
+        if (!folders.contains(folder)) folders << folder;
     }
-    if (paths.empty()) {
+    if (folders.isEmpty()) {
         tellUser(this, QStringLiteral("Save the document first: the check reads the documents' files."),
                  Prompts::Icon::Information);
         return;
     }
-    frmCheckLinks dialog(this, pdb::checkLinks(paths));
+    frmCheckLinks dialog(this, pdb::checkLinks(cRuroRAR::localPaths(folders)));
     Prompts::get().showModal(&dialog);
     if (dialog.Cancel) return;
     if (const auto chosen = dialog.chosenLink()) showLinkIn(QFile::decodeName(chosen->path.c_str()), chosen->link);
