@@ -3,6 +3,10 @@
 // the text, links in order without overlap, captions as a document stores them; and
 // written out as HTML and read again, the same text.
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "convert/book.h"
 #include "convert/book_export.h"
 #include "convert/html_reader.h"
@@ -36,6 +40,21 @@ inline void checkHtmlRoundTrip(const convert::Book& book) {
     FUZZ_CHECK(back.ok());
     checkBook(*back);
     if (report.replacedChars == 0) FUZZ_CHECK(back->text == book.text);
+}
+
+// Reads the input as a page of text with `read` (readHtml, readMarkdown): a book that
+// holds as checkBook() and checkHtmlRoundTrip() say, or a failure for markup nested too
+// deep.
+inline void checkTextBook(const uint8_t* data, size_t size,
+                          pdb::Result<convert::Book> (*read)(const std::string&, const std::string&),
+                          const std::string& fileName) {
+    const pdb::Result<convert::Book> book = read(std::string(reinterpret_cast<const char*>(data), size), fileName);
+    if (!book) {
+        FUZZ_CHECK(book.error().number == pdb::errUnreadableBook);
+        return;
+    }
+    checkBook(*book);
+    checkHtmlRoundTrip(*book);
 }
 
 }  // namespace fuzz

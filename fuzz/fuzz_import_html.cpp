@@ -2,19 +2,11 @@
 // whose marks lie inside its text, and whose text comes back through an HTML export.
 
 #include <cstdint>
-#include <string>
 
 #include "convert/html_reader.h"
 #include "fuzz_book.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const pdb::Result<convert::Book> book =
-        convert::readHtml(std::string(reinterpret_cast<const char*>(data), size), "page.html");
-    if (!book) {
-        FUZZ_CHECK(book.error().number == pdb::errUnreadableBook);
-        return 0;
-    }
-    fuzz::checkBook(*book);
-    fuzz::checkHtmlRoundTrip(*book);
+    fuzz::checkTextBook(data, size, convert::readHtml, "page.html");
     return 0;
 }

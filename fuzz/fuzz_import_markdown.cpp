@@ -3,19 +3,11 @@
 // export.
 
 #include <cstdint>
-#include <string>
 
 #include "convert/markdown_reader.h"
 #include "fuzz_book.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const pdb::Result<convert::Book> book =
-        convert::readMarkdown(std::string(reinterpret_cast<const char*>(data), size), "notes.md");
-    if (!book) {
-        FUZZ_CHECK(book.error().number == pdb::errUnreadableBook);
-        return 0;
-    }
-    fuzz::checkBook(*book);
-    fuzz::checkHtmlRoundTrip(*book);
+    fuzz::checkTextBook(data, size, convert::readMarkdown, "notes.md");
     return 0;
 }

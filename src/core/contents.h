@@ -31,9 +31,9 @@ std::vector<ContentsEntry> contentsEntries(const std::vector<Bookmark>& bookmark
 // blanks; an entry whose caption is empty or blank has no line, since no text would
 // carry its link.
 //
-// To put a table into a document's own text at a caret, insert `text` there first (its
-// bookmarks move with that edit), then make the entries from the bookmarks as they
-// stand, and add each link with the caret added to its offset.
+// To put a table into a document's own text at a caret, insert `text` there (its
+// bookmarks move with that edit), then add each link with the caret added to its offset
+// and its target moved to where its bookmark went.
 ContentsText tableOfContents(const std::vector<ContentsEntry>& entries);
 
 // A contents document named `name` for the series whose files are `paths`, in series

@@ -12,6 +12,20 @@ namespace fs = std::filesystem;
 
 namespace pdb {
 
+namespace {
+
+// Whether the file at `path` is a text document other than `name` with a link to `name`.
+Result<bool> linksTo(const std::string& path, const std::string& name) {
+    Result<DocumentMarks> marks = readDocumentMarks(path);
+    if (!marks) return marks.error();
+    const PdbHeader& header = marks->layout.header;
+    if (!isTextDocument(header) || namesDocument(header.name, name)) return false;
+    const auto& links = marks->links;
+    return std::any_of(links.begin(), links.end(), [&](const Link& l) { return namesDocument(l.targetDocument, name); });
+}
+
+}  // namespace
+
 bool namesDocument(const std::string& targetDocument, const std::string& name) {
     return ansi::equalsIgnoreCase(ansi::trimBlanks(targetDocument), name);
 }
@@ -40,15 +54,24 @@ Result<std::vector<std::string>> filesLinkingTo(const std::vector<std::string>& 
     std::vector<std::string> linking;
     for (const std::string& path : paths) {
         if (path.empty()) continue;
-        Result<DocumentMarks> marks = readDocumentMarks(path);
-        if (!marks) return marks.error();
-        const PdbHeader& header = marks->layout.header;
-        if (!isTextDocument(header) || namesDocument(header.name, name)) continue;
-        const auto& links = marks->links;
-        if (std::any_of(links.begin(), links.end(), [&](const Link& l) { return namesDocument(l.targetDocument, name); }))
-            linking.push_back(path);
+        const Result<bool> links = linksTo(path, name);
+        if (!links) return links.error();
+        if (*links) linking.push_back(path);
     }
     return linking;
+}
+
+FilesLinking readableFilesLinkingTo(const std::vector<std::string>& paths, const std::string& name) {
+    FilesLinking found;
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        const Result<bool> links = linksTo(path, name);
+        if (!links)
+            found.unreadable.push_back(links.error());
+        else if (*links)
+            found.files.push_back(path);
+    }
+    return found;
 }
 
 }  // namespace pdb

@@ -26,4 +26,13 @@ Result<std::vector<std::string>> documentFilesIn(const std::string& folder);
 // lists and the records after the text. Fails on a file that cannot be read.
 Result<std::vector<std::string>> filesLinkingTo(const std::vector<std::string>& paths, const std::string& name);
 
+struct FilesLinking {
+    std::vector<std::string> files;     // as filesLinkingTo() answers them
+    std::vector<Error> unreadable;      // the failure of each file that could not be read,
+                                        // in the order given
+};
+
+// filesLinkingTo() that passes over a file it cannot read, and lists why.
+FilesLinking readableFilesLinkingTo(const std::vector<std::string>& paths, const std::string& name);
+
 }  // namespace pdb

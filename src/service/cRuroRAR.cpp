@@ -233,8 +233,9 @@ std::optional<std::vector<pdb::Bookmark>> cRuroRAR::DocumentBM(const QString& Fi
 
 bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName,
                                    QStringList* Changed, const QString& Folder) {
-    std::vector<std::string> paths;
-    for (int r = 1; r < grd->Rows(); ++r) paths.push_back(localPath(grd->TextMatrix(r, 2)));
+    QStringList files;
+    for (int r = 1; r < grd->Rows(); ++r) files << grd->TextMatrix(r, 2);
+    const std::vector<std::string> paths = localPaths(files);
     const std::string from = ansitext::fromQString(CurrName), to = ansitext::fromQString(NewName);
     const pdb::Status renamed = Folder.isEmpty() ? pdb::renameLinkTargets(paths, from, to)
                                                  : pdb::renameLinkTargetsInFolder(localPath(Folder), from, to, paths);
@@ -248,5 +249,12 @@ bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QSt
 }
 
 std::string cRuroRAR::localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::vector<std::string> cRuroRAR::localPaths(const QStringList& paths) {
+    std::vector<std::string> local;
+    local.reserve(size_t(paths.size()));
+    for (const QString& path : paths) local.push_back(localPath(path));
+    return local;
+}
 
 bool cRuroRAR::FileExists(const QString& path) { return pdb::FileExists(localPath(path)); }

@@ -97,8 +97,9 @@ public:
     static bool isBook(const QString& FileName);
 
     static bool FileExists(const QString& path);
-    // A path as the core takes it.
+    // A path as the core takes it; the second form, each of a list.
     static std::string localPath(const QString& path);
+    static std::vector<std::string> localPaths(const QStringList& paths);
     // The longest document name a file holds: its name field less the closing NUL.
     static const int MaxNameLength;
     // The longest text the editor takes (its positions are int, and each character costs

@@ -90,8 +90,8 @@ bool cRuroRAR::BookExport(const QString& FileName, const std::vector<pdb::Docume
 
 bool cRuroRAR::BookExport(const QString& FileName, const QStringList& Files) {
     std::vector<pdb::Document> documents;
-    for (const QString& file : Files) {
-        auto read = pdb::readDocument(localPath(file));
+    for (const std::string& file : localPaths(Files)) {
+        auto read = pdb::readDocument(file);
         if (!read) {
             report(read.error(), "BookExport");
             return false;

@@ -12,17 +12,6 @@
 #include "service/cRuroRAR.h"
 #include "toolkit/AnsiText.h"
 
-namespace {
-
-std::vector<std::string> localPaths(const QStringList& paths) {
-    std::vector<std::string> local;
-    local.reserve(size_t(paths.size()));
-    for (const QString& path : paths) local.push_back(cRuroRAR::localPath(path));
-    return local;
-}
-
-}  // namespace
-
 bool cRuroRAR::DocumentWriteContents(const QString& FileName, const QStringList& Files, const QString& Name) {
     const auto contents = pdb::seriesContents(localPaths(Files), ansitext::fromQString(Name));
     if (!contents) {
@@ -47,14 +36,10 @@ std::optional<QStringList> cRuroRAR::DocumentsLinkingTo(const QString& Folder, c
         if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
     // A file that cannot be read now (gone, a folder, damaged) is passed over: it stops no
     // save, and only the log tells of it.
+    const pdb::FilesLinking linking = pdb::readableFilesLinkingTo(paths, ansitext::fromQString(Name));
+    for (const pdb::Error& error : linking.unreadable) report(error, "DocumentsLinkingTo", false);
     QStringList files;
-    for (const std::string& path : paths) {
-        const auto linking = pdb::filesLinkingTo({path}, ansitext::fromQString(Name));
-        if (!linking)
-            report(linking.error(), "DocumentsLinkingTo", false);
-        else if (!linking->empty())
-            files << QFile::decodeName(path.c_str());
-    }
+    for (const std::string& path : linking.files) files << QFile::decodeName(path.c_str());
     return files;
 }
 

@@ -250,4 +250,24 @@ TEST(FollowLinks, RenamingOverAFolderTakesItsDocumentsAndThePathsGiven) {
     EXPECT_TRUE(failsWith(pdb::renameLinkTargetsInFolder(dir.file("none"), "Old", "New"), pdb::errPathNotFound));
 }
 
+// A file that cannot be read fails filesLinkingTo() as a whole; readableFilesLinkingTo()
+// passes it over, names it with its failure, and reads on.
+TEST(FollowLinks, FilesThatCannotBeReadAreListedBesideTheLinkingOnes) {
+    TempDir dir;
+    ASSERT_TRUE(succeeded(pdb::writeDocument(dir.file("a.pdb"), document("A", 100, {{0, 4, 10, "Old"}}))));
+    ASSERT_TRUE(succeeded(pdb::writeDocument(dir.file("c.pdb"), document("C", 100, {{0, 4, 10, "Other"}}))));
+    ASSERT_TRUE(succeeded(pdb::writeDocument(dir.file("e.pdb"), document("E", 100, {{0, 4, 10, "OLD "}}))));
+    writeFile(dir.file("b.pdb"), Bytes{'n', 'o'});
+    const std::vector<std::string> paths = {dir.file("b.pdb"), dir.file("a.pdb"), "",
+                                            dir.file("missing.pdb"), dir.file("c.pdb"), dir.file("e.pdb")};
+
+    EXPECT_FALSE(succeeded(pdb::filesLinkingTo(paths, "Old")));
+    const pdb::FilesLinking found = pdb::readableFilesLinkingTo(paths, "Old");
+    EXPECT_EQ(found.files, (std::vector<std::string>{dir.file("a.pdb"), dir.file("e.pdb")}));
+    ASSERT_EQ(found.unreadable.size(), 2u);
+    EXPECT_EQ(found.unreadable[0].source, dir.file("b.pdb"));
+    EXPECT_EQ(found.unreadable[1].source, dir.file("missing.pdb"));
+    EXPECT_EQ(found.unreadable[1].number, pdb::errFileNotFound);
+}
+
 }  // namespace

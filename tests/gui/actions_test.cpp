@@ -43,6 +43,7 @@ protected:
             {"newLink", a.newLinkAction},
             {"updateLink", a.updateLinkAction},
             {"deleteLink", a.deleteLinkAction},
+            {"checkLinks", a.checkLinksAction},
             {"helpContents", a.helpContentsAction},
             {"about", a.aboutAction},
         };
@@ -82,6 +83,13 @@ std::vector<std::string> documentAnd(std::vector<std::string> more) {
     return alwaysAnd(more);
 }
 
+// Enabled with any document selected while a listed document has a file: Check Links reads
+// the files.
+std::vector<std::string> savedDocumentAnd(std::vector<std::string> more) {
+    more.push_back("checkLinks");
+    return documentAnd(more);
+}
+
 TEST_F(ActionsTest, EnablingFollowsTheWindowsState) {
     struct Case {
         const char* state;
@@ -90,41 +98,47 @@ TEST_F(ActionsTest, EnablingFollowsTheWindowsState) {
     };
     const Case cases[] = {
         {"no document", [] {}, alwaysAnd({})},
-        {"document shown", [this] { openMarkedDocument(); }, documentAnd({})},
+        {"document shown", [this] { openMarkedDocument(); }, savedDocumentAnd({})},
         {"clipboard empty",
          [this] {
              openMarkedDocument();
              QApplication::clipboard()->clear();
          },
-         documentAnd({})},
+         savedDocumentAnd({})},
         {"text selected",
          [this] {
              openMarkedDocument();
              w->editor()->setFocus();
              QTest::keyClick(w->editor(), Qt::Key_End, Qt::ShiftModifier);
          },
-         documentAnd({"bookmarkFromSelection"})},
+         savedDocumentAnd({"bookmarkFromSelection"})},
         {"bookmark row current",
          [this] {
              openMarkedDocument();
              clickCell(w->bookmarksPane(), 1, 0);
          },
-         documentAnd({"deleteBookmark", "setBookmark"})},
+         savedDocumentAnd({"deleteBookmark", "setBookmark"})},
         {"link row current",
          [this] {
              openMarkedDocument();
              clickCell(w->bookmarksPane(), 1, 0);
              clickCell(w->linksPane(), 1, 0);
          },
-         documentAnd({"deleteLink", "updateLink"})},
+         savedDocumentAnd({"deleteLink", "updateLink"})},
         {"bookmark row deleted",
          [this] {
              openMarkedDocument();
              clickCell(w->bookmarksPane(), 1, 0);
              w->actions().deleteBookmarkAction->trigger();
          },
-         documentAnd({})},
+         savedDocumentAnd({})},
         {"new document", [this] { w->actions().newAction->trigger(); }, documentAnd({})},
+        {"new document beside a saved one",
+         [this] {
+             openMarkedDocument();
+             w->actions().newAction->trigger();
+         },
+         savedDocumentAnd({})},
         {"last document closed",
          [this] {
              openMarkedDocument();

@@ -2,6 +2,7 @@
 // link check, and links in other documents that follow a saved document's edits.
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,45 @@ TEST_F(NavigationTest, ATableOfContentsAtTheCaretLinksEachLineToItsBookmark) {
     EXPECT_EQ(saved.bookmarks[1].position, kChapterTwo + int(std::string("Start\nTwo\n").size()));
 }
 
+// Wherever the table goes in, each link lies over its caption and lands where its bookmark
+// stands after the text went in: behind the caret a bookmark moves, at it one stays, and
+// one in a replaced selection stays or goes with its character.
+TEST_F(NavigationTest, ATableOfContentsLinksToTheBookmarksWhereTheTextLeftThem) {
+    struct Case {
+        const char* where;
+        int start, length;
+        std::vector<std::string> bookmarks;  // as saved
+    };
+    // The table reads "Start\nMid\nGone\nTwo\n": 19 characters.
+    const Case cases[] = {
+        {"at the first bookmark", 0, 0, {"Start", "Mid", "Gone", "Two"}},
+        {"at a bookmark", 12, 0, {"Start", "Mid", "Gone", "Two"}},
+        {"over a bookmark the table replaces", 2, 20, {"Start", "Mid", "Gone", "Two"}},
+        {"over a bookmark the table does not reach", 2, 30, {"Start", "Mid", "Two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        showNewWindow();
+        const QString path = write("book", {"Book", kBook, {{"Start", 0}, {"Mid", 12}, {"Gone", 22}, {"Two", 32}}, {}});
+        open({path});
+        w->editor()->setSelStart(c.start);
+        w->editor()->setSelLength(c.length);
+        w->actions().insertContentsAction->trigger();
+        w->actions().saveAction->trigger();
+
+        const pdb::Document saved = readBack(path);
+        std::vector<std::string> captions;
+        for (const pdb::Bookmark& b : saved.bookmarks) captions.push_back(b.caption);
+        EXPECT_EQ(captions, c.bookmarks);
+        ASSERT_EQ(saved.links.size(), saved.bookmarks.size());
+        for (size_t i = 0; i < saved.links.size(); ++i) {
+            const pdb::Link& link = saved.links[i];
+            EXPECT_EQ(saved.text.substr(size_t(link.offset), size_t(link.length)), saved.bookmarks[i].caption);
+            EXPECT_EQ(link.targetPosition, saved.bookmarks[i].position);
+        }
+    }
+}
+
 TEST_F(NavigationTest, AContentsDocumentForTheOpenSeriesLinksAcrossDocuments) {
     const QString a = write("part A", {"Part A", "Chapter 1\nx\n", {{"Chapter 1", 0}}, {}});
     const QString b = write("part B", {"Part B", "y\nChapter 2\n", {{"Chapter 2", 2}}, {}});
@@ -123,6 +163,27 @@ TEST_F(NavigationTest, CheckLinksListsTheBrokenOnesFirstAndShowsTheChosenLink) {
     EXPECT_EQ(w->editor()->selLength(), 3);
 }
 
+// The check reads the folder of every open document once, with the documents there that
+// are not open.
+TEST_F(NavigationTest, CheckLinksReadsEachFolderOfTheOpenDocumentsOnce) {
+    ASSERT_TRUE(QDir().mkpath(file("other")));
+    const QString a = write("a", {"A", "to b", {}, {{0, 4, 0, "B"}}});
+    const QString b = write("b", {"B", "0123", {{"Zero", 0}}, {}});
+    const QString c = write("other/c", {"C", "to a", {}, {{0, 4, 0, "A"}}});
+    write("closed", {"Closed", "to c", {}, {{0, 4, 0, "C"}}});
+    open({a, b, c});
+    prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) {
+        auto* links = d->findChild<QTreeWidget*>("links");
+        QStringList documents;
+        for (int i = 0; i < links->topLevelItemCount(); ++i) documents << links->topLevelItem(i)->text(0);
+        documents.sort();
+        EXPECT_EQ(documents, (QStringList{"A", "C", "Closed"}));
+        return QDialog::Rejected;
+    });
+    w->actions().checkLinksAction->trigger();
+    EXPECT_EQ(prompts.pending(), 0u);
+}
+
 class FollowTargetsTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -152,6 +213,28 @@ TEST_F(FollowTargetsTest, SavingMovesTheLinksOfOtherDocumentsWithTheEditsWhenThe
     // Saved again with no edit since: nothing to ask.
     w->actions().saveAction->trigger();
     EXPECT_EQ(targets(), (std::vector<int32_t>{16, 0}));
+}
+
+// A file of the folder that cannot be read stops no save: it is passed over, and only the
+// log tells of it.
+TEST_F(FollowTargetsTest, AFileThatCannotBeReadIsPassedOverAndLogged) {
+    const QString damaged = file("damaged.pdb");
+    QFile bytes(damaged);
+    ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+    bytes.write("no Palm database");
+    bytes.close();
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "The ");
+    prompts.expect(ScriptedPrompts::Message).containing("Links in 1 other document point into \"Target\"").answering(Prompts::Answer::Yes);
+    w->actions().saveAction->trigger();
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(targets(), (std::vector<int32_t>{16, 0}));
+    QFile log(file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_NE(lines[0].indexOf("cRuroRAR.DocumentsLinkingTo"), -1) << lines[0].toStdString();
+    EXPECT_NE(lines[0].indexOf(damaged), -1) << lines[0].toStdString();
 }
 
 TEST_F(FollowTargetsTest, NoLeavesTheOtherDocumentsAsTheyWere) {

@@ -255,6 +255,8 @@ private:
     void setBookmarkList(const std::vector<pdb::Bookmark>& bookmarks);
     // The files of the listed documents, in list order: the order of a series.
     QStringList seriesFiles() const;
+    // True when a listed document has a file: seriesFiles() is not empty.
+    bool anyDocumentHasFile() const;
     void makeContentsDocument(const QStringList& series);
     // Shows `link` selected in the document of `path`, opened first when it is not shown.
     void showLinkIn(const QString& path, const pdb::Link& link);

@@ -192,7 +192,7 @@ void frmQuillet::updateActions() {
                             a.insertContentsAction})
         action->setEnabled(document);
     // The check reads the documents' files: one at least must have one.
-    a.checkLinksAction->setEnabled(!seriesFiles().isEmpty());
+    a.checkLinksAction->setEnabled(anyDocumentHasFile());
     for (QAction* action : {a.cutAction, a.copyAction, a.pasteAction, a.removeLineFeedsAction, a.newBookmarkAction,
                             a.newLinkAction})
         action->setEnabled(document || inTextMenu);

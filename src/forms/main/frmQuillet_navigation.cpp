@@ -6,6 +6,8 @@
 #include <QTextDocument>
 
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "core/contents.h"
 #include "core/link_check.h"
@@ -88,12 +90,24 @@ void frmQuillet::insertTableOfContents() {
         return;
     }
     const int caret = txtDoc->selStart();
-    // The text goes in first and moves the bookmarks after the caret; the links then go to
-    // where the bookmarks stand.
-    txtDoc->setSelAnsiText(pdb::tableOfContents(pdb::contentsEntries(m_marks.bookmarks(), m_marks.ownName())).text);
     const pdb::ContentsText table = pdb::tableOfContents(pdb::contentsEntries(m_marks.bookmarks(), m_marks.ownName()));
+    std::vector<std::pair<int32_t, pdb::MarkModel::Id>> bookmarks;
+    for (size_t i = 0; i < m_marks.bookmarks().size(); ++i)
+        bookmarks.emplace_back(m_marks.bookmarks()[i].position, m_marks.bookmarkId(i));
+    // The text moves the bookmarks behind the caret, and a selection it replaces may take
+    // some: each link goes where its bookmark now stands, and a line whose bookmark is gone
+    // gets none.
+    txtDoc->setSelAnsiText(table.text);
+    std::map<int32_t, int32_t> movedTo;
+    for (const auto& [position, id] : bookmarks) {
+        const size_t index = m_marks.bookmarkIndex(id);
+        if (index < m_marks.bookmarks().size()) movedTo.emplace(position, m_marks.bookmarks()[index].position);
+    }
     for (pdb::Link link : table.links) {
+        const auto moved = movedTo.find(link.targetPosition);
+        if (moved == movedTo.end()) continue;
         link.offset += caret;
+        link.targetPosition = moved->second;
         m_marks.appendLink(std::move(link));
     }
     m_marks.sortLinks();
@@ -111,6 +125,12 @@ QStringList frmQuillet::seriesFiles() const {
     return files;
 }
 
+bool frmQuillet::anyDocumentHasFile() const {
+    for (int row = 1; row < grdFiles->Rows(); ++row)
+        if (!grdFiles->TextMatrix(row, 2).isEmpty()) return true;
+    return false;
+}
+
 void frmQuillet::makeContentsDocument(const QStringList& series) {
     if (DocChanged && !AskSaveChanges()) return;
     const QString name = Prompts::get().inputBox(this, QStringLiteral("Name of the contents document:"),
@@ -125,21 +145,18 @@ void frmQuillet::makeContentsDocument(const QStringList& series) {
 void frmQuillet::checkLinks() {
     commitInPlaceEdits();
     if (DocChanged && !AskSaveChanges()) return;
-    std::vector<std::string> paths;
+    // The folders of the documents are checked, with the other documents in them.
     QStringList folders;
     for (const QString& file : seriesFiles()) {
         const QString folder = QFileInfo(file).absolutePath();
         if (!folders.contains(folder)) folders << folder;
     }
-    for (const QString& folder : folders) paths.push_back(cRuroRAR::localPath(folder));
-    for (const QString& file : seriesFiles())
-        if (!folders.contains(QFileInfo(file).absolutePath())) paths.push_back(cRuroRAR::localPath(file));
-    if (paths.empty()) {
+    if (folders.isEmpty()) {
         tellUser(this, QStringLiteral("Save the document first: the check reads the documents' files."),
                  Prompts::Icon::Information);
         return;
     }
-    frmCheckLinks dialog(this, pdb::checkLinks(paths));
+    frmCheckLinks dialog(this, pdb::checkLinks(cRuroRAR::localPaths(folders)));
     Prompts::get().showModal(&dialog);
     if (dialog.Cancel) return;
     if (const auto chosen = dialog.chosenLink()) showLinkIn(QFile::decodeName(chosen->path.c_str()), chosen->link);
