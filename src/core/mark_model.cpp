@@ -195,11 +195,6 @@ int32_t movedTarget(int32_t position, const TextChange& change) {
     return narrow(*movedPosition(position, Occurrences(change), true));
 }
 
-bool MarkModel::Undo::removedAny() const {
-    return std::any_of(bookmarks.begin(), bookmarks.end(), [](const auto& e) { return e.removed; }) ||
-           std::any_of(links.begin(), links.end(), [](const auto& e) { return e.removed; });
-}
-
 MarkModel::MarkModel(std::vector<Bookmark> bookmarks, std::vector<Link> links, std::string ownName)
     : m_bookmarks(std::move(bookmarks)), m_links(std::move(links)), m_ownName(std::move(ownName)) {
     m_bookmarkIds.resize(m_bookmarks.size());

@@ -60,7 +60,6 @@ public:
         // Some link held or touched the characters the change removed, or the place where
         // it added some: only then may a link's length have changed.
         bool linkMet = false;
-        bool removedAny() const;
     };
 
     MarkModel() = default;
