@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/ansi.h"
 #include "core/link_targets.h"
@@ -24,19 +25,28 @@ bool isFolder(const std::string& path) {
 }
 
 // Reads one file into `check`; `named` when the user named it rather than its folder.
-void readFile(const std::string& path, bool named, LinkCheck& check) {
+// `listed` holds the files already checked or listed as unchecked, so that a file named
+// beside its folder, or reached twice, is listed once.
+void readFile(const std::string& path, bool named, LinkCheck& check, std::unordered_set<std::string>& listed) {
+    const std::string key = std::filesystem::path(path).lexically_normal().string();
+    if (listed.count(key)) return;
     Result<DocumentMarks> marks = readDocumentMarks(path);
     if (!marks) {
         check.unchecked.push_back({path, marks.error().description});
+        listed.insert(key);
         return;
     }
     const PdbHeader& header = marks->layout.header;
     if (!isTextDocument(header)) {
-        if (named) check.unchecked.push_back({path, "It is not a Palm text document: its type is not \"TEXt\"."});
+        if (named) {
+            check.unchecked.push_back({path, "It is not a Palm text document: its type is not \"TEXt\"."});
+            listed.insert(key);
+        }
         return;
     }
     check.documents.push_back({path, header.name, marks->layout.textLength, std::move(marks->bookmarks),
                                std::move(marks->links), std::move(marks->warnings)});
+    listed.insert(key);
 }
 
 LinkState stateOf(const Link& link, const CheckedDocument& target, const std::vector<int32_t>& bookmarkPositions) {
@@ -54,9 +64,10 @@ size_t LinkCheck::brokenCount() const {
 
 LinkCheck checkLinks(const std::vector<std::string>& paths) {
     LinkCheck check;
+    std::unordered_set<std::string> listed;
     for (const std::string& path : paths) {
         if (!isFolder(path)) {
-            readFile(path, true, check);
+            readFile(path, true, check, listed);
             continue;
         }
         Result<std::vector<std::string>> files = documentFilesIn(path);
@@ -64,7 +75,7 @@ LinkCheck checkLinks(const std::vector<std::string>& paths) {
             check.unchecked.push_back({path, files.error().description});
             continue;
         }
-        for (const std::string& file : *files) readFile(file, false, check);
+        for (const std::string& file : *files) readFile(file, false, check, listed);
     }
 
     std::unordered_map<std::string, size_t> byName;

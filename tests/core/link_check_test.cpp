@@ -102,6 +102,17 @@ TEST_F(LinkChecking, FoldersAndBadFilesAmongThem) {
     EXPECT_EQ(check.brokenCount(), 1u) << "only the link to a document that is nowhere";
 }
 
+TEST_F(LinkChecking, AFileNamedBesideItsFolderIsCheckedOnce) {
+    const pdb::LinkCheck once = pdb::checkLinks({dir.str()});
+    for (const auto& paths : {std::vector<std::string>{dir.str(), dir.file("a.pdb")},
+                              std::vector<std::string>{dir.file("b.pdb"), dir.str(), dir.str() + "/.", dir.file("b.pdb")}}) {
+        const pdb::LinkCheck check = pdb::checkLinks(paths);
+        EXPECT_EQ(check.documents.size(), once.documents.size());
+        EXPECT_EQ(check.links.size(), once.links.size());
+        EXPECT_EQ(check.brokenCount(), once.brokenCount());
+    }
+}
+
 // The check reads no text: a file whose text records do not decode checks all the same,
 // with the text length of record 0.
 TEST_F(LinkChecking, TextRecordsAreNeverRead) {

@@ -164,20 +164,22 @@ TEST_F(NavigationTest, CheckLinksListsTheBrokenOnesFirstAndShowsTheChosenLink) {
 }
 
 // The check reads the folder of every open document once, with the documents there that
-// are not open.
+// are not open, and an open document whose file has an ending the folder's listing passes over.
 TEST_F(NavigationTest, CheckLinksReadsEachFolderOfTheOpenDocumentsOnce) {
     ASSERT_TRUE(QDir().mkpath(file("other")));
     const QString a = write("a", {"A", "to b", {}, {{0, 4, 0, "B"}}});
     const QString b = write("b", {"B", "0123", {{"Zero", 0}}, {}});
     const QString c = write("other/c", {"C", "to a", {}, {{0, 4, 0, "A"}}});
     write("closed", {"Closed", "to c", {}, {{0, 4, 0, "C"}}});
-    open({a, b, c});
+    const QString d = file("other/d.bin");
+    ASSERT_TRUE(pdb::writeDocument(QFile::encodeName(d).toStdString(), {"D", "to a", {}, {{0, 4, 0, "A"}}}).ok());
+    open({a, b, c, d});
     prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) {
         auto* links = d->findChild<QTreeWidget*>("links");
         QStringList documents;
         for (int i = 0; i < links->topLevelItemCount(); ++i) documents << links->topLevelItem(i)->text(0);
         documents.sort();
-        EXPECT_EQ(documents, (QStringList{"A", "C", "Closed"}));
+        EXPECT_EQ(documents, (QStringList{"A", "C", "Closed", "D"}));
         return QDialog::Rejected;
     });
     w->actions().checkLinksAction->trigger();

@@ -145,9 +145,11 @@ void frmQuillet::makeContentsDocument(const QStringList& series) {
 void frmQuillet::checkLinks() {
     commitInPlaceEdits();
     if (DocChanged && !AskSaveChanges()) return;
-    // The folders of the documents are checked, with the other documents in them.
+    // The folders of the documents are checked, with the other documents in them, and the
+    // documents' own files: a folder's listing passes over a file of another ending.
+    const QStringList files = seriesFiles();
     QStringList folders;
-    for (const QString& file : seriesFiles()) {
+    for (const QString& file : files) {
         const QString folder = QFileInfo(file).absolutePath();
         if (!folders.contains(folder)) folders << folder;
     }
@@ -156,7 +158,7 @@ void frmQuillet::checkLinks() {
                  Prompts::Icon::Information);
         return;
     }
-    frmCheckLinks dialog(this, pdb::checkLinks(cRuroRAR::localPaths(folders)));
+    frmCheckLinks dialog(this, pdb::checkLinks(cRuroRAR::localPaths(folders + files)));
     Prompts::get().showModal(&dialog);
     if (dialog.Cancel) return;
     if (const auto chosen = dialog.chosenLink()) showLinkIn(QFile::decodeName(chosen->path.c_str()), chosen->link);
