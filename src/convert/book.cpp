@@ -36,9 +36,13 @@ pdb::Document asDocument(const Book& book, const std::string& name) {
     return doc;
 }
 
-std::vector<pdb::Document> asSeries(const Book& book, const std::string& baseName, int32_t maxSize) {
-    std::vector<size_t> lengths = pdb::seriesPartLengths(book.text, maxSize);
-    if (lengths.empty()) lengths.push_back(0);
+std::vector<pdb::Document> asSeries(const Book& book, const std::string& baseName, int32_t maxSize,
+                                    const Progress& progress) {
+    std::vector<size_t> lengths = pdb::seriesPartLengths(book.text, maxSize, progress);
+    if (lengths.empty()) {
+        if (!book.text.empty()) return {};  // stopped
+        lengths.push_back(0);
+    }
     std::vector<size_t> starts;
     std::vector<pdb::Document> parts;
     size_t start = 0;
@@ -73,9 +77,11 @@ std::vector<pdb::Document> asSeries(const Book& book, const std::string& baseNam
 }
 
 pdb::Result<std::vector<std::string>> writeSeries(const std::vector<pdb::Document>& parts,
-                                                  const std::string& directory, const std::string& baseName) {
+                                                  const std::string& directory, const std::string& baseName,
+                                                  const Progress& progress) {
     if (const std::string problem = pdb::baseNameProblem(baseName); !problem.empty())
         return pdb::Error{pdb::errBadFileName, problem, baseName};
+    const size_t steps = 2 * parts.size();
     std::vector<pdb::FileWrite> files;
     for (size_t n = 0; n < parts.size(); ++n) {
         pdb::Result<pdb::Bytes> bytes = pdb::buildDocumentFile(parts[n]);
@@ -83,11 +89,17 @@ pdb::Result<std::vector<std::string>> writeSeries(const std::vector<pdb::Documen
         // The names are Windows-1252; the file name is written in UTF-8.
         const std::string name = pdb::ansi::toUtf8(pdb::seriesFileName(baseName, int(n)));
         files.push_back({(std::filesystem::path(directory) / name).string(), std::move(*bytes)});
+        if (progress && !progress(n + 1, steps)) return std::vector<std::string>();
     }
-    const pdb::Status written = pdb::replaceFiles(files);
+    size_t kept = files.size();
+    const pdb::Status written = pdb::replaceFiles(files, [&](size_t ready) {
+        if (!progress || progress(parts.size() + ready, steps)) return true;
+        kept = ready;
+        return false;
+    });
     if (!written) return written.error();
     std::vector<std::string> paths;
-    for (const pdb::FileWrite& f : files) paths.push_back(f.path);
+    for (size_t n = 0; n < kept; ++n) paths.push_back(files[n].path);
     return paths;
 }
 

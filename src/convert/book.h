@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "core/error.h"
 
 namespace convert {
+
+// Told as a piece of work goes on: `done` of `all`, never fewer than told before.
+// Answers false to stop the work there.
+using Progress = std::function<bool(size_t done, size_t all)>;
 
 // A link inside the book: the linked bytes [offset, offset + length) and the position
 // in the same text that they lead to.
@@ -45,14 +50,21 @@ pdb::Document asDocument(const Book& book, const std::string& name);
 // rules, pdb::seriesPartLengths), the n-th part named pdb::seriesName(baseName, n). Each
 // part keeps the bookmarks that lie in it; a link that runs over a cut becomes one link
 // in each part, and a link leads to the part that holds its target. An empty book gives
-// one empty part.
-std::vector<pdb::Document> asSeries(const Book& book, const std::string& baseName, int32_t maxSize);
+// one empty part. `progress`, when given, is told how many bytes of the text are cut so
+// far; stopped, it answers no part.
+std::vector<pdb::Document> asSeries(const Book& book, const std::string& baseName, int32_t maxSize,
+                                    const Progress& progress = {});
 
 // Writes `parts` to `directory` as pdb::seriesFileName(baseName, n), all or none (as
 // pdb::replaceFiles() writes); returns the paths written, in order. A base name that
 // pdb::baseNameProblem() refuses fails with errBadFileName before anything is written.
+// `progress`, when given, is told after each part's file is made and after each is
+// written: `done` of twice the parts. Stopped while the files are made, nothing is
+// written; stopped while they are written, the files written so far are put in place,
+// each whole, no other is written, and the paths of those kept are returned.
 pdb::Result<std::vector<std::string>> writeSeries(const std::vector<pdb::Document>& parts,
-                                                  const std::string& directory, const std::string& baseName);
+                                                  const std::string& directory, const std::string& baseName,
+                                                  const Progress& progress = {});
 
 // The documents of a series (or one document) joined into one book, in the order given:
 // the texts end to end, bookmarks and links moved to their place in the whole. A link to

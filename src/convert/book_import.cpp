@@ -8,7 +8,7 @@
 namespace convert {
 
 pdb::Result<Book> importBook(const std::string& path, BookFormat format, const ImportLimits& limits,
-                             pdb::TextEncoding textEncoding) {
+                             pdb::TextEncoding textEncoding, const Progress& progress) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > limits.maxFileSize)
@@ -17,7 +17,7 @@ pdb::Result<Book> importBook(const std::string& path, BookFormat format, const I
                               " MB a book is read from.",
                           path};
     if (format == BookFormat::Text) {
-        pdb::Result<pdb::Windows1252Text> text = pdb::readTextFile(path, textEncoding);
+        pdb::Result<pdb::Windows1252Text> text = pdb::readTextFile(path, textEncoding, progress);
         if (!text) return text.error();
         Book book;
         book.text = std::move(text->text);
@@ -29,13 +29,14 @@ pdb::Result<Book> importBook(const std::string& path, BookFormat format, const I
     const std::string fileName = std::filesystem::path(path).filename().string();
     switch (format) {
         case BookFormat::Epub:
-            return readEpub(*bytes, path, limits);
+            return readEpub(*bytes, path, limits, progress);
         case BookFormat::Html:
         case BookFormat::Markdown: {
             const std::string text(bytes->begin(), bytes->end());
             pdb::Result<Book> book =
                 format == BookFormat::Html ? readHtml(text, fileName) : readMarkdown(text, fileName);
             if (!book) return pdb::Error{book.error().number, book.error().description, path};
+            if (progress) progress(1, 1);
             return book;
         }
         case BookFormat::Text:

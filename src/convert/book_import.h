@@ -6,6 +6,8 @@
 //     if (!book) report(book.error());
 //     else if (book->text.size() fits one document) save(convert::asDocument(*book, name));
 //     else convert::writeSeries(convert::asSeries(*book, base, maxSize), folder, base);
+//
+// splitBookFile() (book_split.h) takes these steps for a series, told as it goes.
 
 #include <string>
 
@@ -25,7 +27,12 @@ namespace convert {
 // bookmarks or links). Fails with the file's error when it cannot be read,
 // with errOverflow for a file larger than `limits.maxFileSize`, and as the readers fail.
 // The error names `path`.
+//
+// `progress`, when given, is told how far the reading is: through the spine of an EPUB,
+// through the reading and conversion of a text file, and once for an HTML or Markdown
+// page, when it is read. Stopped, the book it answers is not to be used.
 pdb::Result<Book> importBook(const std::string& path, BookFormat format, const ImportLimits& limits = {},
-                             pdb::TextEncoding textEncoding = pdb::TextEncoding::Detect);
+                             pdb::TextEncoding textEncoding = pdb::TextEncoding::Detect,
+                             const Progress& progress = {});
 
 }  // namespace convert

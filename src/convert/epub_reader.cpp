@@ -108,7 +108,8 @@ std::pair<std::string, std::vector<NavEntry>> tableOfContents(ZipReader& zip, co
 
 }  // namespace
 
-pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, const ImportLimits& limits) {
+pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, const ImportLimits& limits,
+                           const Progress& progress) {
     pdb::Result<ZipReader> zip = ZipReader::open(bytes, source, limits);
     if (!zip) return zip.error();
     const std::string containerPath = "META-INF/container.xml";
@@ -135,7 +136,9 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
     Book book;
     book.title = package.title;
     BookBuilder builder(book);
-    for (const std::string& id : package.spine) {
+    for (size_t done = 0; done < package.spine.size(); ++done) {
+        if (done > 0 && progress && !progress(done, package.spine.size())) return book;
+        const std::string& id = package.spine[done];
         const auto item = package.manifest.find(id);
         if (item == package.manifest.end())
             return unreadableBook(source, "The book's spine names the page \"" + id + "\", which its package does not list.");
@@ -153,6 +156,7 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
     const auto [navPath, entries] = tableOfContents(*zip, package);
     builder.addNavigation(navPath, entries);
     builder.finish();
+    if (progress) progress(package.spine.size(), package.spine.size());
     return book;
 }
 

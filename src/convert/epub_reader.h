@@ -19,6 +19,10 @@ namespace convert {
 // Fails with errUnreadableBook, naming `source`, on bytes that are no zip archive, a
 // zip without container or package, an empty spine, a spine entry that the package
 // does not list or the archive does not hold, and an archive past `limits`.
-pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, const ImportLimits& limits = {});
+//
+// `progress`, when given, is told after each entry of the spine: how many of them are
+// read. Stopped, the book it answers is not to be used.
+pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, const ImportLimits& limits = {},
+                           const Progress& progress = {});
 
 }  // namespace convert

@@ -149,6 +149,14 @@ std::string baseNameProblem(const std::string& baseName) {
     return std::string();
 }
 
+std::optional<Error> seriesTargetProblem(const std::string& directory, const std::string& baseName,
+                                         const std::string& source) {
+    if (const std::string problem = baseNameProblem(baseName); !problem.empty())
+        return Error{errBadFileName, problem, baseName};
+    if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", source};
+    return std::nullopt;
+}
+
 std::string seriesLetters(int n) {
     std::string letters;
     for (++n; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
@@ -169,9 +177,7 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
                                                const std::string& baseName, int32_t maxSize,
                                                TextEncoding encoding, size_t* replacedChars,
                                                const SplitProgress& progress, const HeadingRule* headings) {
-    if (const std::string problem = baseNameProblem(baseName); !problem.empty())
-        return Error{errBadFileName, problem, baseName};
-    if (directory.empty()) return Error{errPathNotFound, "No folder was given for the new documents.", textPath};
+    if (std::optional<Error> problem = seriesTargetProblem(directory, baseName, textPath)) return *problem;
     CutProgress cut(progress);
     const Result<Windows1252Text> source =
         readTextFile(textPath, encoding, [&](size_t done, size_t all) { return cut.at(kReading, done, all); });
@@ -214,9 +220,10 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
     return paths;
 }
 
-std::vector<size_t> seriesPartLengths(const std::string& ansiText, int32_t maxSize) {
-    const CompressedText text(reinterpret_cast<const uint8_t*>(ansiText.data()), ansiText.size());
+std::vector<size_t> seriesPartLengths(const std::string& ansiText, int32_t maxSize, const BytesProgress& progress) {
+    const CompressedText text(reinterpret_cast<const uint8_t*>(ansiText.data()), ansiText.size(), progress);
     std::vector<size_t> lengths;
+    if (!text.complete()) return lengths;
     const std::vector<Bookmark> noHeadings;
     size_t heading = 0;
     for (size_t record = 0; record < text.count();)

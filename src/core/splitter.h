@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ std::string documentNameProblem(const std::string& name);
 // hidden files) and a name holding a character a file name cannot hold (one of
 // / \ : * ? " < > |).
 std::string baseNameProblem(const std::string& baseName);
+
+// Why a series named `baseName` cannot be written to `directory`, before anything is
+// read: errBadFileName for a base name that baseNameProblem() refuses, errPathNotFound
+// (naming `source`, the file to be cut) for an empty directory; nothing when it can.
+std::optional<Error> seriesTargetProblem(const std::string& directory, const std::string& baseName,
+                                         const std::string& source);
 
 // The letters of the n-th file of a series (from 0): "A" to "Z", then "AA", "AB", ...
 std::string seriesLetters(int n);
@@ -58,9 +65,8 @@ constexpr size_t kCutStepsPerByte = 9;
 //
 // Every file is made in memory first, then all are written by replaceFiles(): all or
 // none, each replacing any file of that path. Returns the paths written, in order, each
-// as `directory` joined with the file name. A base name that baseNameProblem() refuses
-// fails with errBadFileName, and an empty `directory` with
-// errPathNotFound, before anything is written; a failure while writing leaves the files
+// as `directory` joined with the file name. What seriesTargetProblem() refuses fails
+// before anything is read or written; a failure while writing leaves the files
 // as they were, or lists in Error::changedFiles those it could not put back.
 //
 // Stopped by `progress` before the files are written, the cut writes nothing; stopped
@@ -80,7 +86,10 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
 
 // The text length of each file that splitTextFile() makes of `ansiText` (already
 // converted): the same cuts, without writing anything. None for an empty text.
-std::vector<size_t> seriesPartLengths(const std::string& ansiText, int32_t maxSize);
+// `progress`, when given, is told how many bytes of the text are compressed (which the
+// cuts are measured by); stopped, it answers none.
+std::vector<size_t> seriesPartLengths(const std::string& ansiText, int32_t maxSize,
+                                      const BytesProgress& progress = {});
 
 // "5K" to "90K" (a number and K, times 1024) or a plain number of bytes; 0 when the text
 // is neither.

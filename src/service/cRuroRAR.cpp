@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "convert/book_split.h"
 #include "core/catalogue.h"
 #include "core/document.h"
 #include "core/io/file_access.h"
@@ -58,7 +59,7 @@ QString notOpenedLine(const QString& path, std::string why) {
 }  // namespace
 
 const int cRuroRAR::MaxNameLength = int(pdb::kNameFieldSize) - 1;
-const int cRuroRAR::MaxTextLength = 256 * 1024 * 1024;
+int cRuroRAR::MaxTextLength = 256 * 1024 * 1024;
 
 cRuroRAR::cRuroRAR(QWidget* parent) : m_parent(parent), m_error(parent) {}
 
@@ -139,15 +140,18 @@ bool cRuroRAR::DocumentWrite(const QString& FileName, const pdb::Document& doc) 
 
 bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                             QStringList* Written, pdb::TextEncoding Encoding, const pdb::HeadingRule* Headings) {
-    if (isBook(FileName)) return BookLoad(FileName, Directory, Document, maxSize, Written);
     size_t replaced = 0;
     std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(
         m_parent, QStringLiteral("Making documents from %1...").arg(QFileInfo(FileName).fileName()), kLoadSteps, true);
-    const auto cut = pdb::splitTextFile(localPath(FileName), localPath(Directory), ansitext::fromQString(Document),
-                                        maxSize, Encoding, &replaced, [&progress](size_t done, size_t total) {
-                                            return progress->advance(int(double(done) / double(total) * kLoadSteps));
-                                        },
-                                        Headings);
+    const auto advance = [&progress](size_t done, size_t total) {
+        return progress->advance(int(double(done) / double(total) * kLoadSteps));
+    };
+    const std::string path = localPath(FileName), folder = localPath(Directory);
+    const std::string base = ansitext::fromQString(Document);
+    const auto cut = isBook(FileName)
+                         ? convert::splitBookFile(path, convert::formatOfPath(path), folder, base, maxSize, &replaced,
+                                                  advance)
+                         : pdb::splitTextFile(path, folder, base, maxSize, Encoding, &replaced, advance, Headings);
     progress.reset();
     if (Written) {
         Written->clear();

@@ -50,7 +50,8 @@ public:
     // the files written, in order; it is emptied when the cut fails (a failure leaves
     // every file as it was). With `Headings`, each document gets a bookmark for each
     // heading in its text. An EPUB, HTML or Markdown book (by its extension) is cut with
-    // its own bookmarks and links instead.
+    // its own bookmarks and links instead, the same way: its reading, the building of the
+    // series and each document made and written are shown, and Cancel stops it alike.
     bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                       QStringList* Written = nullptr, pdb::TextEncoding Encoding = pdb::TextEncoding::Detect,
                       const pdb::HeadingRule* Headings = nullptr);
@@ -85,9 +86,10 @@ public:
                                  const std::vector<pdb::TextChange>& Changes);
     // An EPUB, HTML or Markdown book read as one document named by its title (or its
     // file's name), its links leading into itself; the user is told of characters replaced
-    // by "?". Nothing after a failure, which is reported, or for a book too long for one
-    // document.
-    std::optional<pdb::Document> BookRead(const QString& FileName);
+    // by "?". Nothing after a failure, which is reported, or for a book whose text is longer
+    // than MaxTextLength, which sets `TooLong` (and is logged) for the caller to offer a
+    // series instead.
+    std::optional<pdb::Document> BookRead(const QString& FileName, bool& TooLong);
     // Writes the documents, in order, as one EPUB book or HTML page by the extension of
     // `FileName`; the second form reads them from their files.
     bool BookExport(const QString& FileName, const std::vector<pdb::Document>& Documents);
@@ -103,8 +105,9 @@ public:
     // The longest document name a file holds: its name field less the closing NUL.
     static const int MaxNameLength;
     // The longest text the editor takes (its positions are int, and each character costs
-    // it several bytes); DocumentRead refuses a longer one with a message.
-    static const int MaxTextLength;
+    // it several bytes); DocumentRead refuses a longer one with a message, BookRead
+    // answers TooLong. Not const, so that tests can reach it with small texts.
+    static int MaxTextLength;
 
     // The service's own error reporter.
     cGlobError& reporter() { return m_error; }
@@ -113,10 +116,7 @@ public:
 private:
     // Shows `error` (unless `display` is false) and logs it.
     void report(const pdb::Error& error, const char* operation, bool display = true);
-    // The failure of DocumentLoad to cut the text file `FileName`.
-    // DocumentLoad of a book.
-    bool BookLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
-                  QStringList* Written);
+    // The failure of DocumentLoad to cut the file `FileName`.
     void reportLoadFailure(const pdb::Error& error, const QString& FileName);
     void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
 

@@ -1,6 +1,5 @@
 // The file service's books: EPUB, HTML and Markdown read in, and written out.
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "convert/book_export.h"
@@ -21,7 +20,8 @@ std::string bookName(const convert::Book& book, const QString& FileName) {
 
 }  // namespace
 
-std::optional<pdb::Document> cRuroRAR::BookRead(const QString& FileName) {
+std::optional<pdb::Document> cRuroRAR::BookRead(const QString& FileName, bool& TooLong) {
+    TooLong = false;
     const std::string path = localPath(FileName);
     const auto book = convert::importBook(path, convert::formatOfPath(path));
     if (!book) {
@@ -29,11 +29,9 @@ std::optional<pdb::Document> cRuroRAR::BookRead(const QString& FileName) {
         return std::nullopt;
     }
     if (book->text.size() > size_t(MaxTextLength)) {
-        tellUser(m_parent,
-                 QStringLiteral("The book \"%1\" is too long for one document. Use Load File to make a series of "
-                                "documents of it.")
-                     .arg(QFileInfo(FileName).fileName()),
-                 Prompts::Icon::Exclamation);
+        TooLong = true;
+        m_error.GlobError(QStringLiteral("Book too long for one document: %1 characters").arg(book->text.size()),
+                          std::nullopt, QStringLiteral("cRuroRAR.BookRead"), FileName, std::nullopt, false, true);
         return std::nullopt;
     }
     if (book->replaced)
@@ -44,29 +42,6 @@ std::optional<pdb::Document> cRuroRAR::BookRead(const QString& FileName) {
 
 bool cRuroRAR::isBook(const QString& FileName) {
     return convert::formatOfPath(localPath(FileName)) != convert::BookFormat::Text;
-}
-
-bool cRuroRAR::BookLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
-                        QStringList* Written) {
-    if (Written) Written->clear();
-    const std::string path = localPath(FileName);
-    const auto book = convert::importBook(path, convert::formatOfPath(path));
-    if (!book) {
-        reportLoadFailure(book.error(), FileName);
-        return false;
-    }
-    const std::string base = ansitext::fromQString(Document);
-    const auto written = convert::writeSeries(convert::asSeries(*book, base, maxSize), localPath(Directory), base);
-    if (!written) {
-        reportLoadFailure(written.error(), FileName);
-        return false;
-    }
-    if (Written)
-        for (const std::string& file : *written) *Written << QFile::decodeName(file.c_str());
-    if (book->replaced)
-        tellUser(m_parent, QString::fromStdString(pdb::replacedCharactersMessage(book->replaced)),
-                 Prompts::Icon::Exclamation);
-    return true;
 }
 
 bool cRuroRAR::BookExport(const QString& FileName, const std::vector<pdb::Document>& Documents) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "convert/book.h"
+#include "convert/book_split.h"
 #include "core/ansi.h"
 #include "core/document.h"
 #include "core/io/file_access.h"
@@ -87,8 +88,9 @@ int runSplit(const SplitOptions& options) {
     const bool book = inputFormat(options.input, options.format) != convert::BookFormat::Text;
     if (book && options.headings)
         return reportUsage("--bookmarks-from reads the headings of a text file; a book's headings are its bookmarks");
-    const auto written = book ? splitBook(options.input, options.format, options.directory, options.baseName,
-                                          options.maxSize, &replaced)
+    const auto written = book ? convert::splitBookFile(options.input, inputFormat(options.input, options.format),
+                                                      options.directory, options.baseName, options.maxSize,
+                                                      &replaced)
                               : pdb::splitTextFile(options.input, options.directory, options.baseName,
                                                    options.maxSize, options.encoding, &replaced, {},
                                                    options.headings ? &*options.headings : nullptr);

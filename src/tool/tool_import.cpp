@@ -26,14 +26,4 @@ pdb::Result<convert::Book> readBook(const std::string& input, const std::optiona
     return convert::importBook(input, inputFormat(input, format), {}, encoding);
 }
 
-pdb::Result<std::vector<std::string>> splitBook(const std::string& input,
-                                                const std::optional<convert::BookFormat>& format,
-                                                const std::string& directory, const std::string& baseName,
-                                                int32_t maxSize, size_t* replaced) {
-    const pdb::Result<convert::Book> book = convert::importBook(input, inputFormat(input, format));
-    if (!book) return book.error();
-    if (replaced) *replaced = book->replaced;
-    return convert::writeSeries(convert::asSeries(*book, baseName, maxSize), directory, baseName);
-}
-
 }  // namespace tool

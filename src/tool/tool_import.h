@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -23,12 +22,5 @@ convert::BookFormat inputFormat(const std::string& input, const std::optional<co
 // The book in `input`: a text file's bytes read in `encoding`, or a book in its format.
 pdb::Result<convert::Book> readBook(const std::string& input, const std::optional<convert::BookFormat>& format,
                                     pdb::TextEncoding encoding);
-
-// The book in `input` cut into a series in `directory`, as splitTextFile() cuts a text
-// file, each part with its bookmarks and links; the paths written.
-pdb::Result<std::vector<std::string>> splitBook(const std::string& input,
-                                                const std::optional<convert::BookFormat>& format,
-                                                const std::string& directory, const std::string& baseName,
-                                                int32_t maxSize, size_t* replaced);
 
 }  // namespace tool

@@ -148,17 +148,21 @@ namespace {
 
 class ScriptedProgress : public Prompts::Progress {
 public:
-    ScriptedProgress(ScriptedPrompts::ProgressShown& record, int cancelAfter)
-        : m_record(record), m_cancelAfter(cancelAfter) {}
+    ScriptedProgress(ScriptedPrompts::ProgressShown& record, int cancelAfter, std::function<bool(int, int)> cancelWhen)
+        : m_record(record), m_cancelAfter(cancelAfter), m_cancelWhen(std::move(cancelWhen)) {}
 
     bool advance(int done) override {
         m_record.values.push_back(done);
-        return m_cancelAfter == 0 || int(m_record.values.size()) < m_cancelAfter;
+        m_cancelled = m_cancelled || (m_cancelAfter != 0 && int(m_record.values.size()) >= m_cancelAfter) ||
+                      (m_cancelWhen && m_cancelWhen(done, m_record.steps));
+        return !m_cancelled;
     }
 
 private:
     ScriptedPrompts::ProgressShown& m_record;
     int m_cancelAfter;
+    std::function<bool(int, int)> m_cancelWhen;
+    bool m_cancelled = false;
 };
 
 } // namespace
@@ -167,6 +171,10 @@ std::unique_ptr<Prompts::Progress> ScriptedPrompts::progress(QWidget*, const QSt
                                                              bool cancellable) {
     m_progresses.push_back({label, steps, cancellable, {}});
     int cancelAfter = 0;
-    if (cancellable) std::swap(cancelAfter, m_cancelAfter);
-    return std::make_unique<ScriptedProgress>(m_progresses.back(), cancelAfter);
+    std::function<bool(int, int)> cancelWhen;
+    if (cancellable) {
+        std::swap(cancelAfter, m_cancelAfter);
+        std::swap(cancelWhen, m_cancelWhen);
+    }
+    return std::make_unique<ScriptedProgress>(m_progresses.back(), cancelAfter, std::move(cancelWhen));
 }

@@ -12,7 +12,8 @@
 //     EXPECT_EQ(prompts.shown().size(), 2);
 //
 // Progress dialogs are not queued: each is recorded with the values it was advanced to,
-// and cancelProgressAfter() makes the next cancellable one answer "stop".
+// and cancelProgressAfter() or cancelProgressWhen() makes the next cancellable one answer
+// "stop".
 // An interaction of another kind than the next queued one, or whose text fails the check,
 // is a test failure and is answered with Cancel (or nothing); steps still queued when the
 // ScriptedPrompts is destroyed are failures too.
@@ -86,6 +87,9 @@ public:
     // The next cancellable progress answers false from its `advances`-th advance on, as
     // when the user presses Cancel after that many steps.
     void cancelProgressAfter(int advances) { m_cancelAfter = advances; }
+    // The next cancellable progress answers false from the first advance for which
+    // `reached(done, steps)` holds, as when the user presses Cancel once the bar is there.
+    void cancelProgressWhen(std::function<bool(int done, int steps)> reached) { m_cancelWhen = std::move(reached); }
     const std::deque<ProgressShown>& progresses() const { return m_progresses; }
 
     Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
@@ -112,6 +116,7 @@ private:
     bool m_controlKeyDown = false;
     std::deque<ProgressShown> m_progresses;
     int m_cancelAfter = 0;  // 0: no cancel queued
+    std::function<bool(int, int)> m_cancelWhen;
 };
 
 // Installs a Prompts for the lifetime of the guard and then puts the previous one back.

@@ -10,6 +10,7 @@
 #include "MainWindowTest.h"
 #include "forms/dialogs/frmLoadFile.h"
 #include "convert/book_import.h"
+#include "service/cRuroRAR.h"
 #include "toolkit/RichEditor.h"
 
 namespace {
@@ -63,6 +64,70 @@ TEST_F(BooksTest, ExportProposesTheSeriesNameOrTheDocumentsBesideTheFiles) {
         w->actions().exportAction->trigger();
         ASSERT_EQ(prompts.pending(), 0u);
         EXPECT_EQ(prompts.shown().back().fileDialog.initialPath, QDir(folder).filePath(c.proposed));
+    }
+}
+
+// Lowers the longest text the window takes while it lives.
+class TextLimit {
+public:
+    explicit TextLimit(int characters) : m_was(cRuroRAR::MaxTextLength) { cRuroRAR::MaxTextLength = characters; }
+    ~TextLimit() { cRuroRAR::MaxTextLength = m_was; }
+    TextLimit(const TextLimit&) = delete;
+    TextLimit& operator=(const TextLimit&) = delete;
+
+private:
+    int m_was;
+};
+
+// A book too long for one document is not imported: the user is asked whether to cut it
+// into a series instead, and logged. Yes opens Load File with the book as its file, and
+// the parts it makes are listed beside the shown document; No leaves the window as it was.
+TEST_F(BooksTest, ABookTooLongForOneDocumentOffersLoadFileInstead) {
+    TextLimit limit(4096);
+    std::string text = "# Long Tale\n\n";
+    while (text.size() < 10000) text += "A line of the long tale, and another.\n\n";
+    QFile book(file("long tale.md"));
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.write(text.data(), qint64(text.size()));
+    book.close();
+    const QString plain = write("plain", {"Plain", "some text", {}, {}});
+    QDir().mkpath(file("parts"));
+    for (const Prompts::Answer answer : {Prompts::Answer::No, Prompts::Answer::Yes}) {
+        SCOPED_TRACE(answer == Prompts::Answer::Yes ? "Yes" : "No");
+        showNewWindow();
+        open({plain});
+        QFile::remove(file("Error.log"));
+        prompts.expect(ScriptedPrompts::Open).givingFiles({file("long tale.md")});
+        prompts.expect(ScriptedPrompts::Message)
+            .exactly("The book \"long tale.md\" is too long for one document. Cut it into a series of documents "
+                     "with Load File?")
+            .answering(answer);
+        if (answer == Prompts::Answer::Yes)
+            prompts.expect(ScriptedPrompts::Modal).exactly("Load File").running([&](QDialog* d) {
+                auto* dialog = qobject_cast<frmLoadFile*>(d);
+                EXPECT_EQ(dialog->txtFile->text(), file("long tale.md"));
+                dialog->txtDirectory->setText(file("parts/"));
+                dialog->txtDocName->setText("Tale");
+                dialog->cmbMaxSize->setCurrentText("5K");
+                dialog->cmdOk->click();
+                return int(QDialog::Accepted);
+            });
+        w->actions().importAction->trigger();
+
+        EXPECT_EQ(prompts.pending(), 0u);
+        const ScriptedPrompts::Shown& question = prompts.shown()[prompts.shown().size() - (answer == Prompts::Answer::Yes ? 2 : 1)];
+        EXPECT_EQ(question.icon, Prompts::Icon::Question);
+        EXPECT_EQ(question.buttons, Prompts::Buttons::YesNo);
+        EXPECT_EQ(w->shownFile(), plain);
+        EXPECT_EQ(w->editor()->ansiText(), "some text");
+        EXPECT_FALSE(w->documentChanged());
+        QStringList listed;
+        for (int r = 1; r < w->documentsList()->Rows(); ++r) listed << w->documentsList()->TextMatrix(r, 1);
+        EXPECT_EQ(listed, answer == Prompts::Answer::Yes ? QStringList({"Plain", "Tale A", "Tale B", "Tale C"})
+                                                         : QStringList({"Plain"}));
+        QFile log(file("Error.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("cRuroRAR.BookRead"));
     }
 }
 

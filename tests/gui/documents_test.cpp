@@ -16,6 +16,8 @@
 #include "InputEvents.h"
 #include "GridMarker.h"
 #include "MainWindowTest.h"
+#include "convert/book_export.h"
+#include "convert/book_split.h"
 #include "core/palm_values.h"
 #include "core/splitter.h"
 #include "forms/dialogs/frmLoadFile.h"
@@ -585,9 +587,22 @@ TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
     }
 }
 
-// Cancel in the progress dialog after the first document: that document stays and is
-// listed and shown; no later part and no temporary file is on disk.
-TEST_F(DocumentsTest, LoadFileCancelledAfterTheFirstDocumentKeepsAndListsIt) {
+// A cancellation by the bar's value once it is past `share` of its steps.
+std::function<bool(int, int)> pastShare(double share) {
+    return [share](int done, int steps) { return double(done) / steps > share; };
+}
+
+// The share of a book's Load File done before `stage`.
+double shareBefore(convert::BookCutStage stage) {
+    return double(convert::firstStepOf(stage)) / double(convert::kBookCutSteps);
+}
+
+// Cancel in the progress dialog, for a text and for an EPUB book: stopped before the
+// documents are written, none is on disk or listed; stopped after the first is written,
+// that one stays and is listed and shown. Either way no later part and no temporary file
+// is on disk, the bar rose until then and nothing is told; a Load File after it makes the
+// whole series, its bar rising to the end.
+TEST_F(DocumentsTest, LoadFileCancelledKeepsTheDocumentsWrittenSoFarAndCanLoadAgain) {
     QByteArray text;
     for (int line = 0; text.size() < 3 * 4096; ++line) text += "Line " + QByteArray::number(line) + " of the tale.\r\n";
     text.truncate(3 * 4096);  // three parts at "5K"
@@ -595,30 +610,76 @@ TEST_F(DocumentsTest, LoadFileCancelledAfterTheFirstDocumentKeepsAndListsIt) {
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write(text);
     source.close();
-    const QString dir = file("parts/");
-    QDir().mkpath(dir);
+    convert::Book book;
+    for (int chapter = 1; chapter <= 3; ++chapter) {
+        book.bookmarks.push_back({"Chapter " + std::to_string(chapter), int32_t(book.text.size())});
+        book.text += "Chapter " + std::to_string(chapter) + "\n\n" + text.left(4000).toStdString() + "\n\n";
+    }
+    const auto epub = convert::buildEpub(book, {"Tale"});
+    ASSERT_TRUE(epub);
+    QFile bookFile(file("tale.epub"));
+    ASSERT_TRUE(bookFile.open(QIODevice::WriteOnly));
+    bookFile.write(reinterpret_cast<const char*>(epub->data()), qint64(epub->size()));
+    bookFile.close();
 
-    prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(file("three.txt"), dir, "Tale", "5K"));
-    // Read, converted, three parts compressed, the first written.
-    prompts.cancelProgressAfter(6);
-    w->actions().loadFileAction->trigger();
+    using convert::BookCutStage;
+    const struct {
+        const char* when;
+        QString source;
+        std::function<void(ScriptedPrompts&)> cancel;
+        bool keepsFirst;
+    } cases[] = {
+        // Read, converted, three parts compressed, the first written.
+        {"text, after the first document", file("three.txt"), [](ScriptedPrompts& p) { p.cancelProgressAfter(6); },
+         true},
+        {"book, at once", file("tale.epub"), [](ScriptedPrompts& p) { p.cancelProgressAfter(1); }, false},
+        {"book, while the series is built", file("tale.epub"),
+         [](ScriptedPrompts& p) { p.cancelProgressWhen(pastShare(shareBefore(BookCutStage::Building))); }, false},
+        {"book, while its documents are made", file("tale.epub"),
+         [](ScriptedPrompts& p) { p.cancelProgressWhen(pastShare(shareBefore(BookCutStage::Making))); }, false},
+        {"book, after the first document", file("tale.epub"),
+         [](ScriptedPrompts& p) { p.cancelProgressWhen(pastShare(shareBefore(BookCutStage::Writing))); }, true},
+    };
+    int load = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        showNewWindow();
+        const QString dir = file(QStringLiteral("parts%1/").arg(++load));
+        QDir().mkpath(dir);
+        prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(c.source, dir, "Tale", "5K"));
+        c.cancel(prompts);
+        const size_t shown = prompts.progresses().size();
+        w->actions().loadFileAction->trigger();
 
-    ASSERT_FALSE(prompts.progresses().empty());
-    const ScriptedPrompts::ProgressShown& load = prompts.progresses().front();
-    EXPECT_TRUE(load.cancellable);
-    EXPECT_TRUE(load.label.contains("three.txt")) << load.label.toStdString();
-    ASSERT_EQ(load.values.size(), 6u);
-    EXPECT_LT(load.values.front(), load.steps / 3) << "told first while the text is read";
-    EXPECT_TRUE(std::is_sorted(load.values.begin(), load.values.end()));
-    EXPECT_LT(load.values.back(), load.steps);
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"Tale A.pdb"});
-    ASSERT_EQ(w->documentsList()->Rows(), 2);
-    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Tale A");
-    EXPECT_EQ(w->documentsList()->TextMatrix(1, 2), dir + "Tale A.pdb");
-    EXPECT_EQ(w->editor()->ansiText(), text.left(4096).toStdString());
-    EXPECT_EQ(prompts.progresses().back().label, "Reading Tale A.pdb...");
-    EXPECT_FALSE(prompts.progresses().back().cancellable);
-    EXPECT_EQ(prompts.progresses().back().values.back(), prompts.progresses().back().steps);
+        ASSERT_GT(prompts.progresses().size(), shown);
+        const ScriptedPrompts::ProgressShown& cancelled = prompts.progresses()[shown];
+        EXPECT_TRUE(cancelled.cancellable);
+        EXPECT_EQ(cancelled.label, "Making documents from " + QFileInfo(c.source).fileName() + "...");
+        ASSERT_FALSE(cancelled.values.empty());
+        EXPECT_TRUE(std::is_sorted(cancelled.values.begin(), cancelled.values.end()));
+        EXPECT_LT(cancelled.values.back(), cancelled.steps);
+        const QStringList kept = c.keepsFirst ? QStringList{"Tale A.pdb"} : QStringList{};
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), kept);
+        ASSERT_EQ(w->documentsList()->Rows(), 1 + kept.size());
+        if (c.keepsFirst) {
+            EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), "Tale A");
+            EXPECT_EQ(w->documentsList()->TextMatrix(1, 2), dir + "Tale A.pdb");
+            EXPECT_EQ(w->shownFile(), dir + "Tale A.pdb");
+            EXPECT_EQ(prompts.progresses().back().label, "Reading Tale A.pdb...");
+        }
+        EXPECT_FALSE(QFile::exists(file("Error.log")));
+
+        prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(c.source, dir, "Tale", "5K"));
+        const size_t shownAgain = prompts.progresses().size();
+        w->actions().loadFileAction->trigger();
+        ASSERT_GT(prompts.progresses().size(), shownAgain);
+        const ScriptedPrompts::ProgressShown& whole = prompts.progresses()[shownAgain];
+        EXPECT_TRUE(std::is_sorted(whole.values.begin(), whole.values.end()));
+        EXPECT_EQ(whole.values.back(), whole.steps);
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        EXPECT_EQ(w->documentsList()->Rows(), 4);
+        EXPECT_EQ(w->shownFile(), dir + "Tale A.pdb");
+    }
 }
 
 // A text file that is not there is told in words, with a warning, and logged.

@@ -113,7 +113,7 @@ private:
     void open();
     void closeDocument();
     // `textFile`, when given, stands in the dialog's Text File box (a text file dropped on
-    // the window).
+    // the window, a book too long to import).
     void loadFile(const QString& textFile = QString());
     void save();
     void saveAs();

@@ -1,5 +1,6 @@
-// Books in and out: Import reads an EPUB, HTML or Markdown book as a new document, Export
-// writes the shown document or the open series as an EPUB book or one HTML page.
+// Books in and out: Import reads an EPUB, HTML or Markdown book as a new document (and
+// offers Load File for one too long for that), Export writes the shown document or the
+// open series as an EPUB book or one HTML page.
 
 #include <QDir>
 
@@ -24,7 +25,15 @@ void frmQuillet::importBook() {
     const QStringList chosen =
         Prompts::get().openFiles(this, {QStringLiteral("Import Book"), kBookFilter, QString(), openFolder()}, false);
     if (chosen.isEmpty() || !AskSaveChanges()) return;
-    const std::optional<pdb::Document> book = ruroRAR().BookRead(chosen.front());
+    bool tooLong = false;
+    const std::optional<pdb::Document> book = ruroRAR().BookRead(chosen.front(), tooLong);
+    if (tooLong &&
+        askQuestion(this,
+                    QStringLiteral("The book \"%1\" is too long for one document. Cut it into a series of "
+                                   "documents with Load File?")
+                        .arg(QFileInfo(chosen.front()).fileName()),
+                    Prompts::Buttons::YesNo) == Prompts::Answer::Yes)
+        loadFile(chosen.front());
     if (!book) return;
 
     const QString name = ansitext::toQString(book->name);
