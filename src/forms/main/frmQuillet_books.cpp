@@ -3,6 +3,7 @@
 // open series as an EPUB book or one HTML page.
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/document.h"
 #include "forms/main/frmQuillet.h"
