@@ -17,14 +17,13 @@ size_t partAt(const std::vector<size_t>& starts, size_t position) {
 
 }  // namespace
 
-size_t keepLinksApart(std::vector<BookLink>& links) {
+std::vector<BookLink> keepLinksApart(std::vector<BookLink>& links) {
     std::stable_sort(links.begin(), links.end(), [](const BookLink& a, const BookLink& b) { return a.offset < b.offset; });
-    std::vector<BookLink> kept;
+    std::vector<BookLink> kept, apart;
     for (const BookLink& l : links)
-        if (kept.empty() || l.offset >= kept.back().offset + kept.back().length) kept.push_back(l);
-    const size_t dropped = links.size() - kept.size();
+        (kept.empty() || l.offset >= kept.back().offset + kept.back().length ? kept : apart).push_back(l);
     links = std::move(kept);
-    return dropped;
+    return apart;
 }
 
 pdb::Document asDocument(const Book& book, const std::string& name) {
@@ -103,14 +102,19 @@ pdb::Result<std::vector<std::string>> writeSeries(const std::vector<pdb::Documen
     return paths;
 }
 
-Book joinDocuments(const std::vector<pdb::Document>& parts, size_t* droppedLinks) {
+Book joinDocuments(const std::vector<pdb::Document>& parts, std::vector<LeftOutLink>* leftOut) {
     Book book;
     std::vector<size_t> starts;
     for (const pdb::Document& part : parts) {
         starts.push_back(book.text.size());
         book.text += part.text;
     }
-    size_t dropped = 0;
+    std::vector<std::pair<size_t, LeftOutLink>> out;    // with the place of their document
+    const auto leave = [&](size_t n, const pdb::Link& l, LeftOutLink::Reason reason) {
+        const std::string& text = parts[n].text;
+        const size_t from = std::min(size_t(std::max(l.offset, 0)), text.size());
+        out.push_back({n, {parts[n].name, l, text.substr(from, size_t(std::max(l.length, 0))), reason}});
+    };
     for (size_t n = 0; n < parts.size(); ++n) {
         for (const pdb::Bookmark& b : parts[n].bookmarks)
             book.bookmarks.push_back({b.caption, int32_t(starts[n] + size_t(b.position))});
@@ -118,17 +122,29 @@ Book joinDocuments(const std::vector<pdb::Document>& parts, size_t* droppedLinks
             const auto target = std::find_if(parts.begin(), parts.end(),
                                              [&](const pdb::Document& d) { return d.name == l.targetDocument; });
             const bool inside = size_t(l.offset) + size_t(l.length) <= parts[n].text.size() && l.length > 0;
-            if (target == parts.end() || !inside || size_t(l.targetPosition) > target->text.size()) {
-                ++dropped;
-                continue;
-            }
-            const size_t t = size_t(target - parts.begin());
-            book.links.push_back({int32_t(starts[n] + size_t(l.offset)), l.length,
-                                  int32_t(starts[t] + size_t(l.targetPosition))});
+            if (target == parts.end()) leave(n, l, LeftOutLink::Reason::TargetNotJoined);
+            else if (!inside) leave(n, l, LeftOutLink::Reason::OutsideItsText);
+            else if (size_t(l.targetPosition) > target->text.size()) leave(n, l, LeftOutLink::Reason::TargetPastEnd);
+            else
+                book.links.push_back({int32_t(starts[n] + size_t(l.offset)), l.length,
+                                      int32_t(starts[size_t(target - parts.begin())] + size_t(l.targetPosition))});
         }
     }
-    dropped += keepLinksApart(book.links);
-    if (droppedLinks) *droppedLinks = dropped;
+    for (const BookLink& apart : keepLinksApart(book.links)) {
+        // A link the book held lies within its own document, which partAt finds again.
+        const size_t n = partAt(starts, size_t(apart.offset));
+        const int32_t offset = int32_t(size_t(apart.offset) - starts[n]);
+        const auto link = std::find_if(parts[n].links.begin(), parts[n].links.end(),
+                                       [&](const pdb::Link& l) { return l.offset == offset && l.length == apart.length; });
+        leave(n, *link, LeftOutLink::Reason::Overlapping);
+    }
+    if (leftOut) {
+        std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+            return a.first < b.first || (a.first == b.first && a.second.link.offset < b.second.link.offset);
+        });
+        leftOut->clear();
+        for (auto& [n, link] : out) leftOut->push_back(std::move(link));
+    }
     return book;
 }
 

@@ -40,8 +40,8 @@ struct Book {
 };
 
 // Sorts `links` by offset (stably) and leaves out each link that overlaps the one kept
-// before it; returns how many were left out.
-size_t keepLinksApart(std::vector<BookLink>& links);
+// before it; returns those left out.
+std::vector<BookLink> keepLinksApart(std::vector<BookLink>& links);
 
 // The book as one document named `name` (ANSI); its links lead into itself.
 pdb::Document asDocument(const Book& book, const std::string& name);
@@ -66,10 +66,24 @@ pdb::Result<std::vector<std::string>> writeSeries(const std::vector<pdb::Documen
                                                   const std::string& directory, const std::string& baseName,
                                                   const Progress& progress = {});
 
+// A link of a document that a book joined from documents leaves out, and why.
+struct LeftOutLink {
+    enum class Reason {
+        TargetNotJoined,    // its target document is none of those joined
+        TargetPastEnd,      // its target position lies past the end of its target's text
+        OutsideItsText,     // it is empty or runs past the end of its own document's text
+        Overlapping,        // it overlaps a link before it, which is kept
+    };
+    std::string document;   // the name of the document that holds it (Windows-1252)
+    pdb::Link link;         // as that document holds it
+    std::string text;       // its text, as much of it as the document holds (Windows-1252)
+    Reason reason = Reason::TargetNotJoined;
+};
+
 // The documents of a series (or one document) joined into one book, in the order given:
-// the texts end to end, bookmarks and links moved to their place in the whole. A link to
-// a document outside `parts`, or past the end of its target, is left out and counted in
-// `droppedLinks` when given; so is a link that overlaps the one before it.
-Book joinDocuments(const std::vector<pdb::Document>& parts, size_t* droppedLinks = nullptr);
+// the texts end to end, bookmarks and links moved to their place in the whole. A link that
+// the book cannot hold (LeftOutLink::Reason) is left out and, when `leftOut` is given,
+// listed there in the order of the documents.
+Book joinDocuments(const std::vector<pdb::Document>& parts, std::vector<LeftOutLink>* leftOut = nullptr);
 
 }  // namespace convert

@@ -92,6 +92,29 @@ std::string contentsList(const Book& book, XhtmlWriter& writer, const std::funct
 
 }  // namespace
 
+std::string describeLeftOutLink(const LeftOutLink& left) {
+    constexpr size_t kShownText = 40;
+    // One line: line breaks and other control characters of the text show as blanks.
+    std::string shown = left.text.substr(0, kShownText);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    std::string text = pdb::ansi::toUtf8(shown);
+    if (left.text.size() > kShownText) text += "...";
+    const std::string target = "\"" + pdb::ansi::toUtf8(left.link.targetDocument) + "\"";
+    std::string why;
+    switch (left.reason) {
+        case LeftOutLink::Reason::TargetNotJoined: why = "its target document " + target + " was not exported"; break;
+        case LeftOutLink::Reason::TargetPastEnd:
+            why = "its target lies past the end of the text of its document (" + target + " at " +
+                  std::to_string(left.link.targetPosition) + ")";
+            break;
+        case LeftOutLink::Reason::OutsideItsText: why = "it does not lie within the text of its own document"; break;
+        case LeftOutLink::Reason::Overlapping: why = "it overlaps a link before it"; break;
+    }
+    return "\"" + pdb::ansi::toUtf8(left.document) + "\" at " + std::to_string(left.link.offset) + ", \"" + text +
+           "\": " + why;
+}
+
 std::optional<ExportFormat> exportFormatOfPath(const std::string& path) {
     const std::string extension = lowerAscii(std::filesystem::path(path).extension().string());
     if (extension == ".epub") return ExportFormat::Epub;
@@ -168,7 +191,7 @@ pdb::Result<pdb::Bytes> buildEpub(const Book& book, const ExportOptions& options
 pdb::Status exportDocuments(const std::vector<pdb::Document>& parts, const std::string& path, ExportFormat format,
                             ExportOptions options, ExportReport* report) {
     ExportReport done;
-    const Book book = joinDocuments(parts, &done.droppedLinks);
+    const Book book = joinDocuments(parts, &done.leftOutLinks);
     if (options.title.empty() && !parts.empty()) options.title = pdb::ansi::toUtf8(parts.front().name);
     pdb::Bytes bytes;
     if (format == ExportFormat::Epub) {

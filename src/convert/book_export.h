@@ -40,13 +40,17 @@ struct ExportOptions {
 };
 
 struct ExportReport {
-    // Links to a document that is not exported, past the end of their target, or
-    // overlapping the link before them: their text is written without the link.
-    size_t droppedLinks = 0;
+    // The links that the book cannot hold (joinDocuments): their text is written without
+    // the link.
+    std::vector<LeftOutLink> leftOutLinks;
     // Characters that XML cannot hold (control characters other than tab, line feed and
     // carriage return), written as U+FFFD.
     size_t replacedChars = 0;
 };
+
+// One line that names a link the export left out and says why, UTF-8:
+//     "Alpha" at 12, "the harbour": its target document "Gamma" was not exported
+std::string describeLeftOutLink(const LeftOutLink& left);
 
 // An EPUB 3 book (a navigation document for the table of contents, the text in pages
 // of about 128 KB cut between paragraphs) that epubcheck passes.

@@ -5,6 +5,7 @@
 #include "convert/href.h"
 #include "convert/html_text.h"
 #include "convert/html_tree.h"
+#include "convert/xml_tree.h"
 #include "convert/zip_archive.h"
 
 namespace convert {
@@ -23,11 +24,6 @@ struct Package {
     std::string ncxId;
 };
 
-std::string attributeOr(const HtmlNode* node, const char* name) {
-    const char* value = attribute(node, name);
-    return value ? value : "";
-}
-
 bool isPage(const std::string& mediaType) {
     return mediaType == "application/xhtml+xml" || mediaType == "text/html" || mediaType.empty();
 }
@@ -43,44 +39,53 @@ bool hasProperty(const std::string& properties, const std::string& word) {
     return false;
 }
 
-Package readPackage(const std::string& opf, const std::string& opfPath) {
+pdb::Result<Package> readPackage(const std::string& opf, const std::string& opfPath, const std::string& source) {
+    pdb::Result<XmlElement> root = readXml(opf, opfPath, source);
+    if (!root) return root.error();
     Package p;
-    const HtmlTree tree(opf);
-    forEachElement(tree.root(), [&](const HtmlNode* n) {
-        const std::string name = elementName(n);
-        if (name == "dc:title" && p.title.empty()) {
-            p.title = textOf(n);
-        } else if (name == "item") {
-            const std::optional<HrefTarget> target = resolveHref(opfPath, attributeOr(n, "href"));
-            const std::string id = attributeOr(n, "id");
+    forEachElement(*root, [&](const XmlElement& e) {
+        if (e.is(kDublinCoreNamespace, "title") && p.title.empty()) {
+            p.title = textOf(e);
+        } else if (e.is(kOpfNamespace, "item")) {
+            const std::optional<HrefTarget> target = resolveHref(opfPath, e.attribute("href"));
+            const std::string id = e.attribute("id");
             if (target && !id.empty())
-                p.manifest.emplace(id, ManifestItem{target->path, attributeOr(n, "media-type"),
-                                                    attributeOr(n, "properties")});
-        } else if (name == "itemref") {
-            p.spine.push_back(attributeOr(n, "idref"));
-        } else if (name == "spine") {
-            p.ncxId = attributeOr(n, "toc");
+                p.manifest.emplace(id, ManifestItem{target->path, e.attribute("media-type"), e.attribute("properties")});
+        } else if (e.is(kOpfNamespace, "itemref")) {
+            p.spine.push_back(e.attribute("idref"));
+        } else if (e.is(kOpfNamespace, "spine")) {
+            p.ncxId = e.attribute("toc");
         }
     });
     return p;
 }
 
-// The entries of an NCX: each navPoint's label and then its content. A parser of HTML
-// leaves <content/> open, so the pairs are taken in document order, not by nesting.
-std::vector<NavEntry> ncxEntries(const HtmlNode* root) {
+// The entries of an NCX: each navPoint's label and the place its content names, in
+// document order (a navPoint before the ones nested in it).
+std::vector<NavEntry> ncxEntries(const XmlElement& root) {
     std::vector<NavEntry> entries;
-    std::string caption;
-    forEachElement(root, [&](const HtmlNode* n) {
-        const std::string name = elementName(n);
-        if (name == "text") caption = textOf(n);
-        else if (name == "content" && attribute(n, "src")) entries.push_back({caption, attribute(n, "src")});
+    forEachElement(root, [&](const XmlElement& point) {
+        if (!point.is(kNcxNamespace, "navPoint")) return;
+        std::string caption, src;
+        for (const XmlElement& part : point.children) {
+            if (part.is(kNcxNamespace, "navLabel")) {
+                for (const XmlElement& text : part.children)
+                    if (text.is(kNcxNamespace, "text") && caption.empty()) caption = textOf(text);
+            } else if (part.is(kNcxNamespace, "content") && src.empty()) {
+                src = part.attribute("src");
+            }
+        }
+        if (!src.empty()) entries.push_back({caption, src});
     });
     return entries;
 }
 
+using TableOfContents = std::pair<std::string, std::vector<NavEntry>>;
+
 // The entries of the book's table of contents and the file they are read in, from the
-// navigation document or else the NCX; none when the book has neither or they cannot be read.
-std::pair<std::string, std::vector<NavEntry>> tableOfContents(ZipReader& zip, const Package& package) {
+// navigation document or else the NCX; none when the book has neither or they cannot be
+// read. An NCX that is no well-formed XML fails the book, as its package would.
+pdb::Result<TableOfContents> tableOfContents(ZipReader& zip, const Package& package, const std::string& source) {
     for (const auto& [id, item] : package.manifest) {
         if (!hasProperty(item.properties, "nav")) continue;
         pdb::Result<std::string> bytes = zip.read(item.path);
@@ -92,18 +97,17 @@ std::pair<std::string, std::vector<NavEntry>> tableOfContents(ZipReader& zip, co
         forEachElement(tree.root(), [&](const HtmlNode* n) {
             if (entries.empty() && isTocNav(n)) entries = navEntries(n);
         });
-        if (!entries.empty()) return {item.path, entries};
+        if (!entries.empty()) return TableOfContents{item.path, entries};
     }
     for (const auto& [id, item] : package.manifest) {
         if (id != package.ncxId && item.mediaType != "application/x-dtbncx+xml") continue;
         pdb::Result<std::string> bytes = zip.read(item.path);
         if (!bytes) continue;
-        const std::string utf8 = pageAsUtf8(std::move(*bytes));
-        if (nestingDepth(utf8) > kMaxNestingDepth) continue;
-        const HtmlTree tree(utf8);
-        return {item.path, ncxEntries(tree.root())};
+        pdb::Result<XmlElement> root = readXml(*bytes, item.path, source);
+        if (!root) return root.error();
+        return TableOfContents{item.path, ncxEntries(*root)};
     }
-    return {};
+    return TableOfContents{};
 }
 
 }  // namespace
@@ -117,20 +121,21 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
         return unreadableBook(source, "The file is a zip archive but no EPUB book: it has no " + containerPath + ".");
     pdb::Result<std::string> container = zip->read(containerPath);
     if (!container) return container.error();
+    pdb::Result<XmlElement> containerRoot = readXml(*container, containerPath, source);
+    if (!containerRoot) return containerRoot.error();
     std::string opfPath;
-    {
-        const HtmlTree tree(*container);
-        forEachElement(tree.root(), [&](const HtmlNode* n) {
-            if (opfPath.empty() && elementName(n) == "rootfile")
-                opfPath = normalisePath(attributeOr(n, "full-path")).value_or("");
-        });
-    }
+    forEachElement(*containerRoot, [&](const XmlElement& e) {
+        if (opfPath.empty() && e.is(kContainerNamespace, "rootfile"))
+            opfPath = normalisePath(e.attribute("full-path")).value_or("");
+    });
     if (opfPath.empty() || !zip->has(opfPath))
         return unreadableBook(source, "The book's " + containerPath + " names no package file that the book holds" +
                                           (opfPath.empty() ? std::string(".") : " (\"" + opfPath + "\")."));
     pdb::Result<std::string> opf = zip->read(opfPath);
     if (!opf) return opf.error();
-    const Package package = readPackage(*opf, opfPath);
+    const pdb::Result<Package> read = readPackage(*opf, opfPath, source);
+    if (!read) return read.error();
+    const Package& package = *read;
     if (package.spine.empty()) return unreadableBook(source, "The book's package lists no pages in its spine.");
 
     Book book;
@@ -153,8 +158,9 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
         const HtmlTree tree(utf8);
         builder.addPage(item->second.path, tree.root(), {});
     }
-    const auto [navPath, entries] = tableOfContents(*zip, package);
-    builder.addNavigation(navPath, entries);
+    const pdb::Result<TableOfContents> contents = tableOfContents(*zip, package, source);
+    if (!contents) return contents.error();
+    builder.addNavigation(contents->first, contents->second);
     builder.finish();
     if (progress) progress(package.spine.size(), package.spine.size());
     return book;

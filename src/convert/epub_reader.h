@@ -17,7 +17,9 @@ namespace convert {
 // the pages lead to the place of their target in the whole text.
 //
 // Fails with errUnreadableBook, naming `source`, on bytes that are no zip archive, a
-// zip without container or package, an empty spine, a spine entry that the package
+// zip without container or package, a container, package or NCX that readXml() refuses
+// (elements are matched by namespace and local name, whatever prefix they are written
+// with), an empty spine, a spine entry that the package
 // does not list or the archive does not hold, and an archive past `limits`.
 //
 // `progress`, when given, is told after each entry of the spine: how many of them are

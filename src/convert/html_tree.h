@@ -1,7 +1,7 @@
 #pragma once
 // A page parsed by the HTML5 rules (gumbo), which take any bytes: broken markup is
-// mended as a browser mends it. XML files of a book (container, package, NCX) are read
-// the same way, their elements found by name.
+// mended as a browser mends it. The XML files of a book's package are read as XML
+// (xml_tree.h).
 
 #include <functional>
 #include <string>

@@ -39,11 +39,9 @@ int runExport(const ExportOptions& options) {
     const pdb::Status written = convert::exportDocuments(parts, options.output, *format, options.book, &report);
     if (!written)
         return reportFailure(options.output, written.error());
-    if (report.droppedLinks > 0)
-        std::cerr << "quillet-tool: " << printablePath(options.output) << ": warning: " << report.droppedLinks
-                  << (report.droppedLinks == 1 ? " link leads" : " links lead")
-                  << " outside the exported documents (or overlap another) and " << (report.droppedLinks == 1 ? "is" : "are")
-                  << " written as plain text\n";
+    for (const convert::LeftOutLink& left : report.leftOutLinks)
+        std::cerr << "quillet-tool: " << printablePath(options.output) << ": warning: link "
+                  << convert::describeLeftOutLink(left) << "; it is written as plain text\n";
     if (report.replacedChars > 0)
         std::cerr << "quillet-tool: " << printablePath(options.output) << ": warning: " << report.replacedChars
                   << " control characters cannot be written in the page and were replaced by U+FFFD\n";

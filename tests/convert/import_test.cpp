@@ -39,8 +39,9 @@ const std::string kEpubText = pdb::ansi::fromUtf8(
     "Ships <many> lay at anchor. Back to chapter one.");
 
 TEST(ImportEpub, SpineOrderTableOfContentsAndLinksAcrossPages) {
-    // EPUB 3 with a navigation document, and the same book as EPUB 2 with an NCX only.
-    for (const char* name : {"book.epub", "book-ncx.epub"}) {
+    // EPUB 3 with a navigation document, the same book as EPUB 2 with an NCX only, and
+    // that one again with a prefix on every element of its container, package and NCX.
+    for (const char* name : {"book.epub", "book-ncx.epub", "book-prefixed.epub"}) {
         SCOPED_TRACE(name);
         const pdb::Result<Book> book = convert::importBook(convertFixture(name), BookFormat::Epub);
         ASSERT_TRUE(book) << book.error().description;

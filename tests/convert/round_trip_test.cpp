@@ -100,9 +100,9 @@ TEST(RoundTrip, RandomBooksThroughEpubAndHtml) {
                     big.links.push_back({l.offset + shift + 2, l.length, l.target});
             }
         const std::vector<pdb::Document> parts = convert::asSeries(big, "Round", maxSize);
-        size_t dropped = 0;
+        std::vector<convert::LeftOutLink> dropped;
         const Book joined = convert::joinDocuments(parts, &dropped);
-        ASSERT_EQ(dropped, 0u);
+        ASSERT_TRUE(dropped.empty());
 
         convert::ExportReport report;
         const pdb::Result<pdb::Bytes> epub = convert::buildEpub(joined, {"T"}, &report);

@@ -221,12 +221,31 @@ TEST(SplitBook, AMissingFolderOrABadNameIsRefusedBeforeReading) {
 TEST(Series, JoinLeavesOutLinksThatLeadNowhere) {
     pdb::Document a{"A", "hello world", {}, {{0, 5, 3, "B"}, {6, 5, 0, "Elsewhere"}, {2, 2, 0, "A"}, {6, 9, 0, "A"}}};
     pdb::Document b{"B", "abc", {}, {{0, 1, 4, "B"}}};
-    size_t dropped = 0;
+    std::vector<convert::LeftOutLink> dropped;
     const Book book = convert::joinDocuments({a, b}, &dropped);
-    // Kept: the first; left out: another document, overlapping the first, past the end
-    // of the text, past the end of its target.
+    // Kept: the first; left out: overlapping the first, another document, past the end
+    // of the text, past the end of its target; each named with its document and text.
     EXPECT_EQ(book.links, (std::vector<convert::BookLink>{{0, 5, 14}}));
-    EXPECT_EQ(dropped, 4u);
+    using Reason = convert::LeftOutLink::Reason;
+    const struct {
+        const char* document;
+        pdb::Link link;
+        const char* text;
+        Reason reason;
+    } expected[] = {
+        {"A", a.links[2], "ll", Reason::Overlapping},
+        {"A", a.links[1], "world", Reason::TargetNotJoined},
+        {"A", a.links[3], "world", Reason::OutsideItsText},
+        {"B", b.links[0], "a", Reason::TargetPastEnd},
+    };
+    ASSERT_EQ(dropped.size(), std::size(expected));
+    for (size_t i = 0; i < dropped.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dropped[i].document, expected[i].document);
+        EXPECT_EQ(dropped[i].link, expected[i].link);
+        EXPECT_EQ(dropped[i].text, expected[i].text);
+        EXPECT_EQ(dropped[i].reason, expected[i].reason);
+    }
     EXPECT_EQ(book.text, "hello worldabc");
 }
 

@@ -103,6 +103,14 @@ def package(version, with_nav, spine_ids, extra_manifest=""):
 """
 
 
+def prefixed(xml, prefix, namespace):
+    """`xml` with its default namespace bound to `prefix` instead, and every element of
+    that namespace written with the prefix: the same document to a namespace-aware reader."""
+    import re
+    xml = xml.replace(f'xmlns="{namespace}"', f'xmlns:{prefix}="{namespace}"')
+    return re.sub(r"<(/?)([A-Za-z][\w-]*)(?=[\s/>])", lambda m: f"<{m.group(1)}{prefix}:{m.group(2)}", xml)
+
+
 def write_epub(name, files, mimetype=True):
     with zipfile.ZipFile(os.path.join(HERE, name), "w") as z:
         if mimetype:
@@ -142,6 +150,14 @@ def lie_about_size(path, entry, claimed):
 def main():
     write_epub("book.epub", book_files(package("3.0", True, SPINE)))
     write_epub("book-ncx.epub", book_files(package("2.0", False, SPINE), nav=False))
+    # The same EPUB 2 book with every element of the container, the package and the NCX
+    # written with a prefix (<opf:package xmlns:opf=...>), as some tools write them.
+    write_epub("book-prefixed.epub", [
+        (path, prefixed(content, "odc", "urn:oasis:names:tc:opendocument:xmlns:container") if path.endswith(".xml")
+         else prefixed(content, "opf", "http://www.idpf.org/2007/opf") if path.endswith(".opf")
+         else prefixed(content, "ncx", "http://www.daisy.org/z3986/2005/ncx/") if path.endswith(".ncx")
+         else content)
+        for path, content in book_files(package("2.0", False, SPINE), nav=False)])
 
     # Broken variants.
     write_epub("not-an-epub.epub", [("readme.txt", "just a zip")], mimetype=False)
