@@ -14,6 +14,7 @@
 #include "core/mark_model.h"
 #include "core/recbuild.h"
 #include "core/splitter.h"
+#include "service/MessageList.h"
 #include "toolkit/Messages.h"
 #include "toolkit/Prompts.h"
 #include "toolkit/AnsiText.h"
@@ -31,23 +32,6 @@ constexpr int kDecodedStep = kReadSteps / 10;
 
 // The progress dialog of a cut shows the cut's steps in thousandths.
 constexpr int kLoadSteps = 1000;
-
-// A message or log line names this many of a file's problems and counts the rest, so
-// that it stays readable, and quick to show, however many there are.
-constexpr int kListed = 10;
-
-// The first kListed `items`, each after `bullet`, then how many more there are, joined by
-// `separator`.
-QString firstFew(const QStringList& items, const QString& bullet, const QString& separator) {
-    QStringList parts;
-    for (const QString& item : items.mid(0, kListed)) parts << bullet + item;
-    if (items.size() > kListed) parts << QStringLiteral("... and %1 more").arg(items.size() - kListed);
-    return parts.join(separator);
-}
-
-QString asMessageList(const QStringList& items) {
-    return firstFew(items, QStringLiteral("- "), QStringLiteral("\r\n"));
-}
 
 // A file passed over as the list of files not opened names it: its path, then `why` as
 // one sentence.
@@ -168,6 +152,10 @@ bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, c
 // A text file that is not there (nor its folder) is no fault of the program: the user is
 // told so in words, and the log keeps the failure as it keeps any other.
 void cRuroRAR::reportLoadFailure(const pdb::Error& error, const QString& FileName) {
+    if (error.number == pdb::errUnreadableBook) {
+        reportBookFailure(error, FileName, "DocumentLoad");
+        return;
+    }
     if (error.systemError != ENOENT || error.source != localPath(FileName)) {
         report(error, "DocumentLoad");
         return;

@@ -86,7 +86,8 @@ public:
                                  const std::vector<pdb::TextChange>& Changes);
     // An EPUB, HTML or Markdown book read as one document named by its title (or its
     // file's name), its links leading into itself; the user is told of characters replaced
-    // by "?". Nothing after a failure, which is reported, or for a book whose text is longer
+    // by "?". Nothing after a failure, which is reported (a book that cannot be read as
+    // a warning that says why), or for a book whose text is longer
     // than MaxTextLength, which sets `TooLong` (and is logged) for the caller to offer a
     // series instead.
     std::optional<pdb::Document> BookRead(const QString& FileName, bool& TooLong);
@@ -118,6 +119,9 @@ private:
     void report(const pdb::Error& error, const char* operation, bool display = true);
     // The failure of DocumentLoad to cut the file `FileName`.
     void reportLoadFailure(const pdb::Error& error, const QString& FileName);
+    // A failure to read the book `FileName` the user chose: a book that cannot be read is
+    // a warning in words, anything else a failure of `operation`; logged either way.
+    void reportBookFailure(const pdb::Error& error, const QString& FileName, const char* operation);
     void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
 
     QWidget* m_parent;

@@ -1,10 +1,12 @@
 // The file service's books: EPUB, HTML and Markdown read in, and written out.
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "convert/book_export.h"
 #include "convert/book_import.h"
 #include "core/document.h"
+#include "service/MessageList.h"
 #include "service/cRuroRAR.h"
 #include "toolkit/AnsiText.h"
 #include "toolkit/Messages.h"
@@ -25,7 +27,7 @@ std::optional<pdb::Document> cRuroRAR::BookRead(const QString& FileName, bool& T
     const std::string path = localPath(FileName);
     const auto book = convert::importBook(path, convert::formatOfPath(path));
     if (!book) {
-        report(book.error(), "BookRead");
+        reportBookFailure(book.error(), FileName, "BookRead");
         return std::nullopt;
     }
     if (book->text.size() > size_t(MaxTextLength)) {
@@ -38,6 +40,18 @@ std::optional<pdb::Document> cRuroRAR::BookRead(const QString& FileName, bool& T
         tellUser(m_parent, QString::fromStdString(pdb::replacedCharactersMessage(book->replaced)),
                  Prompts::Icon::Information);
     return convert::asDocument(*book, bookName(*book, FileName));
+}
+
+// A book the program cannot read is no fault of the program: the user is told why in
+// words, and the log keeps the failure as it keeps any other.
+void cRuroRAR::reportBookFailure(const pdb::Error& error, const QString& FileName, const char* operation) {
+    const bool refused = error.number == pdb::errUnreadableBook;
+    report(error, operation, !refused);
+    if (refused)
+        tellUser(m_parent,
+                 QStringLiteral("The book \"%1\" cannot be read.\r\n\r\n%2")
+                     .arg(QDir::toNativeSeparators(FileName), QString::fromStdString(error.description)),
+                 Prompts::Icon::Exclamation);
 }
 
 bool cRuroRAR::isBook(const QString& FileName) {
@@ -53,13 +67,19 @@ bool cRuroRAR::BookExport(const QString& FileName, const std::vector<pdb::Docume
         report(written.error(), "BookExport");
         return false;
     }
-    if (done.droppedLinks)
+    if (!done.leftOutLinks.empty()) {
+        QStringList lines;
+        for (const convert::LeftOutLink& left : done.leftOutLinks)
+            lines << QString::fromStdString(convert::describeLeftOutLink(left)) + '.';
+        const size_t count = done.leftOutLinks.size();
         tellUser(m_parent,
-                 QStringLiteral("%1 link%2 led outside the exported documents and %3 written as plain text.")
-                     .arg(done.droppedLinks)
-                     .arg(done.droppedLinks == 1 ? QString() : QStringLiteral("s"))
-                     .arg(done.droppedLinks == 1 ? QStringLiteral("was") : QStringLiteral("were")),
+                 QStringLiteral("%1 link%2 could not be carried into the book and %3 written as plain text:\r\n\r\n%4")
+                     .arg(count)
+                     .arg(count == 1 ? QString() : QStringLiteral("s"))
+                     .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                     .arg(asMessageList(lines)),
                  Prompts::Icon::Information);
+    }
     return true;
 }
 

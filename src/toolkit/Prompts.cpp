@@ -57,7 +57,9 @@ QString qtFilterEntry(const QString& description, const QString& patterns) {
 // proposed file name.
 void prepare(QFileDialog& box, const Prompts::FileDialog& setup) {
     box.setNameFilter(qtFileFilter(setup.filter));
-    box.setDefaultSuffix(setup.defaultSuffix);
+    // A saved name takes its suffix from the chosen filter (withChosenSuffix), which Qt's
+    // default suffix would come before.
+    if (box.acceptMode() == QFileDialog::AcceptOpen) box.setDefaultSuffix(setup.defaultSuffix);
     if (setup.initialPath.isEmpty()) return;
     const QFileInfo initial(setup.initialPath);
     if (initial.isDir()) {
@@ -68,15 +70,35 @@ void prepare(QFileDialog& box, const Prompts::FileDialog& setup) {
     box.selectFile(initial.fileName());
 }
 
-QStringList runFileDialog(QWidget* parent, const Prompts::FileDialog& setup, QFileDialog::AcceptMode mode,
-                          QFileDialog::FileMode fileMode) {
+// The files chosen (none when cancelled) and the place of the chosen filter.
+std::pair<QStringList, int> runFileDialog(QWidget* parent, const Prompts::FileDialog& setup,
+                                          QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode) {
     QFileDialog box(parent, setup.title);
     box.setAcceptMode(mode);
     box.setFileMode(fileMode);
     box.setOption(QFileDialog::DontConfirmOverwrite);
     prepare(box, setup);
     if (box.exec() != QDialog::Accepted) return {};
-    return box.selectedFiles();
+    // The chosen entry's place among the description and pattern pairs of `setup.filter`.
+    const QStringList parts = setup.filter.split('|');
+    int filter = 0;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        if (qtFilterEntry(parts[i], parts[i + 1]) == box.selectedNameFilter()) filter = int(i / 2);
+    return {box.selectedFiles(), filter};
+}
+
+// The suffixes that the patterns of a filter entry name: "*.a; *.b" gives "a" and "b";
+// "*", "*.*" and other wildcards name none.
+QStringList suffixesOf(const QString& patterns) {
+    QStringList suffixes;
+    for (const QString& pattern : patterns.split(';', Qt::SkipEmptyParts)) {
+        const QString p = pattern.trimmed();
+        const QString suffix = p.mid(2);
+        if (p.startsWith("*.") && !suffix.isEmpty() && !suffix.contains('*') && !suffix.contains('?') &&
+            !suffix.contains('['))
+            suffixes << suffix;
+    }
+    return suffixes;
 }
 
 class DialogProgress : public Prompts::Progress {
@@ -123,12 +145,13 @@ public:
 
     QStringList openFiles(QWidget* parent, const FileDialog& dialog, bool several) override {
         return runFileDialog(parent, dialog, QFileDialog::AcceptOpen,
-                             several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+                             several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
+            .first;
     }
 
-    QString saveFile(QWidget* parent, const FileDialog& dialog) override {
-        const QStringList chosen = runFileDialog(parent, dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
-        return chosen.isEmpty() ? QString() : chosen.first();
+    SaveChoice chooseSaveFile(QWidget* parent, const FileDialog& dialog) override {
+        const auto [chosen, filter] = runFileDialog(parent, dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+        return {chosen.isEmpty() ? QString() : chosen.first(), filter};
     }
 
     int showModal(QDialog* dialog) override { return dialog->exec(); }
@@ -161,6 +184,26 @@ void Prompts::install(Prompts* prompts) {
 
 void Prompts::setHelpViewer(HelpViewer viewer) {
     helpViewer = viewer;
+}
+
+QString Prompts::saveFile(QWidget* parent, const FileDialog& dialog) {
+    const SaveChoice chosen = chooseSaveFile(parent, dialog);
+    return chosen.file.isEmpty() ? QString() : withChosenSuffix(chosen.file, dialog, chosen.filter);
+}
+
+QString withChosenSuffix(const QString& file, const Prompts::FileDialog& dialog, int filter) {
+    const QStringList parts = dialog.filter.split('|');
+    QStringList listed, chosen;
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        const QStringList suffixes = suffixesOf(parts[i]);
+        listed << suffixes;
+        if (i / 2 == filter) chosen = suffixes;
+    }
+    const QString name = QFileInfo(file).fileName();
+    for (const QString& suffix : listed)
+        if (name.endsWith('.' + suffix, Qt::CaseInsensitive)) return file;
+    const QString suffix = chosen.isEmpty() ? dialog.defaultSuffix : chosen.first();
+    return suffix.isEmpty() || name.isEmpty() ? file : file + '.' + suffix;
 }
 
 QString qtFileFilter(const QString& filter) {

@@ -43,9 +43,17 @@ public:
                              const QString& defaultText) = 0;
     // The chosen files; empty when the user cancelled.
     virtual QStringList openFiles(QWidget* parent, const FileDialog& dialog, bool several) = 0;
-    // The chosen file, or an empty string when the user cancelled. Asks nothing about
-    // overwriting: the callers ask that themselves.
-    virtual QString saveFile(QWidget* parent, const FileDialog& dialog) = 0;
+    // What a save dialog gave: the file as the user named it, and the filter chosen for
+    // it (its place among the dialog's filters, counting from 0).
+    struct SaveChoice {
+        QString file;       // empty when the user cancelled
+        int filter = 0;
+    };
+    // The dialog itself; the program calls saveFile().
+    virtual SaveChoice chooseSaveFile(QWidget* parent, const FileDialog& dialog) = 0;
+    // The chosen file (withChosenSuffix), or an empty string when the user cancelled.
+    // Asks nothing about overwriting: the callers ask that themselves.
+    QString saveFile(QWidget* parent, const FileDialog& dialog);
     // Shows one of our own dialogs modally and returns its result code.
     virtual int showModal(QDialog* dialog) = 0;
     // Starts showing work of `steps` steps in a window-modal dialog captioned "Quillet",
@@ -74,3 +82,8 @@ Prompts::FileDialog palmDatabaseFilesDialog(const QString& initialPath = QString
 
 // The filter text of the common dialogs ("Text|pattern|...") in Qt's form.
 QString qtFileFilter(const QString& filter);
+
+// `file` as a save dialog with `dialog`'s filters, of which the `filter`-th was chosen,
+// gives it: a name that ends in none of the suffixes the filters list ("*.epub") takes the
+// chosen filter's first suffix, or the default suffix when that filter lists none.
+QString withChosenSuffix(const QString& file, const Prompts::FileDialog& dialog, int filter);

@@ -29,6 +29,11 @@ ScriptedPrompts::Step& ScriptedPrompts::Step::givingFiles(const QStringList& cho
     return *this;
 }
 
+ScriptedPrompts::Step& ScriptedPrompts::Step::choosingFilter(const QString& description) {
+    filter = description;
+    return *this;
+}
+
 ScriptedPrompts::Step& ScriptedPrompts::Step::running(std::function<int(QDialog*)> fill) {
     modal = std::move(fill);
     return *this;
@@ -123,11 +128,18 @@ QStringList ScriptedPrompts::openFiles(QWidget*, const FileDialog& dialog, bool 
     return step ? step->files : QStringList();
 }
 
-QString ScriptedPrompts::saveFile(QWidget*, const FileDialog& dialog) {
+Prompts::SaveChoice ScriptedPrompts::chooseSaveFile(QWidget*, const FileDialog& dialog) {
     Shown shown{Save, dialog.title, dialog.title};
     shown.fileDialog = dialog;
     const Step* step = take(shown);
-    return step ? step->text : QString();
+    if (!step) return {};
+    if (step->filter.isEmpty()) return {step->text, 0};
+    const QStringList parts = dialog.filter.split('|');
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        if (parts[i] == step->filter) return {step->text, int(i / 2)};
+    ADD_FAILURE() << "The save dialog offers no filter \"" << step->filter.toStdString() << "\": "
+                  << dialog.filter.toStdString();
+    return {};
 }
 
 int ScriptedPrompts::showModal(QDialog* dialog) {

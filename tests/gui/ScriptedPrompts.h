@@ -7,6 +7,7 @@
 //     PromptsInstalled use(prompts);
 //     prompts.expect(ScriptedPrompts::Message).containing("Save changes").answering(Prompts::Answer::No);
 //     prompts.expect(ScriptedPrompts::Save).giving(dir + "/new.pdb");
+//     prompts.expect(ScriptedPrompts::Save).giving(dir + "/page").choosingFilter("HTML Page (*.html)");
 //     prompts.expect(ScriptedPrompts::Modal).running([](QDialog* d) { ...fill d...; return QDialog::Accepted; });
 //     ... run the command ...
 //     EXPECT_EQ(prompts.shown().size(), 2);
@@ -41,6 +42,7 @@ public:
         QString expectedText;
         Answer answer = Answer::Ok;                // Message
         QString text;                              // Input, Save (null for Input = cancelled)
+        QString filter;                            // Save: the description of the filter chosen; none: the first
         QStringList files;                         // Open
         std::function<int(QDialog*)> modal;        // Modal; none means Accepted
 
@@ -49,6 +51,7 @@ public:
         Step& answering(Answer button);
         Step& giving(const QString& textOrFile);
         Step& givingFiles(const QStringList& chosen);
+        Step& choosingFilter(const QString& description);
         Step& running(std::function<int(QDialog*)> fill);
         Step& returning(int resultCode);
     };
@@ -97,7 +100,7 @@ public:
     QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                      const QString& defaultText) override;
     QStringList openFiles(QWidget* parent, const FileDialog& dialog, bool several) override;
-    QString saveFile(QWidget* parent, const FileDialog& dialog) override;
+    SaveChoice chooseSaveFile(QWidget* parent, const FileDialog& dialog) override;
     int showModal(QDialog* dialog) override;
     void showHelp(QWidget* parent, const QString& helpFile) override;
     std::unique_ptr<Progress> progress(QWidget* parent, const QString& label, int steps, bool cancellable) override;

@@ -10,6 +10,7 @@
 #include "MainWindowTest.h"
 #include "forms/dialogs/frmLoadFile.h"
 #include "convert/book_import.h"
+#include "convert/zip_archive.h"
 #include "service/cRuroRAR.h"
 #include "toolkit/RichEditor.h"
 
@@ -65,6 +66,42 @@ TEST_F(BooksTest, ExportProposesTheSeriesNameOrTheDocumentsBesideTheFiles) {
         ASSERT_EQ(prompts.pending(), 0u);
         EXPECT_EQ(prompts.shown().back().fileDialog.initialPath, QDir(folder).filePath(c.proposed));
     }
+}
+
+// The file type chosen in Export's dialog writes that type, its suffix added to a name
+// without one.
+TEST_F(BooksTest, ExportWritesTheChosenFileTypeUnderItsSuffix) {
+    open({write("notes", {"Notes", "Some notes.", {{"Top", 0}}, {}})});
+    const struct {
+        const char* filter;
+        const char* written;
+        const char* startsWith;
+    } cases[] = {{"HTML Page (*.html)", "notes.html", "<!DOCTYPE html>"}, {"EPUB Book (*.epub)", "notes.epub", "PK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        prompts.expect(ScriptedPrompts::Save).giving(file("notes")).choosingFilter(c.filter);
+        w->actions().exportAction->trigger();
+        ASSERT_EQ(prompts.pending(), 0u);
+        EXPECT_FALSE(QFileInfo::exists(file("notes")));
+        QFile written(file(c.written));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith(c.startsWith));
+    }
+}
+
+// Export names each link it cannot carry, with its document, offset and text, and why.
+TEST_F(BooksTest, ExportNamesEachLinkItCannotCarryAndWhy) {
+    open({write("alpha", {"Alpha", "See the far end, or Beta.", {}, {{4, 11, 4000, "Alpha"}, {20, 4, 0, "Beta"}}})});
+    prompts.expect(ScriptedPrompts::Save).giving(file("alpha.epub"));
+    prompts.expect(ScriptedPrompts::Message)
+        .exactly("2 links could not be carried into the book and were written as plain text:\r\n\r\n"
+                 "- \"Alpha\" at 4, \"the far end\": its target lies past the end of the text of its document "
+                 "(\"Alpha\" at 4000).\r\n"
+                 "- \"Alpha\" at 20, \"Beta\": its target document \"Beta\" was not exported.");
+    w->actions().exportAction->trigger();
+    ASSERT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Information);
+    EXPECT_TRUE(QFileInfo::exists(file("alpha.epub")));
 }
 
 // Lowers the longest text the window takes while it lives.
@@ -169,6 +206,63 @@ QStringList seriesBookmarks(const frmQuillet& w) {
             all << w.documentsList()->TextMatrix(r, 1) + ":" + QString::fromStdString(b.caption) + "@" +
                        QString::number(b.position);
     return all;
+}
+
+// A book whose spine names a page it lacks, whether Import or Load File reads it: a
+// warning that says why, logged; nothing in the window is lost.
+TEST_F(BooksTest, ARefusedBookIsAWarningThatSaysWhyAndIsLogged) {
+    const std::string container =
+        "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+        "<rootfiles><rootfile full-path=\"package.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles>"
+        "</container>";
+    const std::string package =
+        "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><manifest>"
+        "<item id=\"one\" href=\"one.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"two\" href=\"two.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+        "<spine><itemref idref=\"one\"/><itemref idref=\"two\"/></spine></package>";
+    const pdb::Result<pdb::Bytes> epub = convert::buildZip({{"mimetype", "application/epub+zip", false},
+                                                            {"META-INF/container.xml", container},
+                                                            {"package.opf", package},
+                                                            {"one.xhtml", "<p>One</p>"}});
+    ASSERT_TRUE(epub);
+    const QString book = file("gap.epub");
+    QFile out(book);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(epub->data()), qint64(epub->size()));
+    out.close();
+    const QString told = "The book \"" + QDir::toNativeSeparators(book) +
+                         "\" cannot be read.\r\n\r\nThe book lacks the page \"two.xhtml\" that its spine names.";
+
+    const QString plain = write("plain", {"Plain", "some text", {}, {}});
+    open({plain});
+    const struct {
+        const char* command;
+        const char* module;
+    } cases[] = {{"Import", "cRuroRAR.BookRead"}, {"Load File", "cRuroRAR.DocumentLoad"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QFile::remove(file("Error.log"));
+        if (c.module == std::string("cRuroRAR.BookRead")) {
+            prompts.expect(ScriptedPrompts::Open).givingFiles({book});
+        } else {
+            prompts.expect(ScriptedPrompts::Modal).running(loadAnswer(book, file(""), QString()));
+        }
+        prompts.expect(ScriptedPrompts::Message).exactly(told);
+        (c.module == std::string("cRuroRAR.BookRead") ? w->actions().importAction : w->actions().loadFileAction)
+            ->trigger();
+        ASSERT_EQ(prompts.pending(), 0u);
+        EXPECT_EQ(prompts.shown().back().icon, Prompts::Icon::Exclamation);
+        EXPECT_EQ(prompts.shown().back().title, "Quillet");
+        EXPECT_EQ(w->documentsList()->Rows(), 2);
+        EXPECT_EQ(w->shownFile(), plain);
+        EXPECT_EQ(w->editor()->ansiText(), "some text");
+        QFile log(file("Error.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(QStringLiteral("\t1003\tThe book lacks the page \"two.xhtml\" that its spine names.\t") +
+                                    c.module))
+            << logged.toStdString();
+    }
 }
 
 TEST_F(BooksTest, LoadFileGivesEachPartTheBookmarksOfItsOwnHeadings) {

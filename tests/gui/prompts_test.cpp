@@ -29,6 +29,33 @@ TEST(PromptsFileFilter, BecomesQtFilters) {
     for (const auto& c : cases) EXPECT_EQ(qtFileFilter(c.filter), c.expected) << "filter \"" << c.filter << '"';
 }
 
+// A saved name without a suffix of the dialog's filters takes the chosen filter's; one
+// the user gave is kept, whichever filter is chosen.
+TEST(PromptsSaveSuffix, TheChosenFilterGivesANameWithoutOneItsSuffix) {
+    const Prompts::FileDialog book{"Export", "EPUB Book (*.epub)|*.epub|HTML Page (*.html)|*.html", "epub", ""};
+    const Prompts::FileDialog palm{"Save", "Palm Database Files (*.pdb; *.prc)|*.pdb; *.prc", "pdb", ""};
+    const Prompts::FileDialog any{"Save", "Text (*.txt)|*.txt|All Files|*.*", "txt", ""};
+    const struct {
+        const Prompts::FileDialog& dialog;
+        const char* file;
+        int filter;
+        const char* expected;
+    } cases[] = {
+        {book, "/d/Novel", 1, "/d/Novel.html"},
+        {book, "/d/Novel", 0, "/d/Novel.epub"},
+        {book, "/d/Novel.EPUB", 1, "/d/Novel.EPUB"},
+        {book, "/d/Mr. Smith", 1, "/d/Mr. Smith.html"},
+        {book, "/d.v2/Novel", 1, "/d.v2/Novel.html"},
+        {book, "/d/Novel", 7, "/d/Novel.epub"},
+        {palm, "/d/a.prc", 0, "/d/a.prc"},
+        {palm, "/d/a.txt", 0, "/d/a.txt.pdb"},
+        {any, "/d/a", 1, "/d/a.txt"},
+        {any, "/d/a.md", 1, "/d/a.md.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withChosenSuffix(c.file, c.dialog, c.filter), c.expected) << c.file << " with filter " << c.filter;
+}
+
 TEST(PromptsInstall, GuardInstallsAndRestores) {
     Prompts* real = &Prompts::get();
     {

@@ -53,6 +53,23 @@ TEST(FromBook, EachFormatByExtensionOrByFormatOption) {
     EXPECT_EQ(ws.tool({"totext", "raw.pdb"}).out, ws.read(book("book.html")));
 }
 
+// An EPUB 2 book whose container, package and NCX write every element with a prefix
+// makes the same document as the book written with default namespaces.
+TEST(FromBook, PrefixedPackageMakesTheSameDocument) {
+    Workspace ws;
+    for (const char* name : {"book-ncx.epub", "book-prefixed.epub"}) {
+        const ProcessResult made = ws.tool({"fromtext", book(name), "-o", std::string(name) + ".pdb", "--name", "Book"});
+        ASSERT_EQ(made.status, 0) << name << ": " << made.err;
+    }
+    json plain = infoOf(ws, "book-ncx.epub.pdb"), prefixed = infoOf(ws, "book-prefixed.epub.pdb");
+    plain.erase("file");
+    prefixed.erase("file");
+    EXPECT_EQ(prefixed, plain);
+    EXPECT_EQ(prefixed["bookmarks"].size(), 4u);
+    EXPECT_EQ(prefixed["links"].size(), 6u);
+    EXPECT_EQ(ws.tool({"totext", "book-prefixed.epub.pdb"}).out, ws.tool({"totext", "book-ncx.epub.pdb"}).out);
+}
+
 TEST(FromBook, BookmarksOfTheCommandLineAreAdded) {
     Workspace ws;
     ASSERT_EQ(ws.tool({"fromtext", book("book.md"), "-o", "out.pdb", "--bookmark", "Mine@3"}).status, 0);
@@ -136,8 +153,33 @@ TEST(Export, RefusedOutputsAndLinksThatLeaveTheBook) {
     EXPECT_FALSE(ws.exists("out.epub"));
     const ProcessResult dropped = ws.tool({"export", "t.pdb", "-o", "out.bin", "--format", "html"});
     ASSERT_EQ(dropped.status, 0);
-    EXPECT_NE(dropped.err.find("1 link leads outside the exported documents"), std::string::npos) << dropped.err;
+    EXPECT_EQ(dropped.err, "quillet-tool: out.bin: warning: link \"t\" at 0, \"some\": its target document "
+                           "\"Elsewhere\" was not exported; it is written as plain text\n");
     EXPECT_NE(ws.read("out.bin").find("<p>some text here</p>"), std::string::npos);
+}
+
+// Each link the export cannot carry is named, with its document, offset and text, and why.
+TEST(Export, NamesEachLinkItCannotCarryAndWhy) {
+    Workspace ws;
+    ws.write("a.txt", "See the far end, or Beta.");
+    ws.write("b.txt", "Beta text.");
+    ASSERT_EQ(ws.tool({"fromtext", "a.txt", "-o", "a.pdb", "--name", "Alpha", "--link", "4,11,4000,Alpha", "--link",
+                       "20,4,0,Beta", "--link", "0,3,0,Alpha"})
+                  .status,
+              0);
+    ASSERT_EQ(ws.tool({"fromtext", "b.txt", "-o", "b.pdb", "--name", "Beta"}).status, 0);
+    const ProcessResult alone = ws.tool({"export", "a.pdb", "-o", "alone.epub"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(alone.err,
+              "quillet-tool: alone.epub: warning: link \"Alpha\" at 4, \"the far end\": its target lies past the end "
+              "of the text of its document (\"Alpha\" at 4000); it is written as plain text\n"
+              "quillet-tool: alone.epub: warning: link \"Alpha\" at 20, \"Beta\": its target document \"Beta\" was "
+              "not exported; it is written as plain text\n");
+    // With Beta exported too, only the link past the end is left out.
+    const ProcessResult both = ws.tool({"export", "a.pdb", "b.pdb", "-o", "both.html"});
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.err, "quillet-tool: both.html: warning: link \"Alpha\" at 4, \"the far end\": its target lies past "
+                        "the end of the text of its document (\"Alpha\" at 4000); it is written as plain text\n");
 }
 
 }  // namespace
