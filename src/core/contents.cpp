@@ -32,6 +32,60 @@ ContentsText tableOfContents(const std::vector<ContentsEntry>& entries) {
     return contents;
 }
 
+ContentsInsertion::ContentsInsertion(const MarkModel& marks)
+    : m_table(tableOfContents(contentsEntries(marks.bookmarks(), marks.ownName()))) {
+    if (!m_table.text.empty()) m_table.text += '\n';
+    for (size_t i = 0; i < marks.bookmarks().size(); ++i)
+        m_bookmarkAt.emplace(marks.bookmarks()[i].position, marks.bookmarkId(i));
+}
+
+void ContentsInsertion::apply(MarkModel& marks, int32_t start) {
+    const auto length = int32_t(m_table.text.size());
+    m_start = start;
+    m_movedBookmarks.clear();
+    m_movedTargets.clear();
+    m_movedLinks.clear();
+    m_addedLinks.clear();
+    for (size_t i = 0; i < marks.bookmarks().size(); ++i) {
+        if (marks.bookmarks()[i].position != start) continue;
+        marks.setBookmarkPosition(i, start + length);
+        m_movedBookmarks.push_back(marks.bookmarkId(i));
+    }
+    for (size_t i = 0; i < marks.links().size(); ++i) {
+        const Link link = marks.links()[i];
+        if (marks.isOwnTarget(link) && link.targetPosition == start) {
+            marks.setLinkTarget(i, start + length, link.targetDocument);
+            m_movedTargets.push_back(marks.linkId(i));
+        }
+        if (link.offset == start && link.length > length) {
+            marks.setLinkStretch(i, start + length, link.length - length);
+            m_movedLinks.push_back(marks.linkId(i));
+        }
+    }
+    for (Link line : m_table.links) {
+        const size_t bookmark = marks.bookmarkIndex(m_bookmarkAt.at(line.targetPosition));
+        if (bookmark >= marks.bookmarks().size()) continue;
+        line.offset += start;
+        line.targetPosition = marks.bookmarks()[bookmark].position;
+        marks.appendLink(std::move(line));
+        m_addedLinks.push_back(marks.linkId(marks.links().size() - 1));
+    }
+}
+
+void ContentsInsertion::revert(MarkModel& marks) const {
+    const auto length = int32_t(m_table.text.size());
+    for (const MarkModel::Id id : m_addedLinks) marks.removeLink(marks.linkIndex(id));
+    for (const MarkModel::Id id : m_movedLinks) {
+        const size_t i = marks.linkIndex(id);
+        if (i < marks.links().size()) marks.setLinkStretch(i, m_start, marks.links()[i].length + length);
+    }
+    for (const MarkModel::Id id : m_movedTargets) {
+        const size_t i = marks.linkIndex(id);
+        if (i < marks.links().size()) marks.setLinkTarget(i, m_start, marks.links()[i].targetDocument);
+    }
+    for (const MarkModel::Id id : m_movedBookmarks) marks.setBookmarkPosition(marks.bookmarkIndex(id), m_start);
+}
+
 Result<Document> seriesContents(const std::vector<std::string>& paths, const std::string& name) {
     std::vector<ContentsEntry> entries;
     for (const std::string& path : paths) {

@@ -1,11 +1,13 @@
 #pragma once
 // Tables of contents: lines of bookmark captions, each line a link to its bookmark.
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/document.h"
 #include "core/error.h"
+#include "core/mark_model.h"
 
 namespace pdb {
 
@@ -30,11 +32,39 @@ std::vector<ContentsEntry> contentsEntries(const std::vector<Bookmark>& bookmark
 // The table for `entries`, in their order. A caption's control characters are shown as
 // blanks; an entry whose caption is empty or blank has no line, since no text would
 // carry its link.
-//
-// To put a table into a document's own text at a caret, insert `text` there (its
-// bookmarks move with that edit), then add each link with the caret added to its offset
-// and its target moved to where its bookmark went.
 ContentsText tableOfContents(const std::vector<ContentsEntry>& entries);
+
+// A table of a document's own bookmarks put into its text at the caret, as a command on
+// its marks that can be undone and redone:
+//
+//     ContentsInsertion table(marks);   // the marks before the text goes in
+//     put table.text() in at `start`, in place of the selection, moving the marks by the edit;
+//     table.apply(marks, start);
+//     ... table.revert(marks) to undo, before the edit is undone; apply again to redo, after.
+//
+// The table belongs before the text at the caret: what stands at the caret once the text
+// is in (bookmarks, the targets of links into this document, a link that starts there and
+// goes on past the table) moves behind the table, onto the text it stood on. Each line
+// then links to where its bookmark stands; a line whose bookmark went with a replaced
+// selection gets no link.
+class ContentsInsertion {
+public:
+    explicit ContentsInsertion(const MarkModel& marks);
+    // The lines of the table, then a blank line that parts them from the text after them;
+    // empty when no bookmark has a caption to show.
+    const std::string& text() const { return m_table.text; }
+    void apply(MarkModel& marks, int32_t start);
+    // Takes back what the last apply did to the marks it found by their identity; those
+    // removed since are passed over.
+    void revert(MarkModel& marks) const;
+
+private:
+    ContentsText m_table;
+    // The first bookmark at each position, before the text went in: a line's target.
+    std::map<int32_t, MarkModel::Id> m_bookmarkAt;
+    int32_t m_start = 0;
+    std::vector<MarkModel::Id> m_movedBookmarks, m_movedTargets, m_movedLinks, m_addedLinks;
+};
 
 // A contents document named `name` for the series whose files are `paths`, in series
 // order: a line for every bookmark of every file, the files in the order given, each

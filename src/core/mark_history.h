@@ -5,6 +5,7 @@
 // under one count (typing merged into one step, the occurrences of a Replace All) are
 // undone and redone together, as the editor undoes and redoes them.
 
+#include <functional>
 #include <vector>
 
 #include "core/mark_model.h"
@@ -17,6 +18,11 @@ public:
     // Applies `change` to `marks` and keeps it as part of step `step` (the editor's count
     // of undo steps after the change). A new change drops what could be redone.
     void apply(MarkModel& marks, const TextChange& change, int step);
+    // Keeps a command that changed `marks` right after the changes kept under step `step`
+    // as part of that step: undone before they are reverted, redone after they are applied
+    // again. `undo` takes the marks from what the command left to what it found, `redo`
+    // does it again. A new command drops what could be redone.
+    void record(int step, std::function<void(MarkModel&)> undo, std::function<void(MarkModel&)> redo);
     // What the latest change kept did to the marks; apply() must have been called.
     const MarkModel::Undo& latest() const { return m_done.back().undo; }
     // The editor undid steps and now counts `step`: reverts the changes kept after it,
@@ -30,10 +36,12 @@ public:
     void clear();
 
 private:
+    // A change, or a command when `undoCommand` is set.
     struct Entry {
         int step;
         TextChange change;
         MarkModel::Undo undo;
+        std::function<void(MarkModel&)> undoCommand, redoCommand;
     };
     std::vector<Entry> m_done;
     std::vector<Entry> m_undone;  // the next to redo last

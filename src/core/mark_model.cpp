@@ -207,6 +207,10 @@ size_t MarkModel::bookmarkIndex(Id id) const {
     return size_t(std::find(m_bookmarkIds.begin(), m_bookmarkIds.end(), id) - m_bookmarkIds.begin());
 }
 
+size_t MarkModel::linkIndex(Id id) const {
+    return size_t(std::find(m_linkIds.begin(), m_linkIds.end(), id) - m_linkIds.begin());
+}
+
 void MarkModel::appendBookmark(Bookmark bookmark) {
     m_bookmarks.push_back(std::move(bookmark));
     m_bookmarkIds.push_back(takeId());
@@ -231,6 +235,12 @@ void MarkModel::setLinkTarget(size_t index, int32_t targetPosition, std::string 
     if (index >= m_links.size()) return;
     m_links[index].targetPosition = targetPosition;
     m_links[index].targetDocument = std::move(targetDocument);
+}
+
+void MarkModel::setLinkStretch(size_t index, int32_t offset, int32_t length) {
+    if (index >= m_links.size()) return;
+    m_links[index].offset = offset;
+    m_links[index].length = length;
 }
 
 void MarkModel::removeLink(size_t index) { eraseAt(m_links, m_linkIds, index); }

@@ -77,6 +77,8 @@ public:
     // the size of its list when it is in none.
     Id bookmarkId(size_t index) const { return m_bookmarkIds[index]; }
     size_t bookmarkIndex(Id id) const;
+    Id linkId(size_t index) const { return m_linkIds[index]; }
+    size_t linkIndex(Id id) const;
 
     // Commands on single marks; an index out of range is ignored.
     void appendBookmark(Bookmark bookmark);
@@ -85,6 +87,8 @@ public:
     void removeBookmark(size_t index);
     void appendLink(Link link);
     void setLinkTarget(size_t index, int32_t targetPosition, std::string targetDocument);
+    // The link's text becomes [offset, offset + length).
+    void setLinkStretch(size_t index, int32_t offset, int32_t length);
     void removeLink(size_t index);
     // Points every link whose target document is `from` at `to`.
     void renameTargets(const std::string& from, const std::string& to);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/contents.h"
+#include "core/mark_model.h"
 #include "core/link_check.h"
 #include "core/splitter.h"
 #include "test_support.h"
@@ -35,6 +36,36 @@ TEST(Contents, EntriesOfADocumentGoByPositionAndKeepListOrderAtOnePlace) {
         EXPECT_EQ(e.targetDocument, "Doc");
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"a", "b1", "b2", "c"}));
+}
+
+// A table put into "abcdefghij" of "Own" with bookmarks A at 3 and B at 7: what stands at
+// the caret once the text is in goes behind the table ("A\nB\n\n", 5 characters), and each
+// line links to where its bookmark then stands, or nowhere when the text took it.
+TEST(Contents, ATableAtTheCaretLeavesTheMarksThereOnTheTextAfterIt) {
+    using Links = std::vector<std::tuple<int32_t, int32_t, int32_t, std::string>>;
+    const struct Case {
+        const char* where;
+        int32_t start, selected;
+        std::vector<pdb::Bookmark> bookmarks;
+        Links links;
+    } cases[] = {
+        {"at a bookmark, a link and a target", 3, 0, {{"A", 8}, {"B", 12}},
+         {{8, 2, 0, "X"}, {0, 2, 8, "Own"}, {10, 1, 12, "Own"}, {3, 1, 8, "Own"}, {5, 1, 12, "Own"}}},
+        {"where only a link starts", 5, 0, {{"A", 3}, {"B", 12}},
+         {{3, 2, 0, "X"}, {0, 2, 3, "Own"}, {10, 1, 12, "Own"}, {5, 1, 3, "Own"}, {7, 1, 12, "Own"}}},
+        {"over a selection that takes B", 1, 7, {{"A", 3}},
+         {{3, 2, 0, "X"}, {0, 2, 3, "Own"}, {5, 1, 6, "Own"}, {1, 1, 3, "Own"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        pdb::MarkModel marks({{"A", 3}, {"B", 7}}, {{3, 2, 0, "X"}, {0, 2, 3, "Own"}, {5, 1, 7, "Own"}}, "Own");
+        pdb::ContentsInsertion table(marks);
+        ASSERT_EQ(table.text(), "A\nB\n\n");
+        marks.apply(pdb::TextChange::edit(c.start, c.selected, int32_t(table.text().size())));
+        table.apply(marks, c.start);
+        EXPECT_EQ(marks.bookmarks(), c.bookmarks);
+        EXPECT_EQ(asTuples(marks.links()), c.links);
+    }
 }
 
 // A series cut with a bookmark per chapter: the contents document has a line per

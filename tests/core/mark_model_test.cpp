@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 
+#include "core/contents.h"
 #include "core/mark_history.h"
 #include "core/mark_model.h"
 #include "mark_reference.h"
@@ -194,6 +196,50 @@ TEST(MarkModel, UndoingRandomChangesGivesBackTheStartingMarks) {
         }
         history.redoTo(marks, 6);
         ASSERT_EQ(describe(marks), describe(states.back())) << "seed " << seed << ", redone";
+    }
+}
+
+// A command kept in the step of its change, as a table of contents is with its text, is
+// undone and redone with that step among random changes, the lists in their order too.
+TEST(MarkModel, ACommandKeptWithItsChangeIsUndoneAndRedoneWithIt) {
+    for (unsigned seed = 1; seed <= 2000; ++seed) {
+        RandomMarks random{std::mt19937(seed)};
+        int length = random.pick(0, 24);
+        MarkModel marks = random.marks(length);
+        pdb::MarkHistory history;
+        std::vector<MarkModel> states{marks};
+        std::string done;
+        for (int step = 1; step <= 6; ++step) {
+            auto table = std::make_shared<pdb::ContentsInsertion>(marks);
+            if (random.pick(0, 1) == 1 && !table->text().empty()) {
+                const int start = random.pick(0, length);
+                const TextChange insertion =
+                    TextChange::edit(start, random.pick(0, std::min(length - start, 3)), int32_t(table->text().size()));
+                history.apply(marks, insertion, step);
+                table->apply(marks, start);
+                history.record(
+                    step, [table](MarkModel& m) { table->revert(m); },
+                    [table, start](MarkModel& m) { table->apply(m, start); });
+                done += "table " + describe(insertion) + "; ";
+                length += int(insertion.lengthChange());
+            } else {
+                const TextChange change = random.change(length);
+                history.apply(marks, change, step);
+                done += describe(change) + "; ";
+                length += int(change.lengthChange());
+            }
+            states.push_back(marks);
+        }
+        for (int step = 5; step >= 0; --step) {
+            history.undoTo(marks, step);
+            ASSERT_EQ(describe(marks), describe(states[size_t(step)])) << "seed " << seed << ", undone to " << step << ": " << done;
+            ASSERT_TRUE(marks == states[size_t(step)]) << "seed " << seed << ": the order of the lists";
+        }
+        for (int step = 1; step <= 6; ++step) {
+            history.redoTo(marks, step);
+            ASSERT_EQ(describe(marks), describe(states[size_t(step)])) << "seed " << seed << ", redone to " << step << ": " << done;
+            ASSERT_TRUE(marks == states[size_t(step)]) << "seed " << seed << ": the order of the lists";
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 // Keys, mouse clicks, input-method events and drops sent straight to a widget, as the
 // widget receives them from the window system; no focus needed.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -25,6 +27,15 @@ inline void sendClick(QWidget* target, Qt::MouseButton button, QPoint pos) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
+}
+
+// Chooses entry `index` of a combo box as the user does: the list opened, the entry
+// highlighted, Enter. The box reports the choice (activated) even of the entry it shows.
+inline void chooseEntry(QComboBox& box, int index) {
+    box.showPopup();
+    QAbstractItemView* list = box.view();
+    list->setCurrentIndex(box.model()->index(index, box.modelColumn()));
+    sendKey(list, Qt::Key_Return);
 }
 
 // Sends an input method's event: a preedit shown (or cancelled, when empty), or a commit.

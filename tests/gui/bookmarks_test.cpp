@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include <functional>
 #include <optional>
 
 #include "InputEvents.h"
@@ -24,14 +25,6 @@ std::string numberedLines(int count) {
     return text;
 }
 constexpr int kLine = 9;
-
-// The data rows that show the row marker.
-std::vector<int> markedRows(const Grid& grid) {
-    std::vector<int> rows;
-    for (int r = 1; r < grid.Rows(); ++r)
-        if (showsMarker(grid, r)) rows.push_back(r);
-    return rows;
-}
 
 class BookmarksTest : public MainWindowTest {
 protected:
@@ -296,6 +289,33 @@ TEST_F(BookmarksTest, TheRightButtonOpensTheBookmarkMenu) {
     EXPECT_EQ(QApplication::activePopupWidget(), menu);
     EXPECT_FALSE(w->actions().deleteBookmarkAction->isEnabled()) << "the press makes no bookmark current";
     menu->hide();
+}
+
+// A caption still being typed is one of the changes that every way of leaving the document
+// saves, the window's close button as much as the commands.
+TEST_F(BookmarksTest, ACaptionBeingTypedIsSavedByEveryWayOfLeavingTheDocument) {
+    struct Case {
+        const char* way;
+        std::function<void(frmQuillet&)> leave;
+    };
+    const Case cases[] = {
+        {"the close button", [](frmQuillet& window) { window.close(); }},
+        {"File > Exit", [](frmQuillet& window) { window.actions().exitAction->trigger(); }},
+        {"File > Close", [](frmQuillet& window) { window.actions().closeAction->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        showNewWindow();
+        openLines({{"Start", 0}, {"Middle", kLine * 100}});
+        clickCell(w->bookmarksPane(), 2, 1);
+        QTest::keyClicks(captionEditor(*w), " two");
+        prompts.expect(ScriptedPrompts::Message).exactly("Save changes to \"Lines\"?").answering(Prompts::Answer::Yes);
+        c.leave(*w);
+        EXPECT_EQ(prompts.pending(), 0u);
+        const pdb::Document saved = readBack(path);
+        ASSERT_EQ(saved.bookmarks.size(), 2u);
+        EXPECT_EQ(saved.bookmarks[1].caption, "Middle two");
+    }
 }
 
 TEST_F(BookmarksTest, OnlyOnePaneHasACurrentRow) {

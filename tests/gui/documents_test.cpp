@@ -145,6 +145,38 @@ TEST_F(DocumentsTest, SwitchingAsksAboutChanges) {
     EXPECT_EQ(w->editor()->ansiText(), "alpha edited");
 }
 
+// The marker marks the shown document: the keys move the list's selection without showing
+// its document, and the marker stays; a document shown by a click or made new takes it.
+TEST_F(DocumentsTest, TheMarkerStaysOnTheShownDocumentWhileTheKeysMoveTheSelection) {
+    const QString a = write("a", {"Alpha", "alpha", {}, {}});
+    const QString b = write("b", {"Beta", "beta", {}, {}});
+    const QString c = write("c", {"Gamma", "gamma", {}, {}});
+    open({a, b, c});
+    Grid* list = w->documentsList();
+    clickRow(1, 2);
+    const struct {
+        Qt::Key key;
+        int selected;
+    } keys[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.selected);
+        sendKey(list, k.key);
+        EXPECT_EQ(list->Row(), k.selected);
+        EXPECT_EQ(markedRows(*list), std::vector<int>{1});
+        EXPECT_EQ(w->shownFile(), a);
+        EXPECT_EQ(w->editor()->ansiText(), "alpha");
+    }
+
+    clickRow(3);
+    EXPECT_EQ(w->shownFile(), c);
+    EXPECT_EQ(markedRows(*list), std::vector<int>{3});
+    sendKey(list, Qt::Key_Up);
+    EXPECT_EQ(markedRows(*list), std::vector<int>{3});
+
+    w->actions().newAction->trigger();
+    EXPECT_EQ(markedRows(*list), std::vector<int>{4});
+}
+
 TEST_F(DocumentsTest, YesThatDoesNotSaveKeepsTheDocument) {
     const QString a = write("a", {"Alpha", "alpha", {}, {}});
     open({a});

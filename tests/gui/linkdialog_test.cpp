@@ -162,7 +162,7 @@ TEST_F(LinkDialogTest, DocumentsAreListedInTheOrderGivenWithTheirPathsAndOtherDo
     } targets[] = {{0, "Zeta", zeta, 1}, {1, "Alpha", "", 3}, {2, "Mid", mid, 2}};
     for (const auto& t : targets) {
         SCOPED_TRACE(t.entry);
-        dialog->cmbDocuments->setCurrentIndex(t.entry);
+        chooseEntry(*dialog->cmbDocuments, t.entry);
         dialog->lstBookmarks->setCurrentRow(0);
         dialog->cmdOk->click();
         const std::optional<LinkTarget> target = dialog->target();
@@ -207,7 +207,7 @@ TEST_F(LinkDialogTest, CurrentDocumentNeverSavedListsItsBookmarksInMemoryWithout
     const std::unique_ptr<frmLink> dialog = open({"Other", 1}, {{"Other", other}, {"New Document", ""}}, {{"Mine", 4}});
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Far@1", "Near@2"}));
 
-    dialog->cmbDocuments->setCurrentIndex(1);
+    chooseEntry(*dialog->cmbDocuments, 1);
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Mine@4"}));
     EXPECT_TRUE(prompts.shown().empty());
 }
@@ -219,11 +219,11 @@ TEST_F(LinkDialogTest, OtherDocumentsListTheirSavedBookmarksOnly) {
         {"Current", 0}, {{"Current", current}, {"Other", other}, {"Unsaved elsewhere", ""}}, {{"Unsaved", 5}});
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Saved@0", "Unsaved@5"}));
 
-    dialog->cmbDocuments->setCurrentIndex(1);
+    chooseEntry(*dialog->cmbDocuments, 1);
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Far@1", "Farther@9"}));
-    dialog->cmbDocuments->setCurrentIndex(2);
+    chooseEntry(*dialog->cmbDocuments, 2);
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList());
-    dialog->cmbDocuments->setCurrentIndex(0);
+    chooseEntry(*dialog->cmbDocuments, 0);
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Saved@0", "Unsaved@5"}));
     EXPECT_TRUE(prompts.shown().empty());
 }
@@ -238,12 +238,12 @@ TEST_F(LinkDialogTest, AnOpenDocumentWhoseFileIsGoneIsReportedAndListsItsUnsaved
     ASSERT_TRUE(QFile::remove(other));
 
     prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentBM");
-    dialog->cmbDocuments->setCurrentIndex(1);
+    chooseEntry(*dialog->cmbDocuments, 1);
     EXPECT_EQ(prompts.pending(), 0u);
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList());
 
     prompts.expect(ScriptedPrompts::Message).containing("cRuroRAR.DocumentBM");
-    dialog->cmbDocuments->setCurrentIndex(0);
+    chooseEntry(*dialog->cmbDocuments, 0);
     EXPECT_EQ(prompts.pending(), 0u);
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Unsaved@5"}));
 }
@@ -259,7 +259,7 @@ TEST_F(LinkDialogTest, UpdateOfALinkIntoAnotherDocumentPreselectsItsTargetAmongI
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"One@1", "Two@2"}));
     EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "Two");
 
-    dialog->cmbDocuments->setCurrentIndex(0);
+    chooseEntry(*dialog->cmbDocuments, 0);
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Here@3", "Also at two@2", "Unsaved@8"}));
     EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "");
 }
@@ -283,9 +283,9 @@ TEST_F(LinkDialogTest, ThePositionToStartFromIsChosenOnceWhereverItIsFirstFound)
         SCOPED_TRACE(c.name);
         const std::unique_ptr<frmLink> dialog = open({"A", -1, c.currLink}, {{"A", a}, {"B", b}}, {});
         EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), c.firstSelected);
-        dialog->cmbDocuments->setCurrentIndex(1);
+        chooseEntry(*dialog->cmbDocuments, 1);
         EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), c.nextSelected);
-        dialog->cmbDocuments->setCurrentIndex(0);
+        chooseEntry(*dialog->cmbDocuments, 0);
         EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), c.backSelected);
     }
 }
@@ -314,7 +314,7 @@ TEST_F(LinkDialogTest, OtherDocumentFromAFileIsAddedBeforeItAndChosen) {
     const std::unique_ptr<frmLink> dialog = open({"Current", 0, 20}, {{"Current", current}}, {{"Unsaved", 8}});
 
     prompts.expect(ScriptedPrompts::Open).givingFiles({picked});
-    dialog->cmbDocuments->setCurrentIndex(1);
+    chooseEntry(*dialog->cmbDocuments, 1);
     expectFileDialog();
     EXPECT_EQ(entries(*dialog->cmbDocuments), QStringList({"Current", "Picked", kOther}));
     EXPECT_EQ(dialog->cmbDocuments->currentIndex(), 1);
@@ -322,7 +322,7 @@ TEST_F(LinkDialogTest, OtherDocumentFromAFileIsAddedBeforeItAndChosen) {
     EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "P2");
 
     prompts.expect(ScriptedPrompts::Open).givingFiles({picked});
-    dialog->cmbDocuments->setCurrentIndex(2);
+    chooseEntry(*dialog->cmbDocuments, 2);
     EXPECT_EQ(entries(*dialog->cmbDocuments), QStringList({"Current", "Picked", "Picked", kOther}));
     EXPECT_EQ(dialog->cmbDocuments->currentIndex(), 2);
     EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"P1@1", "P2@20"}));
@@ -339,10 +339,12 @@ TEST_F(LinkDialogTest, OtherDocumentFromAFileIsAddedBeforeItAndChosen) {
     EXPECT_EQ(target->position, 1);
 }
 
-// No document comes of a cancelled file dialog or a file that is no document; the list
-// then offers nothing, and OK keeps asking for a bookmark.
-TEST_F(LinkDialogTest, OtherDocumentThatGivesNoDocumentAddsNothingAndLeavesNothingToLinkTo) {
-    const QString current = write("Current", {{"Here", 3}});
+// No document comes of a cancelled file dialog or a file that is no document: the entry
+// of the document listed before is chosen again, its list and chosen bookmark as they were,
+// and "(Other Document...)" can be chosen again, asking for a file again.
+TEST_F(LinkDialogTest, OtherDocumentThatGivesNoDocumentGoesBackToTheDocumentListedBefore) {
+    const QString current = write("Current", {{"Here", 3}, {"There", 9}});
+    const QString picked = write("Picked", {{"P1", 1}});
     QFile::copy(QStringLiteral(QUILLET_FIXTURES_DIR "/sample.txt"), file("plain.pdb"));
     ASSERT_TRUE(QFile::exists(file("plain.pdb")));
     const struct Case {
@@ -359,22 +361,50 @@ TEST_F(LinkDialogTest, OtherDocumentThatGivesNoDocumentAddsNothingAndLeavesNothi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<frmLink> dialog = open({"Current", 0}, {{"Current", current}}, {});
-        dialog->lstBookmarks->setCurrentRow(0);
+        dialog->lstBookmarks->setCurrentRow(1);
         dialog->show();
 
         c.answer(prompts);
-        dialog->cmbDocuments->setCurrentIndex(1);
+        chooseEntry(*dialog->cmbDocuments, 1);
         EXPECT_EQ(prompts.pending(), 0u);
         EXPECT_EQ(entries(*dialog->cmbDocuments), QStringList({"Current", kOther}));
-        EXPECT_EQ(dialog->cmbDocuments->currentIndex(), 1);
-        EXPECT_EQ(dialog->lstBookmarks->count(), 0);
+        EXPECT_EQ(dialog->cmbDocuments->currentIndex(), 0);
+        EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"Here@3", "There@9"}));
+        EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "There");
 
-        prompts.expect(ScriptedPrompts::Message).exactly(kNoBookmark);
-        dialog->cmdOk->click();
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_TRUE(dialog->Cancel);
-        EXPECT_FALSE(dialog->target());
+        prompts.expect(ScriptedPrompts::Open).givingFiles({picked});
+        chooseEntry(*dialog->cmbDocuments, 1);
+        EXPECT_EQ(prompts.pending(), 0u) << "the file dialog is asked again";
+        EXPECT_EQ(dialog->cmbDocuments->currentText(), "Picked");
+        EXPECT_EQ(listed(*dialog->lstBookmarks), QStringList({"P1@1"}));
     }
+}
+
+// With no document listed yet, nothing comes of "(Other Document...)" but the choice as
+// it was: none, and nothing to link to.
+TEST_F(LinkDialogTest, OtherDocumentThatGivesNoDocumentLeavesNothingChosenWhenNothingWas) {
+    const QString current = write("Current", {{"Here", 3}});
+    const std::unique_ptr<frmLink> dialog = open({"", 0}, {{"Current", current}}, {});
+    dialog->show();
+    prompts.expect(ScriptedPrompts::Open);
+    chooseEntry(*dialog->cmbDocuments, 1);
+    EXPECT_EQ(dialog->cmbDocuments->currentIndex(), -1);
+    EXPECT_EQ(dialog->lstBookmarks->count(), 0);
+
+    prompts.expect(ScriptedPrompts::Message).exactly(kNoBookmark);
+    dialog->cmdOk->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->target());
+}
+
+// Choosing the entry that is chosen already keeps its list and the bookmark chosen there.
+TEST_F(LinkDialogTest, ChoosingTheDocumentShownAgainKeepsTheChosenBookmark) {
+    const QString current = write("Current", {{"Here", 3}, {"There", 9}});
+    const std::unique_ptr<frmLink> dialog = open({"Current", 0}, {{"Current", current}}, {});
+    dialog->lstBookmarks->setCurrentRow(1);
+    chooseEntry(*dialog->cmbDocuments, 0);
+    EXPECT_EQ(selectedBookmark(*dialog->lstBookmarks), "There");
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(LinkDialogTest, ClosesWithABookmarkChosenAndOtherwiseAsksOrCancels) {

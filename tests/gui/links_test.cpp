@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "GridMarker.h"
+#include "InputEvents.h"
 #include "MainWindowTest.h"
 #include "forms/dialogs/frmLink.h"
 #include "toolkit/AnsiText.h"
@@ -50,7 +51,7 @@ std::function<int(QDialog*)> choose(const QString& document, qint32 position, Of
         if (!dialog) return int(QDialog::Rejected);
         if (offered) *offered = offeredBy(*dialog);
         if (dialog->cmbDocuments->currentText() != document)
-            dialog->cmbDocuments->setCurrentIndex(dialog->cmbDocuments->findText(document));
+            chooseEntry(*dialog->cmbDocuments, dialog->cmbDocuments->findText(document));
         for (int row = 0; row < dialog->lstBookmarks->count(); ++row)
             if (dialog->lstBookmarks->item(row)->data(Qt::UserRole).toInt() == position)
                 dialog->lstBookmarks->setCurrentRow(row);

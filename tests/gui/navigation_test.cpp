@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "InputEvents.h"
 #include "MainWindowTest.h"
 #include "forms/dialogs/frmCheckLinks.h"
 #include "HeadingsDialog.h"
@@ -81,7 +82,7 @@ TEST_F(NavigationTest, ATableOfContentsAtTheCaretLinksEachLineToItsBookmark) {
         EXPECT_EQ(link.targetDocument, "Book");
         EXPECT_EQ(link.targetPosition, saved.bookmarks[i].position);
     }
-    EXPECT_EQ(saved.bookmarks[1].position, kChapterTwo + int(std::string("Start\nTwo\n").size()));
+    EXPECT_EQ(saved.bookmarks[1].position, kChapterTwo + int(std::string("Start\nTwo\n\n").size()));
 }
 
 // Wherever the table goes in, each link lies over its caption and lands where its bookmark
@@ -121,6 +122,51 @@ TEST_F(NavigationTest, ATableOfContentsLinksToTheBookmarksWhereTheTextLeftThem) 
             EXPECT_EQ(link.targetPosition, saved.bookmarks[i].position);
         }
     }
+}
+
+// A table put in at a bookmark belongs before the text there: the bookmark, the links that
+// lead to it and a link that starts there stay with that text, behind the table and the
+// blank line that ends it. Undo takes the whole command back at once; Redo does it again.
+TEST_F(NavigationTest, ATableOfContentsAtABookmarkLeavesTheMarksThereOnTheTextAfterIt) {
+    const std::string text = "Chapter One\nIt begins.\nSee chapter one, and again chapter one.\nChapter Two\nThe end.\n";
+    const pdb::Document book{"Book", text, {{"Chapter One", 0}, {"Chapter Two", 63}},
+                             {{0, 11, 0, "Other"}, {27, 11, 0, "Book"}, {50, 11, 0, "Book"}}};
+    const QString path = write("book", book);
+    open({path, write("other", {"Other", "other", {}, {}})});
+    ASSERT_EQ(w->shownFile(), path);
+    const auto marksOf = [](const std::vector<pdb::Bookmark>& bookmarks, std::vector<pdb::Link> links) {
+        QStringList described;
+        for (const pdb::Bookmark& b : bookmarks) described << QString("%1@%2").arg(b.caption.c_str()).arg(b.position);
+        std::stable_sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+        for (const pdb::Link& l : links)
+            described << QString("[%1,%2)->%3@%4").arg(l.offset).arg(l.offset + l.length).arg(l.targetPosition).arg(l.targetDocument.c_str());
+        return described;
+    };
+    const std::string table = "Chapter One\nChapter Two\n\n";
+    const QStringList inserted = {"Chapter One@25", "Chapter Two@88",  "[0,11)->25@Book", "[12,23)->88@Book",
+                                  "[25,36)->0@Other", "[52,63)->25@Book", "[75,86)->25@Book"};
+    const auto expectSaved = [&](const std::string& savedText, const QStringList& marks) {
+        w->actions().saveAction->trigger();
+        const pdb::Document saved = readBack(path);
+        EXPECT_EQ(saved.text, savedText);
+        EXPECT_EQ(marksOf(saved.bookmarks, saved.links), marks);
+    };
+
+    w->editor()->setSelStart(0);
+    prompts.expect(ScriptedPrompts::Message).containing("Make a contents document").answering(Prompts::Answer::No);
+    w->actions().insertContentsAction->trigger();
+    expectSaved(table + text, inserted);
+
+    w->editor()->setFocus();  // Undo acts on the text box that has the focus
+    w->actions().undoAction->trigger();
+    EXPECT_EQ(w->editor()->ansiText(), text);
+    EXPECT_EQ(marksOf(w->marks().bookmarks(), w->marks().links()), marksOf(book.bookmarks, book.links));
+    EXPECT_EQ(linkRows(*w->linksPane()).size(), 3);
+    expectSaved(text, marksOf(book.bookmarks, book.links));
+
+    sendKey(w->editor(), Qt::Key_Y, {}, Qt::ControlModifier);
+    EXPECT_EQ(marksOf(w->marks().bookmarks(), w->marks().links()), inserted);
+    expectSaved(table + text, inserted);
 }
 
 TEST_F(NavigationTest, AContentsDocumentForTheOpenSeriesLinksAcrossDocuments) {

@@ -439,6 +439,42 @@ INSTANTIATE_TEST_SUITE_P(SaveQuestion, FollowIntoOpenDocumentTest,
                                            SwitchCase{"Cancel", true, Prompts::Answer::Cancel, false, false}),
                          [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
+// The keys move the documents list's selection without showing its document: a link is
+// followed from the document shown, whichever row the list has selected.
+TEST_F(ClickTest, ALinkIsFollowedFromTheShownDocumentWhereverTheKeysMovedTheListsSelection) {
+    const QString alpha = write("alpha", {"Alpha", "Go to Beta now. Back here.", {{"Back", 16}},
+                                          {{6, 4, 5, "Beta"}, {16, 4, 16, "Alpha"}}});
+    const QString beta = write("beta", {"Beta", "beta text with a mark", {{"Mark", 5}}, {}});
+    const struct Case {
+        const char* link;
+        int clickedColumn;  // of the shown document's row, before the keys
+        int caret;
+        QString shown;
+        int landed;
+    } cases[] = {{"into the selected document", 2, 8, beta, 5},
+                 {"into the selected document, after a click on a name", 1, 8, beta, 5},
+                 {"into the shown one", 2, 18, alpha, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        w = std::make_unique<frmQuillet>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        open({alpha, beta});
+        Grid* list = w->documentsList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0, c.clickedColumn)).center());
+        sendKey(list, Qt::Key_Down);
+        ASSERT_EQ(list->Row(), 2);
+        ASSERT_EQ(w->shownFile(), alpha);
+
+        clickAt(c.caret);
+        EXPECT_EQ(w->shownFile(), c.shown);
+        EXPECT_EQ(w->editor()->selStart(), c.landed);
+        EXPECT_TRUE(documentNameEditor(*w)->isHidden()) << "a link opens no name for editing";
+        EXPECT_EQ(prompts.pending(), 0u);
+    }
+}
+
 TEST_F(ClickTest, ALinkIntoTheShownDocumentJumpsWithinIt) {
     open({write("alpha", {"Alpha", "See the end. Here is the end.", {{"End", 25}}, {{8, 3, 25, "Alpha"}}})});
     clickAt(9);

@@ -90,7 +90,7 @@ void frmLink::placeControls() {
 }
 
 void frmLink::connectSignals() {
-    connect(cmbDocuments, &QComboBox::currentIndexChanged, this, &frmLink::cmbDocuments_Click);
+    connect(cmbDocuments, &QComboBox::activated, this, &frmLink::cmbDocuments_Click);
     connect(lstBookmarks, &QListWidget::itemDoubleClicked, this, &frmLink::lstBookmarks_DblClick);
     lstBookmarks->installEventFilter(this);
 }
@@ -107,6 +107,7 @@ void frmLink::chooseDocumentNamed(const QString& name) {
     for (int entry = 0; entry < int(m_documents.size()); ++entry) {
         if (m_documents[size_t(entry)].name == name) {
             cmbDocuments->setCurrentIndex(entry);
+            listChosenDocument();
             return;
         }
     }
@@ -145,23 +146,19 @@ void frmLink::lstBookmarks_DblClick() {
     cmdOk_Click();
 }
 
-// Runs whenever an entry becomes the chosen one, by the user or by the program. When no
-// document comes of "(Other Document...)" the list empties, so that no bookmark of the
-// document shown before can be taken for one of "(Other Document...)".
+// The user chose an entry, perhaps the one chosen already, which keeps its list as it is.
+// When no document comes of "(Other Document...)", the entry of the document listed before
+// is chosen again, so that its bookmarks stand under their own document's name.
 void frmLink::cmbDocuments_Click() {
-    if (cmbDocuments->currentIndex() < 0) return;
-    const int document = cmbDocuments->currentData().toInt();
-    if (document == kOtherData) {
-        if (chooseOtherDocument()) return;
-        lstBookmarks->clear();
-    } else {
-        listBookmarks(document);
+    if (cmbDocuments->currentData().toInt() == kOtherData && !chooseOtherDocument()) {
+        cmbDocuments->setCurrentIndex(m_listedDocument);
+        return;
     }
-    preselectBookmark();
+    if (chosenDocument() != m_listedDocument) listChosenDocument();
 }
 
-// Adds and chooses the document of a file the user picks, which lists its bookmarks.
-// False when the user cancelled or the file is no document.
+// Adds and chooses the document of a file the user picks. False when the user cancelled or
+// the file is no document.
 bool frmLink::chooseOtherDocument() {
     const QString file = Prompts::get().openFiles(this, palmDatabaseFilesDialog(m_startFolder), false).value(0);
     if (file.isEmpty()) return false;
@@ -170,6 +167,12 @@ bool frmLink::chooseOtherDocument() {
     addDocument({name, file});
     cmbDocuments->setCurrentIndex(int(m_documents.size()) - 1);
     return true;
+}
+
+void frmLink::listChosenDocument() {
+    m_listedDocument = chosenDocument();
+    listBookmarks(m_listedDocument);
+    preselectBookmark();
 }
 
 // The saved bookmarks first, then for the document being edited its other ones. A

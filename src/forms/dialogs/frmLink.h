@@ -82,7 +82,8 @@ public:
     QFrame* const ruleHighlight;
     QLabel* const lblDocument;
     // One entry per document, then "(Other Document...)", which asks for a file and adds
-    // the document of the file picked before itself.
+    // the document of the file picked before itself; with none picked, the entry chosen
+    // before is chosen again.
     QComboBox* const cmbDocuments;
     QLabel* const lblBookmark;
     // The chosen document's bookmarks, captions with their positions as item data.
@@ -104,6 +105,8 @@ private:
     void addDocument(const LinkSetupOffer::Document& document);
     void chooseDocumentNamed(const QString& name);
     bool chooseOtherDocument();
+    // Lists the bookmarks of the chosen document, which must be one.
+    void listChosenDocument();
     void listBookmarks(int document);
     void listEditedBookmarks();
     void preselectBookmark();
@@ -116,6 +119,8 @@ private:
     std::vector<pdb::Bookmark> m_editedBookmarks;
     // Used up once found.
     qint32 m_preselectedPosition;
+    // The index into m_documents of the document whose bookmarks are listed; -1 for none.
+    int m_listedDocument = -1;
     QString m_startFolder;
     LinkTargetFiles m_files;
 };

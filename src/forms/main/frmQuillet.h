@@ -165,7 +165,6 @@ private:
     void AddRecentFile(const QString& FileName);
     void OpenFiles(const QStringList& FileNames);
     void grdFiles_Click();
-    void grdFiles_EnterCell();
     void grdFiles_LeaveCell();
     void grdFiles_MouseDown(const QPoint& globalPos);
 
@@ -202,7 +201,11 @@ private:
     int clientHeight() const;
 
     // frmQuillet_documents.cpp, frmQuillet_save.cpp, frmQuillet_open.cpp
+    // The row of the shown document (CurrFile), wherever the list's selection stands: the
+    // keys move the selection without showing its document. 0 when none is shown.
     int currentDocumentRow() const;
+    // Puts the documents list's marker on the shown document's row, and on no other.
+    void markShownDocument();
     void openDocNameEditor();
     // Save As when `choosePath`, or when the document has no file yet.
     bool saveDocument(bool choosePath);
@@ -211,8 +214,10 @@ private:
 
     // frmQuillet_gridcells.cpp: the row marker and the in-place cell editors of the grids.
     void markEnteredRow(Grid* grid);
-    // `commit` (may be null) writes a pending in-place edit into the row being left.
+    // `commit` (may be null) writes a pending in-place edit into the row being left;
+    // unmarkLeftRow also takes the marker off it.
     void unmarkLeftRow(Grid* grid, void (frmQuillet::*commit)());
+    void leaveRow(Grid* grid, void (frmQuillet::*commit)());
     // The in-place editors edit column 1: they open over the current cell of that column,
     // and a commit writes their text into column 1 of the current row.
     void openCellEditor(Grid* grid, QLineEdit* editor, int widthCut, int maxLength);

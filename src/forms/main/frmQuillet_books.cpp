@@ -55,6 +55,7 @@ void frmQuillet::importBook() {
     setMarks(pdb::MarkModel(book->bookmarks, book->links, book->name));
     CurrFile.clear();
     CurrDocName = name;
+    markShownDocument();
     DocChanged = true;
     updateActions();
 }

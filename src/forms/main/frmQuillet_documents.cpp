@@ -28,7 +28,6 @@ QString recentKey(int k) { return QStringLiteral("File %1").arg(k); }
 
 void frmQuillet::connectWorkspaceSignals() {
     connect(grdFiles, &Grid::gridClicked, this, &frmQuillet::grdFiles_Click);
-    connect(grdFiles, &Grid::cellEnter, this, &frmQuillet::grdFiles_EnterCell);
     connect(grdFiles, &Grid::cellLeave, this, &frmQuillet::grdFiles_LeaveCell);
     connect(grdFiles, &Grid::rightButtonDown, this, &frmQuillet::grdFiles_MouseDown);
     connect(grdFiles, &Grid::scrolled, this, &frmQuillet::CommitDocEdit);
@@ -42,9 +41,13 @@ int frmQuillet::currentDocumentRow() const {
     return 0;
 }
 
-void frmQuillet::grdFiles_EnterCell() { markEnteredRow(grdFiles); }
+void frmQuillet::markShownDocument() {
+    const int shown = currentDocumentRow();
+    for (int r = 1; r < grdFiles->Rows(); ++r) grdFiles->setMarker(r, r == shown);
+}
 
-void frmQuillet::grdFiles_LeaveCell() { unmarkLeftRow(grdFiles, &frmQuillet::CommitDocEdit); }
+// The marker stays on the shown document wherever the selection goes.
+void frmQuillet::grdFiles_LeaveCell() { leaveRow(grdFiles, &frmQuillet::CommitDocEdit); }
 
 void frmQuillet::grdFiles_MouseDown(const QPoint& globalPos) { documentsMenu->popup(globalPos); }
 
@@ -69,6 +72,7 @@ void frmQuillet::ShowDocument(int Row) {
     FindWrapped = false;
     CurrFile = path;
     CurrDocName = grdFiles->TextMatrix(Row, 1);
+    markShownDocument();
 }
 
 void frmQuillet::grdFiles_Click() {
@@ -96,8 +100,10 @@ void frmQuillet::openDocNameEditor() { openCellEditor(grdFiles, txtEditDoc, 500,
 
 void frmQuillet::CommitDocEdit() { commitCellEditor(grdFiles, txtEditDoc); }
 
+// A caption or a name still being typed is one of the changes: every way of leaving the
+// shown document, the window's close button included, asks here.
 bool frmQuillet::AskSaveChanges() {
-    CommitDocEdit();
+    commitInPlaceEdits();
     // A new document that holds nothing has nothing to save.
     const bool emptyNew = CurrFile.isEmpty() && currentDocumentRow() != 0 && txtDoc->textLength() == 0 &&
                           m_marks.bookmarks().empty() && m_marks.links().empty();
@@ -129,6 +135,7 @@ void frmQuillet::newDocument() {
     setMarks(pdb::MarkModel({}, {}, ansitext::fromQString(kNewDocument)));
     CurrFile.clear();
     CurrDocName = kNewDocument;
+    markShownDocument();
     updateActions();
 }
 

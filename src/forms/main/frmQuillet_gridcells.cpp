@@ -1,5 +1,5 @@
-// What the three grids share: the row marker on the current data row, and the borderless
-// editor laid over a cell to change its text in place.
+// What the three grids share: the row marker on the current data row of the panes, and the
+// borderless editor laid over a cell to change its text in place.
 
 #include <QLineEdit>
 
@@ -13,14 +13,18 @@ void frmQuillet::markEnteredRow(Grid* grid) {
     SkipCellEvents = false;
 }
 
-// Column 0 stays current, so after a command moved the row the current column is 0.
 void frmQuillet::unmarkLeftRow(Grid* grid, void (frmQuillet::*commit)()) {
+    if (SkipCellEvents) return;
+    leaveRow(grid, commit);
+    grid->setMarker(grid->Row(), false);
+}
+
+// Column 0 stays current, so after a command moved the row the current column is 0.
+void frmQuillet::leaveRow(Grid* grid, void (frmQuillet::*commit)()) {
     if (SkipCellEvents) return;
     SkipCellEvents = true;
     if (commit) (this->*commit)();
-    const int row = grid->Row();
     grid->setCol(0);
-    grid->setMarker(row, false);
     SkipCellEvents = false;
 }
 

@@ -6,7 +6,7 @@
 #include <QTextDocument>
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <utility>
 
 #include "core/contents.h"
@@ -89,29 +89,17 @@ void frmQuillet::insertTableOfContents() {
         tellUser(this, QStringLiteral("This document has no bookmarks to list."), Prompts::Icon::Information);
         return;
     }
+    auto table = std::make_shared<pdb::ContentsInsertion>(m_marks);
+    if (table->text().empty()) return;
     const int caret = txtDoc->selStart();
-    const pdb::ContentsText table = pdb::tableOfContents(pdb::contentsEntries(m_marks.bookmarks(), m_marks.ownName()));
-    std::vector<std::pair<int32_t, pdb::MarkModel::Id>> bookmarks;
-    for (size_t i = 0; i < m_marks.bookmarks().size(); ++i)
-        bookmarks.emplace_back(m_marks.bookmarks()[i].position, m_marks.bookmarkId(i));
-    // The text moves the bookmarks behind the caret, and a selection it replaces may take
-    // some: each link goes where its bookmark now stands, and a line whose bookmark is gone
-    // gets none.
-    txtDoc->setSelAnsiText(table.text);
-    std::map<int32_t, int32_t> movedTo;
-    for (const auto& [position, id] : bookmarks) {
-        const size_t index = m_marks.bookmarkIndex(id);
-        if (index < m_marks.bookmarks().size()) movedTo.emplace(position, m_marks.bookmarks()[index].position);
-    }
-    for (pdb::Link link : table.links) {
-        const auto moved = movedTo.find(link.targetPosition);
-        if (moved == movedTo.end()) continue;
-        link.offset += caret;
-        link.targetPosition = moved->second;
-        m_marks.appendLink(std::move(link));
-    }
-    m_marks.sortLinks();
-    m_markPanes->showLinks();
+    txtDoc->setSelAnsiText(table->text());
+    table->apply(m_marks, caret);
+    // Kept with the step of the text, so that Undo takes the whole command back at once.
+    m_markHistory.record(
+        txtDoc->undoSteps(), [table](pdb::MarkModel& marks) { table->revert(marks); },
+        [table, caret](pdb::MarkModel& marks) { table->apply(marks, caret); });
+    m_markPanes->showAll();
+    fitCaptionColumn(grdBookmarks);
     fitCaptionColumn(grdLinks);
     showLinkColours();
     DocChanged = true;

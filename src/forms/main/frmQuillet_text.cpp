@@ -93,7 +93,8 @@ void frmQuillet::txtDoc_Click() {
 void frmQuillet::followLink(pdb::Link link) {
     const qint32 target = link.targetPosition;
     const QString name = ansitext::toQString(link.targetDocument);
-    if (documentSelected() && name == grdFiles->TextMatrix(grdFiles->Row(), 1)) {
+    const int shown = currentDocumentRow();
+    if (shown && name == grdFiles->TextMatrix(shown, 1)) {
         JumpToPosition(target);
         return;
     }
@@ -101,6 +102,8 @@ void frmQuillet::followLink(pdb::Link link) {
         if (grdFiles->TextMatrix(r, 1) != name) continue;
         const QString path = grdFiles->TextMatrix(r, 2);
         grdFiles->setRow(r);
+        // The keys may have left the selection on that row with its name cell current.
+        grdFiles->setCol(0);
         coverEditor(true);
         grdFiles_Click();
         // When the user cancelled the save question, the shown document stays as it was,
