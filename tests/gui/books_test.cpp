@@ -49,6 +49,24 @@ TEST_F(BooksTest, AnImportedBookIsANewDocumentWithItsHeadingsAndLinksThatExportR
     }
 }
 
+// An EPUB 2 book whose package files write every element with a prefix imports as the
+// same book written with default namespaces.
+TEST_F(BooksTest, APrefixedPackageImportsAsTheSameBook) {
+    std::vector<std::pair<std::string, pdb::MarkModel>> imported;
+    for (const char* name : {"book-ncx.epub", "book-prefixed.epub"}) {
+        SCOPED_TRACE(name);
+        showNewWindow();
+        importBook(QStringLiteral(QUILLET_FIXTURES_DIR "/convert/") + name, "replaced");  // Greek and Japanese
+        ASSERT_EQ(prompts.pending(), 0u);
+        imported.push_back({w->editor()->ansiText(), w->marks()});
+    }
+    EXPECT_EQ(imported[1].first, imported[0].first);
+    EXPECT_EQ(imported[1].second.bookmarks(), imported[0].second.bookmarks());
+    EXPECT_EQ(imported[1].second.links(), imported[0].second.links());
+    EXPECT_EQ(imported[1].second.bookmarks().size(), 4u);
+    EXPECT_EQ(imported[1].second.links().size(), 6u);
+}
+
 TEST_F(BooksTest, ExportProposesTheSeriesNameOrTheDocumentsBesideTheFiles) {
     const QString a = write("Novel A", {"Novel A", "one", {}, {}});
     const QString b = write("Novel B", {"Novel B", "two", {}, {}});
