@@ -95,8 +95,10 @@ void XMLCALL entityDeclaration(void* data, const XML_Char*, int, const XML_Char*
 
 }  // namespace
 
+// Some tools write package files that declare no namespace at all; their elements are
+// taken for the ones asked for. An element of another namespace never is.
 bool XmlElement::is(const char* wantedNs, const char* wantedName) const {
-    return ns == wantedNs && name == wantedName;
+    return (ns.empty() || ns == wantedNs) && name == wantedName;
 }
 
 std::string XmlElement::attribute(const char* wanted) const {

@@ -78,6 +78,11 @@ TEST(PackageXml, ElementsAreFoundByNamespaceWhateverTheirPrefix) {
          replaced(kNcx, "<ncx ",
                   "<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" "
                   "\"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\n<ncx ")},
+        // As some older tools write them: not valid, but plain about what they are.
+        {"files that declare no namespace",
+         replaced(kContainer, " xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"", ""),
+         replaced(kPackage, " xmlns=\"http://www.idpf.org/2007/opf\"", ""),
+         replaced(kNcx, " xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"", "")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
