@@ -77,7 +77,7 @@ std::vector<pdb::Document> asSeries(const Book& book, const std::string& baseNam
 
 pdb::Result<std::vector<std::string>> writeSeries(const std::vector<pdb::Document>& parts,
                                                   const std::string& directory, const std::string& baseName,
-                                                  const Progress& progress) {
+                                                  const Progress& progress, const pdb::SeriesApproval& approve) {
     if (const std::string problem = pdb::baseNameProblem(baseName); !problem.empty())
         return pdb::Error{pdb::errBadFileName, problem, baseName};
     const size_t steps = 2 * parts.size();
@@ -90,6 +90,7 @@ pdb::Result<std::vector<std::string>> writeSeries(const std::vector<pdb::Documen
         files.push_back({(std::filesystem::path(directory) / name).string(), std::move(*bytes)});
         if (progress && !progress(n + 1, steps)) return std::vector<std::string>();
     }
+    if (!pdb::seriesApproved(files, approve)) return std::vector<std::string>();
     size_t kept = files.size();
     const pdb::Status written = pdb::replaceFiles(files, [&](size_t ready) {
         if (!progress || progress(parts.size() + ready, steps)) return true;

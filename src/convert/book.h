@@ -10,6 +10,7 @@
 
 #include "core/document.h"
 #include "core/error.h"
+#include "core/splitter.h"
 
 namespace convert {
 
@@ -59,12 +60,14 @@ std::vector<pdb::Document> asSeries(const Book& book, const std::string& baseNam
 // pdb::replaceFiles() writes); returns the paths written, in order. A base name that
 // pdb::baseNameProblem() refuses fails with errBadFileName before anything is written.
 // `progress`, when given, is told after each part's file is made and after each is
-// written: `done` of twice the parts. Stopped while the files are made, nothing is
-// written; stopped while they are written, the files written so far are put in place,
-// each whole, no other is written, and the paths of those kept are returned.
+// written: `done` of twice the parts. Stopped while the files are made, or refused by
+// `approve` once they are, nothing is written and no path returned; stopped while they
+// are written, the files written so far are put in place, each whole, no other is
+// written, and the paths of those kept are returned.
 pdb::Result<std::vector<std::string>> writeSeries(const std::vector<pdb::Document>& parts,
                                                   const std::string& directory, const std::string& baseName,
-                                                  const Progress& progress = {});
+                                                  const Progress& progress = {},
+                                                  const pdb::SeriesApproval& approve = {});
 
 // A link of a document that a book joined from documents leaves out, and why.
 struct LeftOutLink {

@@ -38,7 +38,8 @@ private:
 pdb::Result<std::vector<std::string>> splitBookFile(const std::string& path, BookFormat format,
                                                     const std::string& directory, const std::string& baseName,
                                                     int32_t maxSize, size_t* replacedChars,
-                                                    const pdb::SplitProgress& progress) {
+                                                    const pdb::SplitProgress& progress,
+                                                    const pdb::SeriesApproval& approve) {
     if (std::optional<pdb::Error> problem = pdb::seriesTargetProblem(directory, baseName, path)) return *problem;
     CutProgress cut(progress);
     const pdb::Result<Book> book =
@@ -49,11 +50,14 @@ pdb::Result<std::vector<std::string>> splitBookFile(const std::string& path, Boo
     const std::vector<pdb::Document> parts = asSeries(*book, baseName, maxSize, cut.of(BookCutStage::Building));
     if (cut.stopped()) return std::vector<std::string>();
     // The parts' files are made, then written: the first half of the steps told, then the second.
-    return writeSeries(parts, directory, baseName, [&cut](size_t done, size_t all) {
-        const size_t files = all / 2;
-        return done <= files ? cut.at(BookCutStage::Making, done, files)
-                             : cut.at(BookCutStage::Writing, done - files, files);
-    });
+    return writeSeries(
+        parts, directory, baseName,
+        [&cut](size_t done, size_t all) {
+            const size_t files = all / 2;
+            return done <= files ? cut.at(BookCutStage::Making, done, files)
+                                 : cut.at(BookCutStage::Writing, done - files, files);
+        },
+        approve);
 }
 
 }  // namespace convert

@@ -39,10 +39,12 @@ static_assert(firstStepOf(BookCutStage::Writing) + kBookCutStageSteps[3] == kBoo
 // kBookCutSteps, never fewer than told before. Stopped before the files are written, the
 // cut writes nothing; stopped while they are written, it puts in place the files written
 // so far, each whole, writes no other, and returns the paths of those it kept (as
-// pdb::splitTextFile()).
+// pdb::splitTextFile()). Refused by `approve`, told the paths before any is written, it
+// writes nothing and returns no path.
 pdb::Result<std::vector<std::string>> splitBookFile(const std::string& path, BookFormat format,
                                                     const std::string& directory, const std::string& baseName,
                                                     int32_t maxSize, size_t* replacedChars = nullptr,
-                                                    const pdb::SplitProgress& progress = {});
+                                                    const pdb::SplitProgress& progress = {},
+                                                    const pdb::SeriesApproval& approve = {});
 
 }  // namespace convert

@@ -17,19 +17,20 @@ std::string linkTargetField(const std::string& newName) {
 }
 
 Status renameLinkTargets(const std::vector<std::string>& paths, const std::string& oldName,
-                         const std::string& newName) {
+                         const std::string& newName, std::vector<Error>* unreadable) {
     const std::string field = linkTargetField(newName);
-    return rewriteLinkRecords(paths, oldName, [&](Bytes& start) {
-        std::copy(field.begin(), field.end(), start.begin() + int64_t(kLinkTargetFieldOffset));
-    });
+    return rewriteLinkRecords(
+        paths, oldName,
+        [&](Bytes& start) { std::copy(field.begin(), field.end(), start.begin() + int64_t(kLinkTargetFieldOffset)); },
+        false, unreadable);
 }
 
 Status renameLinkTargetsInFolder(const std::string& folder, const std::string& oldName, const std::string& newName,
-                                 const std::vector<std::string>& alsoPaths) {
+                                 const std::vector<std::string>& alsoPaths, std::vector<Error>* unreadable) {
     Result<std::vector<std::string>> files = documentFilesIn(folder);
     if (!files) return files.error();
     files->insert(files->end(), alsoPaths.begin(), alsoPaths.end());
-    return renameLinkTargets(*files, oldName, newName);
+    return renameLinkTargets(*files, oldName, newName, unreadable);
 }
 
 }  // namespace pdb

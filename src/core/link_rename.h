@@ -21,15 +21,18 @@ std::string linkTargetField(const std::string& newName);
 //
 // All files or none: every new content is built in memory first, then all are put in
 // place by replaceFiles(). A file that cannot be read or written leaves every file as it
-// was, or names in Error::changedFiles those that could not be put back.
+// was, or names in Error::changedFiles those that could not be put back. With
+// `unreadable`, a file that cannot be read is passed over instead and its failure added
+// there, in the order given; the files that can be read are then all changed or none.
 Status renameLinkTargets(const std::vector<std::string>& paths, const std::string& oldName,
-                         const std::string& newName);
+                         const std::string& newName, std::vector<Error>* unreadable = nullptr);
 
 // renameLinkTargets() over every document file of `folder` (documentFilesIn) and
 // `alsoPaths` (the open documents kept elsewhere, say), as one change: all files or none.
 // To ask the user first, filesLinkingTo() tells which files it would change. Fails also
-// when the folder cannot be listed.
+// when the folder cannot be listed; `unreadable` as for renameLinkTargets().
 Status renameLinkTargetsInFolder(const std::string& folder, const std::string& oldName, const std::string& newName,
-                                 const std::vector<std::string>& alsoPaths = {});
+                                 const std::vector<std::string>& alsoPaths = {},
+                                 std::vector<Error>* unreadable = nullptr);
 
 }  // namespace pdb

@@ -43,6 +43,13 @@ Error nothingWritten(Error e) {
     return e;
 }
 
+// Whether a file that fails to be read with `error` is passed over: it is when the caller
+// collects such failures in `unreadable`, which then takes it.
+bool passedOver(const Error& error, std::vector<Error>* unreadable) {
+    if (unreadable) unreadable->push_back(error);
+    return unreadable != nullptr;
+}
+
 // The new content of the file at `path`. A record cut short is rewritten only as far as
 // it goes: the bytes after it belong to the next record, or lie past the end.
 Result<Bytes> changedContent(const std::string& path, const std::string& targetName, const LinkRecordChange& change) {
@@ -71,22 +78,29 @@ std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
 }  // namespace
 
 Status rewriteLinkRecords(const std::vector<std::string>& paths, const std::string& targetName,
-                          const LinkRecordChange& change, bool leaveTargetDocument) {
+                          const LinkRecordChange& change, bool leaveTargetDocument,
+                          std::vector<Error>* unreadable) {
     std::vector<FileWrite> writes;
-    std::set<std::pair<dev_t, ino_t>> written;
+    std::set<std::pair<dev_t, ino_t>> seen;
     for (const std::string& path : paths) {
         if (path.empty()) continue;
+        // The same file listed twice, under one path or two, is read and written once.
+        const auto file = identity(path);
+        if (file && !seen.insert(*file).second) continue;
         // The records after the text tell whether the file needs changing at all.
         Result<MarkRecords> marks = readMarkRecords(path);
-        if (!marks) return nothingWritten(marks.error());
+        if (!marks) {
+            if (passedOver(marks.error(), unreadable)) continue;
+            return nothingWritten(marks.error());
+        }
         if (!isTextDocument(marks->layout.header)) continue;
         if (leaveTargetDocument && namesDocument(marks->layout.header.name, targetName)) continue;
         if (changedRecords(marks->records, targetName, change).empty()) continue;
-        // The same file listed twice, under one path or two, is written once.
-        const auto file = identity(path);
-        if (file && !written.insert(*file).second) continue;
         Result<Bytes> content = changedContent(path, targetName, change);
-        if (!content) return nothingWritten(content.error());
+        if (!content) {
+            if (passedOver(content.error(), unreadable)) continue;
+            return nothingWritten(content.error());
+        }
         writes.push_back({path, std::move(*content)});
     }
     return replaceFiles(writes);

@@ -21,14 +21,16 @@ using LinkRecordChange = std::function<void(Bytes& start)>;
 // that lie within the record and the file. Nothing else in a file changes, no record
 // moves; a file whose records `change` leaves as they were, or whose type is not
 // "TEXt", is only read, and only its header, record list and records after the text. A file listed twice, under one path or
-// two, is written once.
+// two, is read and written once.
 //
 // All files or none: every new content is built in memory first, then all are put in
 // place by replaceFiles(). A file that cannot be read or written leaves every file as it
 // was, or names in Error::changedFiles those that could not be put back.
 // With `leaveTargetDocument`, a file whose own database name names `targetName` is
-// passed over too.
+// passed over too. With `unreadable`, so is a file that cannot be read: its failure is
+// added there, and the other files are changed, all or none.
 Status rewriteLinkRecords(const std::vector<std::string>& paths, const std::string& targetName,
-                          const LinkRecordChange& change, bool leaveTargetDocument = false);
+                          const LinkRecordChange& change, bool leaveTargetDocument = false,
+                          std::vector<Error>* unreadable = nullptr);
 
 }  // namespace pdb

@@ -173,10 +173,18 @@ std::string seriesName(const std::string& baseName, int n) {
     return baseName.substr(0, baseChars) + " " + letters;
 }
 
+bool seriesApproved(const std::vector<FileWrite>& files, const SeriesApproval& approve) {
+    if (!approve) return true;
+    std::vector<std::string> paths;
+    for (const FileWrite& file : files) paths.push_back(file.path);
+    return approve(paths);
+}
+
 Result<std::vector<std::string>> splitTextFile(const std::string& textPath, const std::string& directory,
                                                const std::string& baseName, int32_t maxSize,
                                                TextEncoding encoding, size_t* replacedChars,
-                                               const SplitProgress& progress, const HeadingRule* headings) {
+                                               const SplitProgress& progress, const HeadingRule* headings,
+                                               const SeriesApproval& approve) {
     if (std::optional<Error> problem = seriesTargetProblem(directory, baseName, textPath)) return *problem;
     CutProgress cut(progress);
     const Result<Windows1252Text> source =
@@ -208,6 +216,7 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
         files.push_back({path, std::move(f.bytes)});
         cutAt.push_back(std::min(record * kTextChunkSize, bytes.size()));
     }
+    if (!seriesApproved(files, approve)) return std::vector<std::string>();
     size_t kept = files.size();
     Status written = replaceFiles(files, [&](size_t ready) {
         if (cut.at(kWriting, cutAt[ready - 1], bytes.size())) return true;

@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/headings.h"
+#include "core/io/file_replace.h"
 #include "core/text_encoding.h"
 
 namespace pdb {
@@ -55,6 +56,14 @@ std::string seriesName(const std::string& baseName, int n);
 using SplitProgress = std::function<bool(size_t doneSteps, size_t totalSteps)>;
 constexpr size_t kCutStepsPerByte = 9;
 
+// Told the paths of a series' files, in order, once they are made and before any is
+// written; answers false to write none of them, as when the user will not have existing
+// files replaced.
+using SeriesApproval = std::function<bool(const std::vector<std::string>& paths)>;
+
+// Whether the series `files` is to be written: true without `approve`, else its answer.
+bool seriesApproved(const std::vector<FileWrite>& files, const SeriesApproval& approve);
+
 // Cuts the text of `textPath`, its bytes read in `encoding` (toWindows1252), into
 // documents named seriesName(baseName, n), written to `directory` as
 // seriesFileName(baseName, n) (the file name in UTF-8). Sizes count the converted text.
@@ -69,9 +78,10 @@ constexpr size_t kCutStepsPerByte = 9;
 // before anything is read or written; a failure while writing leaves the files
 // as they were, or lists in Error::changedFiles those it could not put back.
 //
-// Stopped by `progress` before the files are written, the cut writes nothing; stopped
-// while they are written, it puts in place the files written so far, each whole, writes
-// no other, and returns the paths of those it kept.
+// Stopped by `progress` before the files are written, or refused by `approve`, the cut
+// writes nothing and returns no path; stopped while they are written, it puts in place the
+// files written so far, each whole, writes no other, and returns the paths of those it
+// kept.
 //
 // With `headings`, each file gets a bookmark for each heading (findHeadings over the
 // whole converted text) whose line begins in its text, at that place of its text; the
@@ -82,7 +92,8 @@ Result<std::vector<std::string>> splitTextFile(const std::string& textPath, cons
                                                TextEncoding encoding = TextEncoding::Detect,
                                                size_t* replacedChars = nullptr,
                                                const SplitProgress& progress = {},
-                                               const HeadingRule* headings = nullptr);
+                                               const HeadingRule* headings = nullptr,
+                                               const SeriesApproval& approve = {});
 
 // The text length of each file that splitTextFile() makes of `ansiText` (already
 // converted): the same cuts, without writing anything. None for an empty text.

@@ -33,9 +33,12 @@ constexpr int kDecodedStep = kReadSteps / 10;
 // The progress dialog of a cut shows the cut's steps in thousandths.
 constexpr int kLoadSteps = 1000;
 
-// A file passed over as the list of files not opened names it: its path, then `why` as
-// one sentence.
-QString notOpenedLine(const QString& path, std::string why) {
+// The question before files of a series are replaced names this many of them by name, so
+// that it stays one line.
+constexpr int kNamedExisting = 2;
+
+// A file passed over, as a message's list names it: its path, then `why` as one sentence.
+QString passedOverLine(const QString& path, std::string why) {
     if (!why.empty() && why.back() == '.') why.pop_back();
     return QStringLiteral("\"%1\": %2.").arg(QDir::toNativeSeparators(path), QString::fromStdString(why));
 }
@@ -132,10 +135,12 @@ bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, c
     };
     const std::string path = localPath(FileName), folder = localPath(Directory);
     const std::string base = ansitext::fromQString(Document);
+    const auto approve = [this](const std::vector<std::string>& paths) { return mayReplaceFiles(paths); };
     const auto cut = isBook(FileName)
                          ? convert::splitBookFile(path, convert::formatOfPath(path), folder, base, maxSize, &replaced,
-                                                  advance)
-                         : pdb::splitTextFile(path, folder, base, maxSize, Encoding, &replaced, advance, Headings);
+                                                  advance, approve)
+                         : pdb::splitTextFile(path, folder, base, maxSize, Encoding, &replaced, advance, Headings,
+                                              approve);
     progress.reset();
     if (Written) {
         Written->clear();
@@ -147,6 +152,21 @@ bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, c
         tellUser(m_parent, QString::fromStdString(pdb::replacedCharactersMessage(replaced)),
                  Prompts::Icon::Exclamation);
     return bool(cut);
+}
+
+bool cRuroRAR::mayReplaceFiles(const std::vector<std::string>& paths) {
+    QStringList existing;
+    for (const std::string& path : paths)
+        if (pdb::FileExists(path)) existing << QFileInfo(QFile::decodeName(path.c_str())).fileName();
+    if (existing.isEmpty()) return true;
+    const QString names = existing.size() > kNamedExisting
+                              ? existing.mid(0, kNamedExisting).join(QStringLiteral(", ")) + QStringLiteral(", ...")
+                              : existing.join(QStringLiteral(", ")) + QStringLiteral(".");
+    const QString question = existing.size() == 1 ? QStringLiteral("1 of the %2 files exists: %3 Replace it?")
+                                                   : QStringLiteral("%1 of the %2 files exist: %3 Replace them?")
+                                                         .arg(existing.size());
+    return askQuestion(m_parent, question.arg(paths.size()).arg(names), Prompts::Buttons::YesNo) ==
+           Prompts::Answer::Yes;
 }
 
 // A text file that is not there (nor its folder) is no fault of the program: the user is
@@ -182,12 +202,12 @@ bool cRuroRAR::DocumentFiles(const QStringList& filenames, int numfiles, Grid* g
         const auto entry = pdb::examineFile(localPath(path));
         if (!entry) {
             report(entry.error(), "DocumentFiles", false);
-            notOpened << notOpenedLine(path, "it could not be read: " + entry.error().description);
+            notOpened << passedOverLine(path, "it could not be read: " + entry.error().description);
             allRead = false;
         } else if (entry->name) {
             grd->appendRow({QString(), ansitext::toQString(*entry->name), path});
         } else {
-            notOpened << notOpenedLine(path, entry->notDocument);
+            notOpened << passedOverLine(path, entry->notDocument);
         }
     }
     grd->setCol(1);
@@ -229,8 +249,11 @@ bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QSt
     for (int r = 1; r < grd->Rows(); ++r) files << grd->TextMatrix(r, 2);
     const std::vector<std::string> paths = localPaths(files);
     const std::string from = ansitext::fromQString(CurrName), to = ansitext::fromQString(NewName);
-    const pdb::Status renamed = Folder.isEmpty() ? pdb::renameLinkTargets(paths, from, to)
-                                                 : pdb::renameLinkTargetsInFolder(localPath(Folder), from, to, paths);
+    std::vector<pdb::Error> unreadable;
+    const pdb::Status renamed =
+        Folder.isEmpty() ? pdb::renameLinkTargets(paths, from, to, &unreadable)
+                         : pdb::renameLinkTargetsInFolder(localPath(Folder), from, to, paths, &unreadable);
+    if (!unreadable.empty()) reportLinksLeftNamed(unreadable, CurrName);
     if (Changed) {
         Changed->clear();
         if (!renamed)
@@ -238,6 +261,24 @@ bool cRuroRAR::DocumentChgLinkName(Grid* grd, const QString& CurrName, const QSt
     }
     if (!renamed) report(renamed.error(), "DocumentChgLinkName");
     return bool(renamed);
+}
+
+void cRuroRAR::reportLinksLeftNamed(const std::vector<pdb::Error>& unreadable, const QString& Name) {
+    QStringList files;
+    for (const pdb::Error& error : unreadable) {
+        report(error, "DocumentChgLinkName", false);
+        files << passedOverLine(QFile::decodeName(error.source.c_str()), error.description);
+    }
+    tellUser(m_parent,
+             (files.size() == 1 ? QStringLiteral("1 file could not be read; any links in it to \"%1\" were left "
+                                                 "as they were:")
+                                      .arg(Name)
+                                : QStringLiteral("%1 files could not be read; any links in them to \"%2\" were "
+                                                 "left as they were:")
+                                      .arg(files.size())
+                                      .arg(Name)) +
+                 QStringLiteral("\r\n\r\n") + asMessageList(files),
+             Prompts::Icon::Exclamation);
 }
 
 std::string cRuroRAR::localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }

@@ -52,6 +52,9 @@ public:
     // heading in its text. An EPUB, HTML or Markdown book (by its extension) is cut with
     // its own bookmarks and links instead, the same way: its reading, the building of the
     // series and each document made and written are shown, and Cancel stops it alike.
+    // Before any file that exists is written over, the user is asked once, told how many
+    // of the files exist and the first of them; No writes nothing and answers True, as
+    // Cancel does.
     bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                       QStringList* Written = nullptr, pdb::TextEncoding Encoding = pdb::TextEncoding::Detect,
                       const pdb::HeadingRule* Headings = nullptr);
@@ -68,8 +71,10 @@ public:
     std::optional<std::vector<pdb::Bookmark>> DocumentBM(const QString& FileName);
     // Points the links in the files of every listed document, and of every document in
     // `Folder` when one is given, from `CurrName` to `NewName`, in all files or in none.
-    // `Changed`, when given, receives the files that a failure left changed because they
-    // could not be put back; it is emptied otherwise.
+    // A file that cannot be read is passed over; those passed over are named, each with
+    // why, in one message to the user, and logged. `Changed`, when given, receives the
+    // files that a failure left changed because they could not be put back; it is emptied
+    // otherwise.
     bool DocumentChgLinkName(Grid* grd, const QString& CurrName, const QString& NewName,
                              QStringList* Changed = nullptr, const QString& Folder = QString());
 
@@ -122,7 +127,12 @@ private:
     // A failure to read the book `FileName` the user chose: a book that cannot be read is
     // a warning in words, anything else a failure of `operation`; logged either way.
     void reportBookFailure(const pdb::Error& error, const QString& FileName, const char* operation);
+    // Whether DocumentLoad may write the files `paths`: yes when none exists, else the
+    // user's answer.
+    bool mayReplaceFiles(const std::vector<std::string>& paths);
     void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
+    // The files DocumentChgLinkName could not read, whose links to `Name` it left alone.
+    void reportLinksLeftNamed(const std::vector<pdb::Error>& unreadable, const QString& Name);
 
     QWidget* m_parent;
     cGlobError m_error;

@@ -205,6 +205,28 @@ TEST(SplitBook, StoppedCutKeepsTheFilesWrittenSoFar) {
     cutStoppedAt("never", SIZE_MAX, parts);
 }
 
+// A book's series is approved as a text's: told every path first, refused it writes nothing.
+TEST(SplitBook, ARefusedApprovalWritesNothing) {
+    TempFolder folder;
+    const std::string path = folder.path("book.epub");
+    writeEpubBook(path, 2, 9000);
+    const std::string out = folder.path("parts");
+    std::filesystem::create_directory(out);
+    std::vector<std::string> told;
+    const auto refused = convert::splitBookFile(path, convert::BookFormat::Epub, out, "Part", 5 * 1024, nullptr, {},
+                                                [&](const std::vector<std::string>& series) {
+                                                    told = series;
+                                                    return false;
+                                                });
+    ASSERT_TRUE(refused) << refused.error().description;
+    EXPECT_TRUE(refused->empty());
+    EXPECT_TRUE(entries(out).empty());
+    ASSERT_GE(told.size(), 2u);
+    const auto written = convert::splitBookFile(path, convert::BookFormat::Epub, out, "Part", 5 * 1024);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, told);
+}
+
 // The folder and the base name are refused before the book is read.
 TEST(SplitBook, AMissingFolderOrABadNameIsRefusedBeforeReading) {
     TempFolder folder;

@@ -212,6 +212,39 @@ TEST(Rename, AFailingFileLeavesEveryFileAsItWas) {
     }
 }
 
+// Asked to pass over what it cannot read, the rename changes every other file, and names
+// each file it passed over once, with its failure, in the order given; a file it can read
+// but not write still fails the whole.
+TEST(Rename, FilesThatCannotBeReadArePassedOverAndNamedWhenAskedFor) {
+    const LinkFile f = fileWithTarget(field("Old", 32));
+    const Bytes renamed = withField(f.bytes, f.targetFieldAt, pdb::linkTargetField("New"));
+    TempDir dir;
+    writeFile(dir.file("a.pdb"), f.bytes);
+    writeFile(dir.file("cut.pdb"), Bytes(f.bytes.begin(), f.bytes.begin() + 90));
+    writeFile(dir.file("empty.pdb"), Bytes());
+    writeFile(dir.file("c.pdb"), f.bytes);
+    std::vector<pdb::Error> unreadable;
+    ASSERT_TRUE(succeeded(pdb::renameLinkTargetsInFolder(dir.str(), "Old", "New",
+                                                         {dir.file("missing.pdb"), dir.file("empty.pdb")},
+                                                         &unreadable)));
+    EXPECT_TRUE(readFile(dir.file("a.pdb")) == renamed);
+    EXPECT_TRUE(readFile(dir.file("c.pdb")) == renamed);
+    std::vector<std::pair<std::string, int>> named;
+    for (const pdb::Error& e : unreadable) named.emplace_back(e.source, e.number);
+    EXPECT_EQ(named, (std::vector<std::pair<std::string, int>>{{dir.file("cut.pdb"), pdb::errPastEnd},
+                                                                {dir.file("empty.pdb"), pdb::errPastEnd},
+                                                                {dir.file("missing.pdb"), pdb::errFileNotFound}}));
+    EXPECT_EQ(readFile(dir.file("empty.pdb")).size(), 0u);
+
+    writeFile(dir.file("a.pdb"), f.bytes);
+    writeFile(dir.file("c.pdb"), f.bytes);
+    fs::permissions(dir.file("c.pdb"), fs::perms::owner_read);
+    unreadable.clear();
+    EXPECT_TRUE(failsWith(pdb::renameLinkTargetsInFolder(dir.str(), "Old", "New", {}, &unreadable),
+                          pdb::errPermission));
+    EXPECT_TRUE(readFile(dir.file("a.pdb")) == f.bytes);
+}
+
 // A file listed twice, by one path or through a symbolic link, is renamed once.
 TEST(Rename, AFileListedTwiceIsWrittenOnce) {
     TempDir dir;

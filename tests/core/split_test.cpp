@@ -273,6 +273,32 @@ TEST_F(Splitting, ReplacesAnExistingFileOfTheSamePath) {
     EXPECT_LT(readFile(paths->at(0)).size(), 50000u);
 }
 
+// The approval is told every path of the series, in order, before any file is written;
+// refused, nothing is written and no path answered, and a file already there stays as it was.
+TEST_F(Splitting, TheApprovalSeesEveryPathFirstAndARefusalWritesNothing) {
+    fs::create_directories(outDir());
+    const Bytes old(5000, 0xEE);
+    writeFile(dir.file("out/X B.pdb"), old);
+    writeFile(sourcePath(), toBytes(proseText(3 * 4096, 7)));
+    for (const bool approve : {false, true}) {
+        SCOPED_TRACE(approve);
+        std::vector<std::string> told;
+        auto paths = pdb::splitTextFile(sourcePath(), outDir(), "X", 5 * 1024, pdb::TextEncoding::Detect, nullptr, {},
+                                        nullptr, [&](const std::vector<std::string>& series) {
+                                            told = series;
+                                            EXPECT_EQ(outEntries(), std::vector<std::string>{"X B.pdb"});
+                                            return approve;
+                                        });
+        ASSERT_TRUE(succeeded(paths));
+        std::vector<std::string> expected;
+        for (int n = 0; n < 3; ++n) expected.push_back((fs::path(outDir()) / pdb::seriesFileName("X", n)).string());
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(*paths, approve ? expected : std::vector<std::string>());
+        EXPECT_EQ(readFile(dir.file("out/X B.pdb")) == old, !approve);
+        EXPECT_EQ(outEntries().size(), approve ? 3u : 1u);
+    }
+}
+
 TEST_F(Splitting, SourceWithoutBytesWritesNothing) {
     auto paths = split("", "Empty", 90 * 1024);
     ASSERT_TRUE(succeeded(paths));

@@ -65,6 +65,14 @@ protected:
         w->editor()->setSelAnsiText(text);
     }
 
+    // Writes `text` as the file NAME of the test's folder; its path.
+    QString writeTextFile(const char* name, const QByteArray& text) {
+        QFile source(file(QString::fromLatin1(name)));
+        EXPECT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write(text);
+        return source.fileName();
+    }
+
     // Save as the File menu runs it: opening the menu commits a name being edited.
     void saveFromMenu(bool saveAs) {
         openAndClose(menuBarMenu(*w, "&File"));
@@ -307,6 +315,35 @@ TEST_F(DocumentsTest, RenamingLinksIsAllOrNoneAndAFailureIsReported) {
     EXPECT_NE(line.indexOf("cRuroRAR.DocumentChgLinkName"), -1) << line.toStdString();
     EXPECT_NE(line.indexOf(b), -1) << line.toStdString();
     EXPECT_NE(line.indexOf("No file was written."), -1) << line.toStdString();
+}
+
+// The rename reaches every document of the folder, open or not; a file there that cannot
+// be read is passed over, named to the user and logged, and stops no other file.
+TEST_F(DocumentsTest, RenamingPassesOverAFileOfTheFolderThatCannotBeReadAndSaysSo) {
+    const QString alpha = write("alpha", {"Alpha", "alpha text", {}, {}});
+    const QString beta = write("beta", {"Beta", "beta text", {}, {{0, 4, 0, "Alpha"}}});
+    const QString empty = file("empty.pdb");
+    QFile(empty).open(QIODevice::WriteOnly);
+    open({alpha});
+    renameInPlace(1, "Alpha2");
+    prompts.expect(ScriptedPrompts::Message)
+        .exactly("Changing the name will orphan links into this document\r\n\r\nUpdate links in the other "
+                 "documents of its folder and in other open documents to reflect this name change?")
+        .answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Message)
+        .containing("1 file could not be read; any links in it to \"Alpha\" were left as they were:\r\n\r\n- \"" +
+                    empty + "\": ");
+    saveFromMenu(false);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(readBack(alpha).name, "Alpha2");
+    EXPECT_EQ(readBack(beta).links[0].targetDocument, "Alpha2");
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+    QFile log(file("Error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_NE(lines[0].indexOf("cRuroRAR.DocumentChgLinkName"), -1) << lines[0].toStdString();
+    EXPECT_NE(lines[0].indexOf(empty), -1) << lines[0].toStdString();
 }
 
 TEST_F(DocumentsTest, CancellingSaveAsLeavesOtherDocumentsAlone) {
@@ -619,6 +656,14 @@ TEST_F(DocumentsTest, LoadFileListsExactlyThePartsItWrote) {
     }
 }
 
+// Lines of text that make `parts` parts at "5K": one record of text each.
+QByteArray taleOfParts(int parts) {
+    QByteArray text;
+    for (int line = 0; text.size() < parts * 4096; ++line) text += "Line " + QByteArray::number(line) + " of the tale.\r\n";
+    text.truncate(parts * 4096);
+    return text;
+}
+
 // A cancellation by the bar's value once it is past `share` of its steps.
 std::function<bool(int, int)> pastShare(double share) {
     return [share](int done, int steps) { return double(done) / steps > share; };
@@ -635,13 +680,8 @@ double shareBefore(convert::BookCutStage stage) {
 // is on disk, the bar rose until then and nothing is told; a Load File after it makes the
 // whole series, its bar rising to the end.
 TEST_F(DocumentsTest, LoadFileCancelledKeepsTheDocumentsWrittenSoFarAndCanLoadAgain) {
-    QByteArray text;
-    for (int line = 0; text.size() < 3 * 4096; ++line) text += "Line " + QByteArray::number(line) + " of the tale.\r\n";
-    text.truncate(3 * 4096);  // three parts at "5K"
-    QFile source(file("three.txt"));
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(text);
-    source.close();
+    const QByteArray text = taleOfParts(3);
+    writeTextFile("three.txt", text);
     convert::Book book;
     for (int chapter = 1; chapter <= 3; ++chapter) {
         book.bookmarks.push_back({"Chapter " + std::to_string(chapter), int32_t(book.text.size())});
@@ -702,6 +742,10 @@ TEST_F(DocumentsTest, LoadFileCancelledKeepsTheDocumentsWrittenSoFarAndCanLoadAg
         EXPECT_FALSE(QFile::exists(file("Error.log")));
 
         prompts.expect(ScriptedPrompts::Modal).running(loadFileAnswer(c.source, dir, "Tale", "5K"));
+        if (c.keepsFirst)
+            prompts.expect(ScriptedPrompts::Message)
+                .exactly("1 of the 3 files exists: Tale A.pdb. Replace it?")
+                .answering(Prompts::Answer::Yes);
         const size_t shownAgain = prompts.progresses().size();
         w->actions().loadFileAction->trigger();
         ASSERT_GT(prompts.progresses().size(), shownAgain);
@@ -712,6 +756,53 @@ TEST_F(DocumentsTest, LoadFileCancelledKeepsTheDocumentsWrittenSoFarAndCanLoadAg
         EXPECT_EQ(w->documentsList()->Rows(), 4);
         EXPECT_EQ(w->shownFile(), dir + "Tale A.pdb");
     }
+}
+
+// Load File asks once before it writes over any file of a series, naming how many exist
+// and the first of them: No writes nothing and leaves the window as it was, even a part
+// changed there; Yes replaces the series, and the open parts show what is on disk.
+TEST_F(DocumentsTest, LoadFileAsksBeforeReplacingASeriesAndTheOpenPartsShowWhatIsOnDisk) {
+    const QString dir = file("bn/");
+    QDir().mkpath(dir);
+    const auto load = loadFileAnswer(writeTextFile("bn.txt", taleOfParts(7)), dir, "BN", "5K");
+    prompts.expect(ScriptedPrompts::Modal).running(load);
+    w->actions().loadFileAction->trigger();
+    ASSERT_EQ(w->documentsList()->Rows(), 8);
+
+    const QString partB = dir + "BN B.pdb";
+    clickRow(2);
+    ASSERT_EQ(w->shownFile(), partB);
+    prompts.expect(ScriptedPrompts::Input).giving("Saved");
+    w->actions().newBookmarkAction->trigger();
+    saveFromMenu(false);
+    ASSERT_EQ(readBack(partB).bookmarks.size(), 1u);
+    for (const char* gone : {"BN D.pdb", "BN E.pdb", "BN F.pdb", "BN G.pdb"}) QFile::remove(dir + gone);
+    prompts.expect(ScriptedPrompts::Input).giving("Unsaved");
+    w->actions().newBookmarkAction->trigger();
+    const QString question = "3 of the 7 files exist: BN A.pdb, BN B.pdb, ... Replace them?";
+
+    prompts.expect(ScriptedPrompts::Modal).running(load);
+    prompts.expect(ScriptedPrompts::Message).exactly(question).answering(Prompts::Answer::No);
+    w->actions().loadFileAction->trigger();
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(readBack(partB).bookmarks.size(), 1u);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"BN A.pdb", "BN B.pdb", "BN C.pdb"}));
+    EXPECT_EQ(w->shownFile(), partB);
+    EXPECT_EQ(w->bookmarksPane()->Rows(), 3);
+    EXPECT_TRUE(w->documentChanged());
+
+    prompts.expect(ScriptedPrompts::Modal).running(load);
+    prompts.expect(ScriptedPrompts::Message).exactly(question).answering(Prompts::Answer::Yes);
+    w->actions().loadFileAction->trigger();
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 7);
+    EXPECT_TRUE(readBack(partB).bookmarks.empty());
+    EXPECT_EQ(w->documentsList()->Rows(), 8);
+    EXPECT_EQ(w->shownFile(), partB);
+    EXPECT_EQ(w->bookmarksPane()->Rows(), 1);
+    EXPECT_TRUE(w->editor()->ansiText() == readBack(partB).text);
+    EXPECT_FALSE(w->documentChanged());
 }
 
 // A text file that is not there is told in words, with a warning, and logged.

@@ -285,6 +285,50 @@ TEST_F(FollowTargetsTest, AFileThatCannotBeReadIsPassedOverAndLogged) {
     EXPECT_NE(lines[0].indexOf(damaged), -1) << lines[0].toStdString();
 }
 
+// The links of other documents follow only an edit that is on disk: a save that fails
+// moves none, and the save that then succeeds moves them once, by every edit since.
+TEST_F(FollowTargetsTest, AFailedSaveMovesNoLinkAndTheNextSaveMovesThemOnce) {
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "The ");
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup);
+    prompts.expect(ScriptedPrompts::Message).containing("point into \"Target\"").answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Message).containing("Error Number: \t54");
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(targets(), (std::vector<int32_t>{12, 0}));
+    EXPECT_EQ(readBack(target).text, "Chapter one\nChapter two\n");
+    EXPECT_TRUE(w->documentChanged());
+
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    prompts.expect(ScriptedPrompts::Message).containing("point into \"Target\"").answering(Prompts::Answer::Yes);
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(targets(), (std::vector<int32_t>{16, 0}));
+    EXPECT_EQ(readBack(target).text, "The Chapter one\nChapter two\n");
+}
+
+// A move that fails after the document is written is tried again by the next save, with
+// the edits it missed and those made since.
+TEST_F(FollowTargetsTest, AFailedMoveOfTheLinksIsTriedAgainByTheNextSave) {
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "The ");
+    QFile::setPermissions(linking, QFile::ReadOwner | QFile::ReadGroup);
+    prompts.expect(ScriptedPrompts::Message).containing("point into \"Target\"").answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Message).containing("Module: \t\tcRuroRAR.DocumentMoveLinkTargets");
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(readBack(target).text, "The Chapter one\nChapter two\n");
+    EXPECT_EQ(targets(), (std::vector<int32_t>{12, 0}));
+
+    QFile::setPermissions(linking, QFile::ReadOwner | QFile::WriteOwner);
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "So ");
+    prompts.expect(ScriptedPrompts::Message).containing("point into \"Target\"").answering(Prompts::Answer::Yes);
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(targets(), (std::vector<int32_t>{19, 0}));
+}
+
 TEST_F(FollowTargetsTest, NoLeavesTheOtherDocumentsAsTheyWere) {
     w->editor()->setSelStart(0);
     QTest::keyClicks(w->editor(), "The ");

@@ -210,6 +210,8 @@ private:
     // Save As when `choosePath`, or when the document has no file yet.
     bool saveDocument(bool choosePath);
     QString chooseSavePath(const QString& currentPath);
+    // Once the shown document is written as `newName`: points the links to its old name in
+    // the other documents of its file's folder and of the list at the new one.
     void renameLinksTo(const QString& newName);
 
     // frmQuillet_gridcells.cpp: the row marker and the in-place cell editors of the grids.
@@ -270,14 +272,19 @@ private:
     bool showDocumentFile(const QString& path);
     // Keeps a change of the text among the edits since the document was read or saved.
     void recordEdit(const pdb::TextChange& change);
-    // Before a save: offers to move the links of the other documents of the folder and the
-    // list that point into the shown one, by the edits made since it was read or saved.
-    void moveLinksIntoShownDocument();
+    // Before a save: asks whether the links of the other documents of the folder and the
+    // list that point into the shown one are to follow the edits made since it was read or
+    // saved (or since their last move failed); the files that hold them when the answer is
+    // Yes, none otherwise.
+    QStringList filesFollowingEdits();
 
     // frmQuillet_open.cpp
     // The folder the dialogs that open documents start in: the shown document's, else that
     // of the document shown last (the first recent file); empty when there is none.
     QString openFolder() const;
+    // After Load File wrote the files `written`: the listed documents among them show what
+    // is on disk now, their names and, for the shown one, its text and marks.
+    void showReplacedDocuments(const QStringList& written);
     // Files dragged from a file manager onto the window.
     void acceptFileDrops();
     void filesDropped(const QStringList& files);

@@ -186,13 +186,13 @@ void frmQuillet::recordEdit(const pdb::TextChange& change) {
     m_editsSinceSaved.push_back(change);
 }
 
-void frmQuillet::moveLinksIntoShownDocument() {
-    if (m_editsSinceSaved.empty() || CurrFile.isEmpty()) return;
+QStringList frmQuillet::filesFollowingEdits() {
+    if (m_editsSinceSaved.empty() || CurrFile.isEmpty()) return {};
     QStringList others;
     for (const QString& file : seriesFiles())
         if (!samePath(file, CurrFile)) others << file;
     const auto linking = ruroRAR().DocumentsLinkingTo(QFileInfo(CurrFile).absolutePath(), others, CurrDocName);
-    if (!linking || linking->isEmpty()) return;
+    if (!linking || linking->isEmpty()) return {};
     const auto answer = askQuestion(
         this,
         QStringLiteral("Links in %1 other document%2 point into \"%3\".\r\n\r\n"
@@ -200,5 +200,5 @@ void frmQuillet::moveLinksIntoShownDocument() {
             .arg(linking->size())
             .arg(linking->size() == 1 ? QString() : QStringLiteral("s"), CurrDocName),
         Prompts::Buttons::YesNo);
-    if (answer == Prompts::Answer::Yes) ruroRAR().DocumentMoveLinkTargets(*linking, CurrDocName, m_editsSinceSaved);
+    return answer == Prompts::Answer::Yes ? *linking : QStringList();
 }

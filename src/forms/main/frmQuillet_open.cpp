@@ -1,6 +1,8 @@
 // Open, Recent and Load File: adding existing or newly cut documents to the list; files
 // named on the command line or dropped on the window come in the same way.
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include "forms/main/MainActions.h"
 #include "forms/main/frmQuillet.h"
 #include "toolkit/Grid.h"
+#include "toolkit/QtStrings.h"
 #include "toolkit/RichEditor.h"
 
 void frmQuillet::open() {
@@ -69,9 +72,21 @@ void frmQuillet::loadFile(const QString& textFile) {
         const std::optional<pdb::HeadingRule> headings = dialog.headingRule();
         ruroRAR().DocumentLoad(dialog.txtFile->text(), dialog.txtDirectory->text(), dialog.txtDocName->text(),
                                dialog.maxSizeBytes(), &written, dialog.encoding(), headings ? &*headings : nullptr);
+        showReplacedDocuments(written);
         OpenFiles(written);
         updateActions();
         Loading = false;
+    }
+}
+
+void frmQuillet::showReplacedDocuments(const QStringList& written) {
+    for (int row = 1; row < grdFiles->Rows(); ++row) {
+        const QString path = grdFiles->TextMatrix(row, 2);
+        if (path.isEmpty() ||
+            std::none_of(written.begin(), written.end(), [&path](const QString& w) { return samePath(w, path); }))
+            continue;
+        grdFiles->setTextMatrix(row, 1, ruroRAR().DocumentName(path));
+        if (samePath(path, CurrFile)) ShowDocument(row);
     }
 }
 

@@ -37,10 +37,15 @@ bool frmQuillet::saveDocument(bool choosePath) {
         if (CurrDocName == QLatin1String("New Document")) {
             renameLinks = true;
         } else {
+            // The links are looked for in the folder of the document's file as well.
+            const QString where = CurrFile.isEmpty() ? QStringLiteral("other open documents")
+                                                     : QStringLiteral("the other documents of its folder and in "
+                                                                      "other open documents");
             const auto answer =
                 askQuestion(this,
                             QStringLiteral("Changing the name will orphan links into this document\r\n\r\n"
-                                           "Update links in other open documents to reflect this name change?"),
+                                           "Update links in %1 to reflect this name change?")
+                                .arg(where),
                             Prompts::Buttons::YesNoCancel);
             if (answer == Prompts::Answer::Cancel) return false;
             renameLinks = answer == Prompts::Answer::Yes;
@@ -48,9 +53,13 @@ bool frmQuillet::saveDocument(bool choosePath) {
     }
     const QString path = CurrFile.isEmpty() || choosePath ? chooseSavePath(CurrFile) : CurrFile;
     if (path.isEmpty()) return false;
-    // Other documents are changed only once this one is sure to be written somewhere.
-    moveLinksIntoShownDocument();
-    if (renameLinks) renameLinksTo(name);
+    // Other documents follow only what is written: the user is asked now, and their links
+    // move and take the new name once this document is on disk.
+    const QStringList following = filesFollowingEdits();
+    if (renameLinks) {
+        m_marks.renameTargets(ansitext::fromQString(CurrDocName), ansitext::fromQString(name));
+        m_markPanes->showLinks();
+    }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Loading = true;
@@ -59,7 +68,11 @@ bool frmQuillet::saveDocument(bool choosePath) {
     Loading = false;
     if (written) {
         DocChanged = false;
-        m_editsSinceSaved.clear();
+        // The edits are kept until the links that follow them have moved, so that the next
+        // save tries a failed move again.
+        if (following.isEmpty() || ruroRAR().DocumentMoveLinkTargets(following, CurrDocName, m_editsSinceSaved))
+            m_editsSinceSaved.clear();
+        if (renameLinks) renameLinksTo(name);
         CurrDocName = name;
         m_marks.setOwnName(ansitext::fromQString(name));
         if (const int current = currentDocumentRow()) grdFiles->setTextMatrix(current, 2, path);
@@ -93,6 +106,4 @@ void frmQuillet::renameLinksTo(const QString& newName) {
                                   .arg(newName, changed.join(QStringLiteral(", "))),
                               std::nullopt, QStringLiteral("frmQuillet.mnuFileSave_Click"), std::nullopt, std::nullopt,
                               true, true);
-    m_marks.renameTargets(ansitext::fromQString(CurrDocName), ansitext::fromQString(newName));
-    m_markPanes->showLinks();
 }
