@@ -14,7 +14,7 @@ public:
     Answer message(QWidget*, const QString&, const QString&, Icon, Buttons) override { return Answer::Ok; }
     QString inputBox(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QStringList openFiles(QWidget*, const FileDialog&, bool) override { return {}; }
-    QString saveFile(QWidget*, const FileDialog&) override { return {}; }
+    SaveChoice chooseSaveFile(QWidget*, const FileDialog&) override { return {}; }
     int showModal(QDialog*) override { return 0; }
     std::unique_ptr<Progress> progress(QWidget*, const QString&, int, bool) override {
         struct Unseen : Progress {
