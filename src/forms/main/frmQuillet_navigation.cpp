@@ -186,20 +186,9 @@ bool frmQuillet::showDocumentFile(const QString& path) {
     return samePath(CurrFile, path);  // false when the user cancelled the save question
 }
 
-void frmQuillet::recordEdit(const pdb::TextChange& change) {
-    // Typing goes in as one edit per key; a run of them is kept as one.
-    if (!m_editsSinceSaved.empty() && change.positions.size() == 1 && change.removed == 0) {
-        pdb::TextChange& last = m_editsSinceSaved.back();
-        if (last.positions.size() == 1 && last.removed == 0 && last.positions[0] + last.added == change.positions[0]) {
-            last.added += change.added;
-            return;
-        }
-    }
-    m_editsSinceSaved.push_back(change);
-}
-
 void frmQuillet::moveLinksIntoShownDocument() {
-    if (m_editsSinceSaved.empty() || CurrFile.isEmpty()) return;
+    const std::vector<pdb::TextEdit>& edits = m_markHistory.editsSinceSaved();
+    if (edits.empty() || CurrFile.isEmpty()) return;
     QStringList others;
     for (const QString& file : seriesFiles())
         if (!samePath(file, CurrFile)) others << file;
@@ -212,5 +201,5 @@ void frmQuillet::moveLinksIntoShownDocument() {
             .arg(linking->size())
             .arg(linking->size() == 1 ? QString() : QStringLiteral("s"), CurrDocName),
         Prompts::Buttons::YesNo);
-    if (answer == Prompts::Answer::Yes) ruroRAR().DocumentMoveLinkTargets(*linking, CurrDocName, m_editsSinceSaved);
+    if (answer == Prompts::Answer::Yes) ruroRAR().DocumentMoveLinkTargets(*linking, CurrDocName, edits);
 }

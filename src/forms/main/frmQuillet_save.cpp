@@ -59,7 +59,7 @@ bool frmQuillet::saveDocument(bool choosePath) {
     Loading = false;
     if (written) {
         DocChanged = false;
-        m_editsSinceSaved.clear();
+        m_markHistory.markSaved();
         CurrDocName = name;
         m_marks.setOwnName(ansitext::fromQString(name));
         if (const int current = currentDocumentRow()) grdFiles->setTextMatrix(current, 2, path);
