@@ -12,9 +12,9 @@ constexpr size_t kTargetPositionOffset = 24;
 
 }  // namespace
 
-PositionMap positionMapThrough(std::vector<TextChange> changes) {
-    return [changes = std::move(changes)](int32_t position) {
-        for (const TextChange& change : changes) position = movedTarget(position, change);
+PositionMap positionMapThrough(std::vector<TextEdit> edits) {
+    return [edits = std::move(edits)](int32_t position) {
+        for (const TextEdit& edit : edits) position = movedTarget(position, edit);
         return position;
     };
 }

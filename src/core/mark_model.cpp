@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 namespace pdb {
 
@@ -195,6 +196,15 @@ int32_t movedTarget(int32_t position, const TextChange& change) {
     return narrow(*movedPosition(position, Occurrences(change), true));
 }
 
+int32_t movedTarget(int32_t position, const TextMove& move) {
+    if (position >= move.from && position - move.from < move.length) return move.to + (position - move.from);
+    return movedTarget(movedTarget(position, move.removal()), move.insertion());
+}
+
+int32_t movedTarget(int32_t position, const TextEdit& edit) {
+    return std::visit([position](const auto& e) { return movedTarget(position, e); }, edit);
+}
+
 MarkModel::MarkModel(std::vector<Bookmark> bookmarks, std::vector<Link> links, std::string ownName)
     : m_bookmarks(std::move(bookmarks)), m_links(std::move(links)), m_ownName(std::move(ownName)) {
     m_bookmarkIds.resize(m_bookmarks.size());
@@ -347,6 +357,94 @@ void MarkModel::revert(const TextChange& change, const Undo& undo) {
     }
     restore(m_bookmarks, m_bookmarkIds, undo.bookmarks);
     restore(m_links, m_linkIds, undo.links);
+}
+
+MarkModel::Carried MarkModel::carriedOn(int32_t from, int32_t length) const {
+    Carried carried{from, length, {}, {}, {}};
+    const auto on = [&](int64_t position) { return position >= from && position - from < length; };
+    for (size_t i = 0; i < m_bookmarks.size(); ++i)
+        if (on(m_bookmarks[i].position)) carried.bookmarks.push_back({m_bookmarkIds[i], i, m_bookmarks[i], true});
+    for (size_t i = 0; i < m_links.size(); ++i) {
+        const Link& link = m_links[i];
+        if (link.length > 0 && on(link.offset) && on(int64_t(link.offset) + link.length - 1))
+            carried.links.push_back({m_linkIds[i], i, link, true});
+        else if (isOwnTarget(link) && on(link.targetPosition))
+            carried.targets.emplace_back(m_linkIds[i], link.targetPosition);
+    }
+    return carried;
+}
+
+MarkModel::MoveUndo MarkModel::applyMove(const TextMove& move) {
+    MoveUndo undo;
+    undo.carried = carriedOn(move.from, move.length);
+    undo.removal = apply(move.removal());
+    undo.insertion = apply(move.insertion());
+    putBack(move.to, move.removal(), undo);
+    return undo;
+}
+
+void MarkModel::revertMove(const TextMove& move, const MoveUndo& undo) {
+    takeBack(undo);
+    revert(move.insertion(), undo.insertion);
+    revert(move.removal(), undo.removal);
+}
+
+MarkModel::MoveUndo MarkModel::applyPutDown(int32_t at, Carried carried) {
+    MoveUndo undo;
+    undo.carried = std::move(carried);
+    undo.insertion = apply(TextChange::edit(at, 0, undo.carried.length));
+    putBack(at, TextChange::edit(undo.carried.from, undo.carried.length, 0), undo);
+    return undo;
+}
+
+void MarkModel::revertPutDown(int32_t at, const MoveUndo& undo) {
+    takeBack(undo);
+    revert(TextChange::edit(at, 0, undo.carried.length), undo.insertion);
+}
+
+void MarkModel::putBack(int32_t at, const TextChange& removal, MoveUndo& undo) {
+    const Carried& carried = undo.carried;
+    const TextMove move{carried.from, carried.length, at};
+    for (const auto& entry : carried.bookmarks) {
+        if (bookmarkIndex(entry.id) < m_bookmarks.size()) continue;
+        const size_t index = std::min(entry.index, m_bookmarks.size());
+        Bookmark bookmark = entry.before;
+        bookmark.position = movedTarget(bookmark.position, move);
+        m_bookmarks.insert(m_bookmarks.begin() + ptrdiff_t(index), std::move(bookmark));
+        m_bookmarkIds.insert(m_bookmarkIds.begin() + ptrdiff_t(index), entry.id);
+        undo.bookmarksPutBack.push_back(entry.id);
+    }
+    const auto linkIndex = [this](Id id) {
+        return size_t(std::find(m_linkIds.begin(), m_linkIds.end(), id) - m_linkIds.begin());
+    };
+    for (const auto& entry : carried.links) {
+        if (linkIndex(entry.id) < m_links.size()) continue;
+        const size_t index = std::min(entry.index, m_links.size());
+        Link link = entry.before;
+        link.offset = movedTarget(link.offset, move);
+        // Its target, when not on the moved characters, went through the removal and the
+        // insertion as the targets of the links that stayed did.
+        if (isOwnTarget(link))
+            link.targetPosition = link.targetPosition >= carried.from && link.targetPosition - carried.from < carried.length
+                                      ? movedTarget(link.targetPosition, move)
+                                      : movedTarget(movedTarget(link.targetPosition, removal), move.insertion());
+        m_links.insert(m_links.begin() + ptrdiff_t(index), std::move(link));
+        m_linkIds.insert(m_linkIds.begin() + ptrdiff_t(index), entry.id);
+        undo.linksPutBack.push_back(entry.id);
+    }
+    for (const auto& [id, position] : carried.targets) {
+        const size_t index = linkIndex(id);
+        if (index >= m_links.size()) continue;
+        undo.retargeted.push_back({id, index, m_links[index], false});
+        m_links[index].targetPosition = movedTarget(position, move);
+    }
+}
+
+void MarkModel::takeBack(const MoveUndo& undo) {
+    restore(m_links, m_linkIds, undo.retargeted);
+    for (Id id : undo.bookmarksPutBack) eraseAt(m_bookmarks, m_bookmarkIds, bookmarkIndex(id));
+    for (Id id : undo.linksPutBack)
+        eraseAt(m_links, m_linkIds, size_t(std::find(m_linkIds.begin(), m_linkIds.end(), id) - m_linkIds.begin()));
 }
 
 bool MarkModel::operator==(const MarkModel& other) const {

@@ -37,6 +37,9 @@ namespace pdb {
 // (a target on a deleted character moves to the character after the deletion). Links in
 // other documents follow a document's edits by it too.
 int32_t movedTarget(int32_t position, const TextChange& change);
+// Through a move: a target on a moved character goes with it.
+int32_t movedTarget(int32_t position, const TextMove& move);
+int32_t movedTarget(int32_t position, const TextEdit& edit);
 
 class MarkModel {
 public:
@@ -60,6 +63,26 @@ public:
         // Some link held or touched the characters the change removed, or the place where
         // it added some: only then may a link's length have changed.
         bool linkMet = false;
+    };
+
+    // The marks that ride on a stretch of characters, taken up to be put down again where
+    // those characters go; positions are those of the text before the stretch was taken out.
+    struct Carried {
+        int32_t from = 0;
+        int32_t length = 0;
+        std::vector<Undo::Entry<Bookmark>> bookmarks;  // on its characters
+        std::vector<Undo::Entry<Link>> links;          // all of whose characters it holds
+        // The other links into this document whose target is on its characters, by identity.
+        std::vector<std::pair<Id, int32_t>> targets;
+    };
+
+    // What a move did to the marks: the changes it is made of, and the carried marks put
+    // back on the moved characters.
+    struct MoveUndo {
+        Carried carried;
+        Undo removal, insertion;
+        std::vector<Id> bookmarksPutBack, linksPutBack;
+        std::vector<Undo::Entry<Link>> retargeted;  // their values before the targets were put back
     };
 
     MarkModel() = default;
@@ -104,10 +127,31 @@ public:
     // since on characters that `change` inserted stay, at the start of those characters.
     void revert(const TextChange& change, const Undo& undo);
 
+    // The marks on the characters [from, from + length).
+    Carried carriedOn(int32_t from, int32_t length) const;
+    // Moves the marks through `move`: they follow its removal and then its insertion as they
+    // follow those changes, and then the marks of the moved characters are put back on them:
+    // their bookmarks, the targets of links into this document, and every link all of whose
+    // characters moved. No mark is removed.
+    MoveUndo applyMove(const TextMove& move);
+    // Puts the marks back as they were before `move`, whose record `undo` is.
+    void revertMove(const TextMove& move, const MoveUndo& undo);
+    // The second half of a move whose removal was a change of its own, the latest change of
+    // the text (text cut, then pasted): inserts carried.length characters at `at` and puts the
+    // carried marks back on them, as applyMove does; those that are gone come back under
+    // their identities, at their places in the lists.
+    MoveUndo applyPutDown(int32_t at, Carried carried);
+    void revertPutDown(int32_t at, const MoveUndo& undo);
+
     bool operator==(const MarkModel& other) const;
 
 private:
     Id takeId() { return m_nextId++; }
+    // Puts the marks of `undo.carried` on the characters at `at`, once `removal` and the
+    // insertion of those characters have been applied.
+    void putBack(int32_t at, const TextChange& removal, MoveUndo& undo);
+    // Takes away what putBack() did.
+    void takeBack(const MoveUndo& undo);
 
     std::vector<Bookmark> m_bookmarks;
     std::vector<Link> m_links;

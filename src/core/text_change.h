@@ -1,9 +1,10 @@
 #pragma once
-// A change of a document's text as the mark model takes it: one edit, or every occurrence
-// of a Replace All.
+// A change of a document's text as the mark model takes it: one edit, every occurrence of
+// a Replace All, or a stretch of the text moved elsewhere in it.
 
 #include <cstddef>
 #include <cstdint>
+#include <variant>
 #include <vector>
 
 namespace pdb {
@@ -23,6 +24,36 @@ struct TextChange {
     int32_t positionAfter(size_t index) const { return positions[index] + int32_t(index) * (added - removed); }
     // The change of the text's length.
     int64_t lengthChange() const { return int64_t(positions.size()) * (added - removed); }
+    // The change that takes the text after this one back to the text before it.
+    TextChange inverse() const {
+        TextChange back{{}, added, removed};
+        back.positions.reserve(positions.size());
+        for (size_t i = 0; i < positions.size(); ++i) back.positions.push_back(positionAfter(i));
+        return back;
+    }
+
+    bool operator==(const TextChange& other) const {
+        return positions == other.positions && removed == other.removed && added == other.added;
+    }
 };
+
+// The `length` characters at `from` taken out of the text and put in again at `to`,
+// counted in the text without them.
+struct TextMove {
+    int32_t from = 0;
+    int32_t length = 0;
+    int32_t to = 0;
+
+    TextChange removal() const { return TextChange::edit(from, length, 0); }
+    TextChange insertion() const { return TextChange::edit(to, 0, length); }
+    TextMove inverse() const { return {to, length, from}; }
+
+    bool operator==(const TextMove& other) const {
+        return from == other.from && length == other.length && to == other.to;
+    }
+};
+
+// One edit of a document's text, as a record of what changed since it was saved keeps it.
+using TextEdit = std::variant<TextChange, TextMove>;
 
 }  // namespace pdb

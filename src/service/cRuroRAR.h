@@ -85,10 +85,9 @@ public:
     // into the document `Name`; nothing when the folder cannot be listed, which is
     // reported. A file that cannot be read is passed over and logged.
     std::optional<QStringList> DocumentsLinkingTo(const QString& Folder, const QStringList& Files, const QString& Name);
-    // Moves the targets of the links in `Files` that point into `Name` through `Changes`,
+    // Moves the targets of the links in `Files` that point into `Name` through `Edits`,
     // in all files or in none.
-    bool DocumentMoveLinkTargets(const QStringList& Files, const QString& Name,
-                                 const std::vector<pdb::TextChange>& Changes);
+    bool DocumentMoveLinkTargets(const QStringList& Files, const QString& Name, const std::vector<pdb::TextEdit>& Edits);
     // An EPUB, HTML or Markdown book read as one document named by its title (or its
     // file's name), its links leading into itself; the user is told of characters replaced
     // by "?". Nothing after a failure, which is reported (a book that cannot be read as

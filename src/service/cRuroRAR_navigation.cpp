@@ -44,9 +44,9 @@ std::optional<QStringList> cRuroRAR::DocumentsLinkingTo(const QString& Folder, c
 }
 
 bool cRuroRAR::DocumentMoveLinkTargets(const QStringList& Files, const QString& Name,
-                                       const std::vector<pdb::TextChange>& Changes) {
+                                       const std::vector<pdb::TextEdit>& Edits) {
     const pdb::Status moved =
-        pdb::moveLinkTargets(localPaths(Files), ansitext::fromQString(Name), pdb::positionMapThrough(Changes));
+        pdb::moveLinkTargets(localPaths(Files), ansitext::fromQString(Name), pdb::positionMapThrough(Edits));
     if (!moved) report(moved.error(), "DocumentMoveLinkTargets");
     return bool(moved);
 }

@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -48,6 +49,10 @@ bool usesSelection(const QEvent* event) {
 // one wherever Qt moves it, and when an undo or redo brings it back: characters keep their
 // formats through edits, undo and redo, where blocks do not keep theirs.
 constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 1;
+
+// Text dragged or copied out of an editor tells where it came from by this format: a drop
+// of a selection onto the editor it was dragged from moves it.
+const QString kFromEditorFormat = QStringLiteral("application/x-quillet-editor");
 
 // Stands for a soft break in the texts compared for a change: no text holds it.
 constexpr QChar kSoftBreakMark(char16_t(0xFFFF));
@@ -89,6 +94,8 @@ RichEditor::~RichEditor() {
 void RichEditor::setAnsiText(const std::string& bytes) {
     const int oldLength = textLength();
     m_pending.reset();
+    m_cut.reset();
+    if (std::exchange(m_composedOver, std::nullopt)) showComposedOver();
     QString text = ansitext::toEditorText(bytes);
     m_softBreaks.place(text, m_runLength);
     m_softBreaksPlaced = !m_softBreaks.empty();
@@ -250,16 +257,29 @@ int RichEditor::find(const std::string& what, int start, int end, bool wholeWord
 
 void RichEditor::cut() {
     showPendingSelection();
-    QPlainTextEdit::cut();
+    const Span span = selection();
+    if (isReadOnly() || span.start == span.end) {
+        QPlainTextEdit::cut();
+        return;
+    }
+    std::string bytes = selAnsiText();
+    emit cutting(selStart(), selLength());
+    {
+        QScopedValueRollback<bool> inCut(m_cutting, true);
+        QPlainTextEdit::cut();
+    }
+    m_cut = std::move(bytes);
 }
 
 void RichEditor::copy() {
     showPendingSelection();
+    m_cut.reset();
     QPlainTextEdit::copy();
 }
 
 void RichEditor::paste() {
     showPendingSelection();
+    QScopedValueRollback<bool> pasting(m_pasting, true);
     QPlainTextEdit::paste();
 }
 
@@ -288,6 +308,15 @@ bool RichEditor::event(QEvent* event) {
             stepHistory(!redo);
             return true;
         }
+        // The keys do what the commands do: a cut remembers what it took.
+        if (key->matches(QKeySequence::Cut)) {
+            cut();
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            paste();
+            return true;
+        }
     }
     // Typed text that a document cannot hold goes in as the '?' it will be stored as.
     if (!isReadOnly() && event->type() == QEvent::KeyPress) {
@@ -297,6 +326,9 @@ bool RichEditor::event(QEvent* event) {
             return true;
         }
     }
+    if (!isReadOnly() && event->type() == QEvent::InputMethod &&
+        composeOverSelection(*static_cast<QInputMethodEvent*>(event)))
+        return true;
     if (!isReadOnly() && event->type() == QEvent::InputMethod) {
         const auto* input = static_cast<QInputMethodEvent*>(event);
         const QString committed = input->commitString();
@@ -312,6 +344,44 @@ bool RichEditor::event(QEvent* event) {
     if (selected.start == selected.end) return QPlainTextEdit::event(event);
     QScopedValueRollback<std::optional<Span>> replaced(m_replacedSelection, selected);
     return QPlainTextEdit::event(event);
+}
+
+// Qt removes the selection as soon as a composition starts over it, which would take the
+// marks on it and leave it removed on a cancel.
+bool RichEditor::composeOverSelection(QInputMethodEvent& input) {
+    const bool composing = !input.preeditString().isEmpty();
+    if (composing && !m_composedOver) {
+        const Span selected = selection();
+        if (selected.start == selected.end) return false;
+        m_composedOver = selected;
+        setTextCursor(cursorAt(document(), selected.start, selected.start));
+        showComposedOver();
+        return false;
+    }
+    if (composing || !m_composedOver) return false;
+    const Span over = *std::exchange(m_composedOver, std::nullopt);
+    showComposedOver();
+    if (input.commitString().isEmpty() && input.replacementLength() == 0) {  // cancelled
+        QPlainTextEdit::event(&input);
+        setTextCursor(cursorAt(document(), over.start, over.end));
+        return true;
+    }
+    // The caret where the composition stood, so that Qt takes it away there.
+    setTextCursor(cursorAt(document(), over.end, over.start));
+    return false;
+}
+
+// The selection being composed over is shown selected, though the caret left it.
+void RichEditor::showComposedOver() {
+    QList<QTextEdit::ExtraSelection> shown;
+    if (m_composedOver) {
+        QTextEdit::ExtraSelection over;
+        over.cursor = cursorAt(document(), m_composedOver->start, m_composedOver->end);
+        over.format.setBackground(palette().highlight());
+        over.format.setForeground(palette().highlightedText());
+        shown << over;
+    }
+    setExtraSelections(shown);
 }
 
 bool RichEditor::viewportEvent(QEvent* event) {
@@ -344,7 +414,58 @@ void RichEditor::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void RichEditor::insertFromMimeData(const QMimeData* source) {
-    if (source->hasText()) enterText(source->text());
+    if (!source->hasText()) return;
+    const std::optional<std::string> cut = std::exchange(m_cut, std::nullopt);
+    if (m_pasting && cut && selLength() == 0 && source->text() == ansitext::toQString(*cut)) {
+        // The characters cut, not the text as the clipboard gives it: their line breaks stay.
+        const int at = selStart();
+        {
+            QScopedValueRollback<bool> apart(m_reportedApart, true);
+            replaceSelection(ansitext::toEditorText(*cut));
+        }
+        emit cutTextPasted(at, int(cut->size()));
+        return;
+    }
+    enterText(source->text());
+}
+
+// Qt's own drop of a move would come as a removal and an insertion, which carry no marks.
+void RichEditor::dropEvent(QDropEvent* event) {
+    const Span dragged = selection();
+    const QMimeData* data = event->mimeData();
+    const bool fromHere = data->data(kFromEditorFormat) == sourceTag() && data->text() == ansitext::toQString(selAnsiText());
+    if (isReadOnly() || !fromHere || event->dropAction() != Qt::MoveAction || dragged.start == dragged.end) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    // Ends the drag's caret and scrolling as Qt's drop does.
+    QDragLeaveEvent leave;
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    moveText(dragged, cursorForPosition(event->position().toPoint()).position());
+}
+
+void RichEditor::moveText(Span span, int at) {
+    if (at >= span.start && at <= span.end) return;  // dropped onto itself
+    const int from = m_softBreaks.toText(span.start);
+    const int length = m_softBreaks.toText(span.end) - from;
+    const int textAt = m_softBreaks.toText(at);
+    const int to = textAt > from ? textAt - length : textAt;
+    const QString moved = ansitext::toEditorText(editorBytes(span.start, span.end));
+    {
+        QScopedValueRollback<bool> editing(m_editing, true);
+        QScopedValueRollback<bool> apart(m_reportedApart, true);
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        QTextCursor insertion = cursorAt(document(), at, at);
+        cursorAt(document(), span.start, span.end).removeSelectedText();
+        // Text put in right behind a soft break would take its format: it has the plain one.
+        insertion.insertText(moved, QTextCharFormat());
+        cursor.endEditBlock();
+    }
+    select(editorSpan(to + length, to + length));
+    emit textMoved(from, length, to);
 }
 
 void RichEditor::enterText(const QString& text) {
@@ -356,7 +477,12 @@ void RichEditor::enterText(const QString& text) {
 QMimeData* RichEditor::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
     data->setText(ansitext::toQString(selAnsiText()));
+    data->setData(kFromEditorFormat, sourceTag());
     return data;
+}
+
+QByteArray RichEditor::sourceTag() const {
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(this));
 }
 
 RichEditor::Span RichEditor::selection() const {
@@ -455,6 +581,8 @@ void RichEditor::reportChange(int position, int removed, int added) {
              i = marked.indexOf(QChar::ParagraphSeparator, i + 1))
             if (followsSoftBreak(document()->findBlock(start + int(i) + 1))) marked[i] = kSoftBreakMark;
 
+    // The characters of a cut go back as they were only while nothing else changed.
+    if (!m_cutting) m_cut.reset();
     const std::optional<TextHunk> replaced = selectionReplaced(start, oldEnd, after);
     const std::vector<TextHunk> hunks = replaced ? std::vector<TextHunk>{*replaced} : textHunks(utf16(before), utf16(marked));
     if (hunks.size() > 1) m_highlighter->beginEdits();
@@ -469,7 +597,7 @@ void RichEditor::reportChange(int position, int removed, int added) {
         m_shadow.replace(at, hunk.removed, QStringView(after).utf16() + hunk.position, hunk.added);
         m_highlighter->followEdit(at, hunk.removed, hunk.added);
         const int textRemoved = hunk.removed - removedBreaks, textAdded = hunk.added - int(addedBreaks.size());
-        if (!m_replacingAll && (textRemoved > 0 || textAdded > 0)) emit textEdited(textAt, textRemoved, textAdded);
+        if (!m_reportedApart && (textRemoved > 0 || textAdded > 0)) emit textEdited(textAt, textRemoved, textAdded);
     }
     if (hunks.size() > 1) m_highlighter->endEdits();
 }
@@ -502,7 +630,7 @@ pdb::TextChange RichEditor::replaceAll(const std::string& what, const std::strin
     const int caret = done.positionAfter(done.positions.size() - 1) + done.added;
     {
         QScopedValueRollback<bool> editing(m_editing, true);
-        QScopedValueRollback<bool> replacing(m_replacingAll, true);
+        QScopedValueRollback<bool> apart(m_reportedApart, true);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
         // From the last to the first, so that each position is still that of the text as it was.

@@ -45,6 +45,8 @@
 #include "toolkit/TextRange.h"
 
 class ColourHighlighter;
+class QDropEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 struct TextHunk;
 
@@ -131,6 +133,19 @@ signals:
     void textEdited(int position, int removed, int added);
     // replaceAll changed the text: every occurrence of `change`, and nothing else.
     void textReplaced(const pdb::TextChange& change);
+    // A drag moved the selection within the editor, as one undo step and reported by this
+    // alone: the `length` characters at `from` were taken out and put in again at `to`,
+    // counted in the text without them. A drag that copies, or a drop from elsewhere, is
+    // an insertion reported by textEdited.
+    void textMoved(int from, int length, int to);
+    // The selection, the characters [from, from + length), is about to be cut: raised
+    // before the textEdited of their removal.
+    void cutting(int from, int length);
+    // What the latest cut took out went in again at `at`, the same characters, reported
+    // by this alone: the first paste after the cut, of what it put on the clipboard, with
+    // nothing selected and no other change of the text since the cut. Any other paste is
+    // an insertion reported by textEdited.
+    void cutTextPasted(int at, int length);
     // Text typed, pasted or dropped held `count` characters that a document cannot hold;
     // each went in as one '?', raised once the text is in.
     void charactersReplaced(int count);
@@ -153,6 +168,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
@@ -177,6 +193,16 @@ private:
     // The bytes of the editor's [from, to).
     std::string editorBytes(int from, int to) const;
     void stepHistory(bool back);
+    // Takes the characters of `span` out and puts them in again before the editor
+    // position `at` of the text as it is, in one undo step; reported by textMoved.
+    void moveText(Span span, int at);
+    // An input method's event, over the selection it is composing over: while it composes,
+    // the selection stays in the text and the composition stands before it; the commit
+    // replaces it, and a cancel leaves it selected. False when the event is left to Qt.
+    bool composeOverSelection(QInputMethodEvent& input);
+    void showComposedOver();
+    // What the data made of a selection of this editor holds to tell that it came from it.
+    QByteArray sourceTag() const;
     // The change of [start, oldEnd) into `after` as the replacement of the selection
     // being replaced, when it is that; nothing otherwise.
     std::optional<TextHunk> selectionReplaced(int start, int oldEnd, const QString& after) const;
@@ -199,8 +225,13 @@ private:
     bool m_showQueued = false;
     bool m_editing = false;
     bool m_steppingHistory = false;
-    bool m_replacingAll = false;
+    bool m_reportedApart = false;  // a change raises a signal of its own, not textEdited
     std::optional<Span> m_replacedSelection;  // the selection an input or command is replacing
+    std::optional<Span> m_composedOver;       // the selection an input method composes over
+    // The latest cut, while a paste may still put its characters back.
+    std::optional<std::string> m_cut;
+    bool m_cutting = false;
+    bool m_pasting = false;
 
 public:
     // Puts the caret at `position` (clamped to the text) with nothing selected, at once,

@@ -99,7 +99,7 @@ TEST(FollowLinks, TargetsMoveAsTheirCharactersMove) {
         std::vector<pdb::ReadDocument> before;
         for (int d = 0; d < 3; ++d) before.push_back(readBack(dir.file("l" + std::to_string(d) + ".pdb")));
 
-        ASSERT_TRUE(succeeded(pdb::moveLinkTargetsInFolder(dir.str(), "T", pdb::positionMapThrough(changes))));
+        ASSERT_TRUE(succeeded(pdb::moveLinkTargetsInFolder(dir.str(), "T", pdb::positionMapThrough({changes.begin(), changes.end()}))));
 
         EXPECT_TRUE(readFile(dir.file("t.pdb")) == targetFile);
         for (int d = 0; d < 3; ++d) {
@@ -148,7 +148,7 @@ TEST(FollowLinks, ContentsLinksStillLandAfterAnEditMovesTheBookmarks) {
     }
     first.document.bookmarks = marks.bookmarks();
     ASSERT_TRUE(succeeded(pdb::writeDocument(parts->at(0), first.document)));
-    ASSERT_TRUE(succeeded(pdb::moveLinkTargetsInFolder(dir.str(), first.document.name, pdb::positionMapThrough(edits))));
+    ASSERT_TRUE(succeeded(pdb::moveLinkTargetsInFolder(dir.str(), first.document.name, pdb::positionMapThrough({edits.begin(), edits.end()}))));
 
     const pdb::LinkCheck check = pdb::checkLinks({dir.str()});
     const std::string lines = readBack(dir.file("contents.pdb")).document.text;

@@ -9,8 +9,10 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <variant>
 
 #include "core/contents.h"
+#include "core/link_follow.h"
 #include "core/mark_history.h"
 #include "core/mark_model.h"
 #include "mark_reference.h"
@@ -22,6 +24,8 @@ using pdb::Bookmark;
 using pdb::Link;
 using pdb::MarkModel;
 using pdb::TextChange;
+using pdb::TextEdit;
+using pdb::TextMove;
 
 const std::string kOwn = "Own";
 const std::string kOther = "Other";
@@ -55,7 +59,7 @@ std::vector<std::pair<int32_t, int32_t>> stretchesOf(const MarkModel& marks) {
 // a target, the last link points into the document itself, at that position.
 struct Case {
     const char* what;
-    TextChange change;
+    TextEdit change;
     std::vector<int32_t> bookmarks, bookmarksAfter;
     std::vector<std::pair<int32_t, int32_t>> links, linksAfter;
     std::optional<int32_t> target, targetAfter;
@@ -75,7 +79,10 @@ TEST_P(WorkedCases, MoveEveryMarkAsItsCharacterMoves) {
     MarkModel marks(bookmarks, links, kOwn);
     const MarkModel before = marks;
 
-    const MarkModel::Undo undo = marks.apply(c.change);
+    const TextChange* change = std::get_if<TextChange>(&c.change);
+    const TextMove* move = std::get_if<TextMove>(&c.change);
+    const MarkModel::Undo undo = change ? marks.apply(*change) : MarkModel::Undo{};
+    const MarkModel::MoveUndo moveUndo = move ? marks.applyMove(*move) : MarkModel::MoveUndo{};
 
     std::vector<int32_t> expectedBookmarks;
     for (int32_t p : c.bookmarksAfter)
@@ -90,7 +97,8 @@ TEST_P(WorkedCases, MoveEveryMarkAsItsCharacterMoves) {
         EXPECT_EQ(marks.links().back().targetPosition, *c.targetAfter) << c.what;
     }
 
-    marks.revert(c.change, undo);
+    if (change) marks.revert(*change, undo);
+    if (move) marks.revertMove(*move, moveUndo);
     EXPECT_EQ(describe(marks), describe(before)) << c.what << ", undone";
     EXPECT_TRUE(marks == before) << c.what << ", undone: the order of the lists";
 }
@@ -115,13 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"replace everything by less", edit(0, 10, 2), {0, 1, 5, 10}, {0, 1, -1, 2}, {{3, 6}, {0, 10}}, {{-1, -1}, {0, 2}}, 9, 2},
         Case{"replace all ab with Q in abxab", TextChange{{0, 3}, 2, 1}, {0, 3}, {0, 2}, {{3, 5}}, {{2, 3}}, 4, 3},
         Case{"replace all c with XY inside a link", TextChange{{2, 5, 8}, 1, 2}, {2, 9}, {2, 12}, {{1, 9}}, {{1, 12}}, 8, 10},
-        Case{"replace all by nothing", TextChange{{1, 4}, 2, 0}, {1, 3, 6}, {-1, 1, 2}, {{0, 4}}, {{0, 2}}, 5, 2}));
+        Case{"replace all by nothing", TextChange{{1, 4}, 2, 0}, {1, 3, 6}, {-1, 1, 2}, {{0, 4}}, {{0, 2}}, 5, 2},
+        Case{"copy de, paste at 0", edit(0, 0, 2), {3}, {5}, {{3, 5}}, {{5, 7}}, {}, {}},
+        // Text moved takes its bookmarks, targets and whole links along; a link that only
+        // partly moved keeps what stayed.
+        Case{"move de to the end", TextMove{3, 2, 8}, {3, 5, 2}, {8, 3, 2}, {{3, 5}, {2, 6}}, {{8, 10}, {2, 4}}, 4, 9},
+        Case{"move de to the start", TextMove{3, 2, 0}, {4, 0, 7}, {1, 0, 7}, {{0, 3}, {4, 6}}, {{0, 5}, {5, 6}}, 2, 4},
+        Case{"move de within a link", TextMove{3, 2, 6}, {4, 9}, {7, 9}, {{1, 9}, {3, 5}}, {{1, 9}, {6, 8}}, 3, 6}));
 
 std::string describe(const TextChange& change) {
     std::ostringstream out;
     out << "at";
     for (int32_t p : change.positions) out << " " << p;
     out << " removed " << change.removed << " added " << change.added;
+    return out.str();
+}
+
+std::string describe(const TextMove& move) {
+    std::ostringstream out;
+    out << "move " << move.from << " +" << move.length << " to " << move.to;
     return out.str();
 }
 
@@ -153,6 +173,14 @@ struct RandomMarks {
         for (int at = pick(0, 3); at + batch.removed <= length; at += batch.removed + pick(0, 4))
             batch.positions.push_back(at);
         return batch;
+    }
+
+    // A stretch of at least one character moved elsewhere; nothing in an empty text.
+    std::optional<TextMove> move(int length) {
+        if (length == 0) return std::nullopt;
+        const int from = pick(0, length - 1);
+        const int moved = pick(1, length - from);
+        return TextMove{from, moved, pick(0, length - moved)};
     }
 };
 
@@ -217,7 +245,7 @@ TEST(MarkModel, ACommandKeptWithItsChangeIsUndoneAndRedoneWithIt) {
                     TextChange::edit(start, random.pick(0, std::min(length - start, 3)), int32_t(table->text().size()));
                 history.apply(marks, insertion, step);
                 table->apply(marks, start);
-                history.record(
+                history.keepCommand(
                     step, [table](MarkModel& m) { table->revert(m); },
                     [table, start](MarkModel& m) { table->apply(m, start); });
                 done += "table " + describe(insertion) + "; ";
@@ -295,6 +323,137 @@ TEST(MarkModel, CommandsKeepEachMarkWithItsIdentity) {
     marks.revert(TextChange::edit(0, 2, 0), undo);
     EXPECT_EQ(marks.links()[0].offset, 0);
     EXPECT_EQ(marks.links()[1].targetPosition, 1);
+}
+
+TEST(MarkModel, RandomMovesMoveMarksAsTheirCharactersMove) {
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        RandomMarks random{std::mt19937(seed)};
+        int length = random.pick(0, 24);
+        MarkModel marks = random.marks(length);
+        for (int step = 0; step < 6; ++step) {
+            const std::optional<TextMove> move = random.pick(0, 1) ? random.move(length) : std::nullopt;
+            const TextChange change = random.change(length);
+            Reference reference(size_t(length), marks);
+            const std::string was = describe(marks);
+            if (move) {
+                reference.apply(*move);
+                const MarkModel expected = reference.moved(marks);
+                marks.applyMove(*move);
+                ASSERT_EQ(describe(marks), describe(expected))
+                    << "seed " << seed << ", step " << step << ": " << was << "through " << describe(*move);
+            } else {
+                reference.apply(change);
+                const MarkModel expected = reference.moved(marks);
+                marks.apply(change);
+                length += int(change.lengthChange());
+                ASSERT_EQ(describe(marks), describe(expected))
+                    << "seed " << seed << ", step " << step << ": " << was << "through " << describe(change);
+            }
+        }
+    }
+}
+
+// Random changes, moves and cut text pasted again, each its own step; every state comes
+// back on undo and redo, and the record of edits since the save takes a target of the
+// starting text to where the marks have it.
+TEST(MarkModel, UndoingRandomMovesGivesBackTheStartingMarks) {
+    for (unsigned seed = 1; seed <= 2000; ++seed) {
+        RandomMarks random{std::mt19937(seed)};
+        int length = random.pick(0, 24);
+        MarkModel marks = random.marks(length);
+        pdb::MarkHistory history;
+        std::vector<MarkModel> states{marks};
+        const auto checkTargets = [&](const std::string& when) {
+            const MarkModel& start = states.front();
+            const pdb::PositionMap map = pdb::positionMapThrough(history.editsSinceSaved());
+            for (size_t i = 0; i < start.links().size(); ++i) {
+                const Link& l = start.links()[i];
+                if (!start.isOwnTarget(l)) continue;
+                // The same link now, found by its identity.
+                for (size_t j = 0; j < marks.links().size(); ++j) {
+                    if (marks.linkId(j) != start.linkId(i)) continue;
+                    ASSERT_EQ(map(l.targetPosition), marks.links()[j].targetPosition)
+                        << "seed " << seed << ", " << when << ": target " << l.targetPosition;
+                }
+            }
+        };
+        for (int step = 1; step <= 6; ++step) {
+            const int kind = random.pick(0, 2);
+            const std::optional<TextMove> move = random.move(length);
+            if (kind == 1 && move) {
+                history.applyMove(marks, *move, step);
+            } else if (kind == 2 && move && step < 6) {
+                MarkModel::Carried cut = marks.carriedOn(move->from, move->length);
+                history.apply(marks, move->removal(), step);
+                states.push_back(marks);
+                history.applyPutDown(marks, move->to, std::move(cut), ++step);
+            } else {
+                const TextChange change = random.change(length);
+                history.apply(marks, change, step);
+                length += int(change.lengthChange());
+            }
+            states.push_back(marks);
+            checkTargets("step " + std::to_string(step));
+        }
+        for (int step = 5; step >= 0; --step) {
+            history.undoTo(marks, step);
+            ASSERT_EQ(describe(marks), describe(states[size_t(step)])) << "seed " << seed << ", undone to " << step;
+            ASSERT_TRUE(marks == states[size_t(step)]) << "seed " << seed << ": the order of the lists";
+            checkTargets("undone to " + std::to_string(step));
+        }
+        EXPECT_TRUE(history.editsSinceSaved().empty()) << "seed " << seed;
+        history.redoTo(marks, 6);
+        ASSERT_EQ(describe(marks), describe(states.back())) << "seed " << seed << ", redone";
+        checkTargets("redone");
+    }
+}
+
+TEST(MarkModel, CutTextPastedCarriesItsMarksAndUndoesInTwoSteps) {
+    // "abcdefghij": cut "de", paste at 0.
+    MarkModel marks({{"E", 4}, {"H", 7}}, {link(3, 5), link(1, 2, 4, kOwn)}, kOwn);
+    const MarkModel start = marks;
+    pdb::MarkHistory history;
+    MarkModel::Carried cut = marks.carriedOn(3, 2);
+    history.apply(marks, TextChange::edit(3, 2, 0), 1);
+    ASSERT_EQ(positionsOf(marks), (std::vector<int32_t>{5}));
+    const MarkModel afterCut = marks;
+    history.applyPutDown(marks, 0, std::move(cut), 2);
+
+    // "deabcfghij"
+    EXPECT_EQ(positionsOf(marks), (std::vector<int32_t>{1, 7}));
+    EXPECT_EQ(stretchesOf(marks), (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {3, 4}}));
+    EXPECT_EQ(marks.links()[1].targetPosition, 1);
+    EXPECT_EQ(history.editsSinceSaved(), (std::vector<TextEdit>{TextMove{3, 2, 0}}));
+
+    history.undoTo(marks, 1);
+    EXPECT_EQ(describe(marks), describe(afterCut));
+    EXPECT_EQ(history.editsSinceSaved(), (std::vector<TextEdit>{TextChange::edit(3, 2, 0)}));
+    history.undoTo(marks, 0);
+    EXPECT_TRUE(marks == start) << describe(marks);
+    history.redoTo(marks, 2);
+    EXPECT_EQ(positionsOf(marks), (std::vector<int32_t>{1, 7}));
+    EXPECT_EQ(history.editsSinceSaved(), (std::vector<TextEdit>{TextMove{3, 2, 0}}));
+}
+
+// What the links of other documents follow on a save: the edits since the last one.
+TEST(MarkModel, TheEditsSinceTheSaveFollowUndoAndRedo) {
+    MarkModel marks({}, {}, kOwn);
+    pdb::MarkHistory history;
+    history.apply(marks, TextChange::edit(3, 2, 0), 1);  // delete "de"
+    history.undoTo(marks, 0);
+    EXPECT_TRUE(history.editsSinceSaved().empty()) << "an undo of the latest edit takes it off";
+
+    for (int32_t at = 3; at < 6; ++at) history.apply(marks, TextChange::edit(at, 0, 1), 1);  // typing
+    EXPECT_EQ(history.editsSinceSaved(), (std::vector<TextEdit>{TextChange::edit(3, 0, 3)})) << "typing is one edit";
+    history.apply(marks, TextChange::edit(5, 1, 0), 2);  // Backspace
+    history.markSaved();
+    history.undoTo(marks, 1);
+    EXPECT_EQ(history.editsSinceSaved(), (std::vector<TextEdit>{TextChange::edit(5, 0, 1)}))
+        << "an undo of a saved edit is an edit of its own";
+    history.redoTo(marks, 2);
+    EXPECT_TRUE(history.editsSinceSaved().empty()) << "the text is as saved again";
+    history.undoTo(marks, 0);
+    EXPECT_EQ(history.editsSinceSaved(), (std::vector<TextEdit>{TextChange::edit(4, 1, 0), TextChange::edit(3, 1, 0)}));
 }
 
 }  // namespace

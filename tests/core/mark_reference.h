@@ -15,6 +15,7 @@ using pdb::Bookmark;
 using pdb::Link;
 using pdb::MarkModel;
 using pdb::TextChange;
+using pdb::TextMove;
 
 // A literal model: each character carries the marks on it. Positions run to the end of the
 // text, whose imaginary character is never deleted.
@@ -31,6 +32,27 @@ public:
 
     void apply(const TextChange& change) {
         for (size_t i = 0; i < change.positions.size(); ++i) edit(change, i);
+    }
+
+    // The moved characters keep their bookmarks, their targets and the links none of whose
+    // characters stayed; the rest is the removal of them and their insertion at `to`.
+    void apply(const TextMove& move) {
+        const auto from = m_chars.begin() + move.from, end = from + move.length;
+        std::vector<Tags> moved(from, end);
+        std::set<int> stayed;
+        for (auto c = m_chars.begin(); c != m_chars.end(); ++c)
+            if (c < from || c >= end) stayed.insert(c->links.begin(), c->links.end());
+        for (Tags& tags : moved)
+            for (int l : stayed) tags.links.erase(l);
+        for (auto c = from; c != end; ++c) c->targets.clear();
+        apply(move.removal());
+        apply(move.insertion());
+        for (size_t i = 0; i < moved.size(); ++i) {
+            Tags& tags = m_chars[size_t(move.to) + i];
+            tags.bookmarks.insert(moved[i].bookmarks.begin(), moved[i].bookmarks.end());
+            tags.targets.insert(moved[i].targets.begin(), moved[i].targets.end());
+            tags.links.insert(moved[i].links.begin(), moved[i].links.end());
+        }
     }
 
     // The bookmarks and links of `start`, moved: each where its characters are now.

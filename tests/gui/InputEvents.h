@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QClipboard>
 #include <QWidget>
 
 inline void sendKey(QWidget* target, int key, const QString& text = {},
@@ -56,5 +57,24 @@ inline void dropAt(QPlainTextEdit& editor, int position, const QString& text) {
     QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor.viewport(), &enter);
     QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &drop);
+}
+
+// Drops the editor's selection before `position` as a drag from the editor itself does,
+// with `action` (a move, or with Ctrl held a copy): its data is what the editor makes of
+// its selection, which Copy makes too. The offscreen platform runs no real drag.
+inline void dropSelectionAt(QPlainTextEdit& editor, int position, Qt::DropAction action) {
+    QCoreApplication::processEvents();  // the selection shown
+    editor.QPlainTextEdit::copy();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QTextCursor at(editor.document());
+    at.setPosition(position);
+    const QPointF point = editor.cursorRect(at).center();
+    const Qt::KeyboardModifiers modifiers = action == Qt::CopyAction ? Qt::ControlModifier : Qt::NoModifier;
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, modifiers);
+    enter.setDropAction(action);
+    QApplication::sendEvent(editor.viewport(), &enter);
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, modifiers);
+    drop.setDropAction(action);
     QApplication::sendEvent(editor.viewport(), &drop);
 }

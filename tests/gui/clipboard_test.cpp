@@ -113,7 +113,9 @@ TEST_F(ClipboardTest, TheToolbarAndTheContextMenuReachTheEditor) {
     toolbarButton(*w, w->actions().cutAction)->click();
     EXPECT_EQ(w->editor()->ansiText(), "two three");
     toolbarButton(*w, w->actions().pasteAction)->click();
-    EXPECT_EQ(w->editor()->ansiText(), "\nonetwo three") << "a line break pastes as one line feed";
+    EXPECT_EQ(w->editor()->ansiText(), "\r\nonetwo three") << "the characters cut go back as they were";
+    toolbarButton(*w, w->actions().pasteAction)->click();
+    EXPECT_EQ(w->editor()->ansiText(), "\r\none\nonetwo three") << "a line break pastes as one line feed";
 }
 
 TEST_F(ClipboardTest, TheCommandsActOnACaptionBeingEdited) {

@@ -171,6 +171,9 @@ private:
     // Links in the text.
     void txtDoc_Change(int position, int removed, int added);
     void txtDoc_Replaced(const pdb::TextChange& change);
+    void txtDoc_Moved(int from, int length, int to);
+    void txtDoc_Cutting(int from, int length);
+    void txtDoc_CutPasted(int at, int length);
     void txtDoc_HistoryStepped(int undoSteps);
     void txtDoc_Click();
     void txtDoc_MouseDown(const QPoint& globalPos);
@@ -270,8 +273,6 @@ private:
     // Shows the document of `path`, opened first when it is not listed; false when it is
     // not shown in the end.
     bool showDocumentFile(const QString& path);
-    // Keeps a change of the text among the edits since the document was read or saved.
-    void recordEdit(const pdb::TextChange& change);
     // Before a save: asks whether the links of the other documents of the folder and the
     // list that point into the shown one are to follow the edits made since it was read or
     // saved (or since their last move failed); the files that hold them when the answer is
@@ -321,6 +322,6 @@ private:
     std::unique_ptr<cRuroRAR> m_ruroRAR;
     pdb::MarkModel m_marks;
     pdb::MarkHistory m_markHistory;
-    std::vector<pdb::TextChange> m_editsSinceSaved;  // the text's, since it was read or saved
+    std::optional<pdb::MarkModel::Carried> m_cutMarks;  // the marks of the text last cut
     std::unique_ptr<MarkPanes> m_markPanes;
 };

@@ -95,7 +95,7 @@ void frmQuillet::insertTableOfContents() {
     txtDoc->setSelAnsiText(table->text());
     table->apply(m_marks, caret);
     // Kept with the step of the text, so that Undo takes the whole command back at once.
-    m_markHistory.record(
+    m_markHistory.keepCommand(
         txtDoc->undoSteps(), [table](pdb::MarkModel& marks) { table->revert(marks); },
         [table, caret](pdb::MarkModel& marks) { table->apply(marks, caret); });
     m_markPanes->showAll();
@@ -174,20 +174,8 @@ bool frmQuillet::showDocumentFile(const QString& path) {
     return samePath(CurrFile, path);  // false when the user cancelled the save question
 }
 
-void frmQuillet::recordEdit(const pdb::TextChange& change) {
-    // Typing goes in as one edit per key; a run of them is kept as one.
-    if (!m_editsSinceSaved.empty() && change.positions.size() == 1 && change.removed == 0) {
-        pdb::TextChange& last = m_editsSinceSaved.back();
-        if (last.positions.size() == 1 && last.removed == 0 && last.positions[0] + last.added == change.positions[0]) {
-            last.added += change.added;
-            return;
-        }
-    }
-    m_editsSinceSaved.push_back(change);
-}
-
 QStringList frmQuillet::filesFollowingEdits() {
-    if (m_editsSinceSaved.empty() || CurrFile.isEmpty()) return {};
+    if (m_markHistory.editsSinceSaved().empty() || CurrFile.isEmpty()) return {};
     QStringList others;
     for (const QString& file : seriesFiles())
         if (!samePath(file, CurrFile)) others << file;

@@ -68,10 +68,11 @@ bool frmQuillet::saveDocument(bool choosePath) {
     Loading = false;
     if (written) {
         DocChanged = false;
-        // The edits are kept until the links that follow them have moved, so that the next
-        // save tries a failed move again.
-        if (following.isEmpty() || ruroRAR().DocumentMoveLinkTargets(following, CurrDocName, m_editsSinceSaved))
-            m_editsSinceSaved.clear();
+        // The record of edits is kept until the links that follow them have moved, so that
+        // the next save tries a failed move again.
+        if (following.isEmpty() ||
+            ruroRAR().DocumentMoveLinkTargets(following, CurrDocName, m_markHistory.editsSinceSaved()))
+            m_markHistory.markSaved();
         if (renameLinks) renameLinksTo(name);
         CurrDocName = name;
         m_marks.setOwnName(ansitext::fromQString(name));

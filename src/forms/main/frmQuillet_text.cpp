@@ -3,6 +3,8 @@
 
 #include <QMenu>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "service/cRuroRAR.h"
@@ -18,6 +20,9 @@
 void frmQuillet::connectTextSignals() {
     connect(txtDoc, &RichEditor::textEdited, this, &frmQuillet::txtDoc_Change);
     connect(txtDoc, &RichEditor::textReplaced, this, &frmQuillet::txtDoc_Replaced);
+    connect(txtDoc, &RichEditor::textMoved, this, &frmQuillet::txtDoc_Moved);
+    connect(txtDoc, &RichEditor::cutting, this, &frmQuillet::txtDoc_Cutting);
+    connect(txtDoc, &RichEditor::cutTextPasted, this, &frmQuillet::txtDoc_CutPasted);
     connect(txtDoc, &RichEditor::historyStepped, this, &frmQuillet::txtDoc_HistoryStepped);
     connect(txtDoc, &RichEditor::charactersReplaced, this, [this](int count) {
         tellUser(this, QString::fromStdString(pdb::replacedCharactersMessage(size_t(count))), Prompts::Icon::Information);
@@ -34,15 +39,34 @@ void frmQuillet::txtDoc_Change(int position, int removed, int added) {
         showLinkColours();
         return;
     }
-    const pdb::TextChange change = pdb::TextChange::edit(position, removed, added);
-    recordEdit(change);
-    if (!txtDoc->steppingHistory()) followTextChange(change);
+    if (!txtDoc->steppingHistory()) followTextChange(pdb::TextChange::edit(position, removed, added));
 }
 
 void frmQuillet::txtDoc_Replaced(const pdb::TextChange& change) {
     DocChanged = true;
-    recordEdit(change);
     followTextChange(change);
+}
+
+void frmQuillet::txtDoc_Moved(int from, int length, int to) {
+    DocChanged = true;
+    m_markHistory.applyMove(m_marks, {from, length, to}, txtDoc->undoSteps());
+    m_markPanes->showAll();
+    showLinkColours();
+}
+
+// The marks of cut text go back with it when it is pasted right after.
+void frmQuillet::txtDoc_Cutting(int from, int length) { m_cutMarks = m_marks.carriedOn(from, length); }
+
+void frmQuillet::txtDoc_CutPasted(int at, int length) {
+    DocChanged = true;
+    std::optional<pdb::MarkModel::Carried> carried = std::exchange(m_cutMarks, std::nullopt);
+    if (!carried || carried->length != length) {
+        followTextChange(pdb::TextChange::edit(at, 0, length));
+        return;
+    }
+    m_markHistory.applyPutDown(m_marks, at, std::move(*carried), txtDoc->undoSteps());
+    m_markPanes->showAll();
+    showLinkColours();
 }
 
 void frmQuillet::followTextChange(const pdb::TextChange& change) {
@@ -64,7 +88,7 @@ void frmQuillet::txtDoc_HistoryStepped(int undoSteps) {
 void frmQuillet::setMarks(pdb::MarkModel marks) {
     m_marks = std::move(marks);
     m_markHistory.clear();
-    m_editsSinceSaved.clear();
+    m_cutMarks.reset();
     m_markPanes->showAll();
     fitCaptionColumn(grdBookmarks);
     fitCaptionColumn(grdLinks);
