@@ -13,6 +13,7 @@ const TextChange* asSingleEdit(const TextEdit& edit) {
 
 // A change of no character moves no position: the record passes over it.
 bool changesNothing(const TextEdit& edit) {
+    if (const auto* carried = std::get_if<TargetsCarried>(&edit)) return carried->from == carried->to;
     const auto* change = std::get_if<TextChange>(&edit);
     return change && (change->positions.empty() || (change->removed == 0 && change->added == 0));
 }
@@ -24,17 +25,17 @@ TextEdit inverse(const TextEdit& edit) {
 }  // namespace
 
 void MarkHistory::apply(MarkModel& marks, const TextChange& change, int step) {
-    done({step, Kind::Change, change, {}, marks.apply(change), {}, {}, {}});
+    done({step, Kind::Change, change, {}, marks.apply(change), {}, {}, {}, {}});
 }
 
 void MarkHistory::applyMove(MarkModel& marks, const TextMove& move, int step) {
-    done({step, Kind::Move, {}, move, {}, marks.applyMove(move), {}, {}});
+    done({step, Kind::Move, {}, move, {}, marks.applyMove(move), {}, {}, {}});
 }
 
 void MarkHistory::applyPutDown(MarkModel& marks, int32_t at, MarkModel::Carried carried, int step) {
     const int32_t from = carried.from, length = carried.length;
     done({step, Kind::PutDown, TextChange::edit(at, 0, length), {from, length, at}, {},
-          marks.applyPutDown(at, std::move(carried)), {}, {}});
+          marks.applyPutDown(at, std::move(carried)), {}, {}, {}});
 }
 
 void MarkHistory::done(Entry entry) {
@@ -77,9 +78,9 @@ void MarkHistory::revert(MarkModel& marks, const Entry& entry) {
     }
 }
 
-void MarkHistory::keepCommand(int step, std::function<void(MarkModel&)> undo,
-                              std::function<void(MarkModel&)> redo) {
-    done({step, Kind::Command, {}, {}, {}, {}, std::move(undo), std::move(redo)});
+void MarkHistory::keepCommand(int step, std::function<void(MarkModel&)> undo, std::function<void(MarkModel&)> redo,
+                              TargetsCarried carried) {
+    done({step, Kind::Command, {}, {}, {}, {}, std::move(undo), std::move(redo), carried});
 }
 
 void MarkHistory::undoTo(MarkModel& marks, int step) {
@@ -157,6 +158,7 @@ void MarkHistory::popRecord() {
 
 TextEdit MarkHistory::forwardEdit(const Entry& entry) {
     if (entry.kind == Kind::Move) return entry.move;
+    if (entry.kind == Kind::Command) return entry.carried;
     return entry.change;
 }
 

@@ -29,9 +29,10 @@ public:
     // Keeps a command that changed `marks` right after the changes kept under step `step`
     // as part of that step: undone before they are reverted, redone after they are applied
     // again. `undo` takes the marks from what the command left to what it found, `redo`
-    // does it again. A new command drops what could be redone. It is no edit of the text:
-    // the record of edits since the save passes over it.
-    void keepCommand(int step, std::function<void(MarkModel&)> undo, std::function<void(MarkModel&)> redo);
+    // does it again. A new command drops what could be redone. `carried` is what it did to
+    // positions of the text, as the record of edits since the save keeps it (none: nothing).
+    void keepCommand(int step, std::function<void(MarkModel&)> undo, std::function<void(MarkModel&)> redo,
+                     TargetsCarried carried = {});
     // What the latest change kept did to the marks; apply() must have been the latest call.
     const MarkModel::Undo& latest() const { return m_done.back().undo; }
     // The editor undid steps and now counts `step`: reverts the changes kept after it,
@@ -63,6 +64,7 @@ private:
         MarkModel::Undo undo;
         MarkModel::MoveUndo moveUndo;
         std::function<void(MarkModel&)> undoCommand, redoCommand;  // a command's
+        TargetsCarried carried;                                     // a command's
     };
     void done(Entry entry);
     void applyAgain(MarkModel& marks, Entry& entry);

@@ -201,6 +201,10 @@ int32_t movedTarget(int32_t position, const TextMove& move) {
     return movedTarget(movedTarget(position, move.removal()), move.insertion());
 }
 
+int32_t movedTarget(int32_t position, const TargetsCarried& carried) {
+    return position == carried.from ? carried.to : position;
+}
+
 int32_t movedTarget(int32_t position, const TextEdit& edit) {
     return std::visit([position](const auto& e) { return movedTarget(position, e); }, edit);
 }

@@ -39,6 +39,7 @@ namespace pdb {
 int32_t movedTarget(int32_t position, const TextChange& change);
 // Through a move: a target on a moved character goes with it.
 int32_t movedTarget(int32_t position, const TextMove& move);
+int32_t movedTarget(int32_t position, const TargetsCarried& carried);
 int32_t movedTarget(int32_t position, const TextEdit& edit);
 
 class MarkModel {

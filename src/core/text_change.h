@@ -53,7 +53,19 @@ struct TextMove {
     }
 };
 
+// A command put the marks at `from` on the character at `to`, the text unchanged: a table
+// of contents put in at a bookmark leaves the bookmark, and what leads to it, on the text
+// after the table. Nothing else moves.
+struct TargetsCarried {
+    int32_t from = 0;
+    int32_t to = 0;
+
+    TargetsCarried inverse() const { return {to, from}; }
+
+    bool operator==(const TargetsCarried& other) const { return from == other.from && to == other.to; }
+};
+
 // One edit of a document's text, as a record of what changed since it was saved keeps it.
-using TextEdit = std::variant<TextChange, TextMove>;
+using TextEdit = std::variant<TextChange, TextMove, TargetsCarried>;
 
 }  // namespace pdb

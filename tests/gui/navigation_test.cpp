@@ -132,7 +132,9 @@ TEST_F(NavigationTest, ATableOfContentsAtABookmarkLeavesTheMarksThereOnTheTextAf
     const pdb::Document book{"Book", text, {{"Chapter One", 0}, {"Chapter Two", 63}},
                              {{0, 11, 0, "Other"}, {27, 11, 0, "Book"}, {50, 11, 0, "Book"}}};
     const QString path = write("book", book);
-    open({path, write("other", {"Other", "other", {}, {}})});
+    // Another document leads to both headings: its links follow them at each save.
+    const QString other = write("other", {"Other", "one two", {}, {{0, 3, 0, "Book"}, {4, 3, 63, "Book"}}});
+    open({path, other});
     ASSERT_EQ(w->shownFile(), path);
     const auto marksOf = [](const std::vector<pdb::Bookmark>& bookmarks, std::vector<pdb::Link> links) {
         QStringList described;
@@ -145,28 +147,32 @@ TEST_F(NavigationTest, ATableOfContentsAtABookmarkLeavesTheMarksThereOnTheTextAf
     const std::string table = "Chapter One\nChapter Two\n\n";
     const QStringList inserted = {"Chapter One@25", "Chapter Two@88",  "[0,11)->25@Book", "[12,23)->88@Book",
                                   "[25,36)->0@Other", "[52,63)->25@Book", "[75,86)->25@Book"};
-    const auto expectSaved = [&](const std::string& savedText, const QStringList& marks) {
+    const auto expectSaved = [&](const std::string& savedText, const QStringList& marks, const QStringList& otherLinks) {
+        prompts.expect(ScriptedPrompts::Message).containing("Move them with the changes").answering(Prompts::Answer::Yes);
         w->actions().saveAction->trigger();
         const pdb::Document saved = readBack(path);
         EXPECT_EQ(saved.text, savedText);
         EXPECT_EQ(marksOf(saved.bookmarks, saved.links), marks);
+        EXPECT_EQ(marksOf({}, readBack(other).links), otherLinks);
     };
+    const QStringList otherToTable = {"[0,3)->25@Book", "[4,7)->88@Book"};
+    const QStringList otherToText = {"[0,3)->0@Book", "[4,7)->63@Book"};
 
     w->editor()->setSelStart(0);
     prompts.expect(ScriptedPrompts::Message).containing("Make a contents document").answering(Prompts::Answer::No);
     w->actions().insertContentsAction->trigger();
-    expectSaved(table + text, inserted);
+    expectSaved(table + text, inserted, otherToTable);
 
     w->editor()->setFocus();  // Undo acts on the text box that has the focus
     w->actions().undoAction->trigger();
     EXPECT_EQ(w->editor()->ansiText(), text);
     EXPECT_EQ(marksOf(w->marks().bookmarks(), w->marks().links()), marksOf(book.bookmarks, book.links));
     EXPECT_EQ(linkRows(*w->linksPane()).size(), 3);
-    expectSaved(text, marksOf(book.bookmarks, book.links));
+    expectSaved(text, marksOf(book.bookmarks, book.links), otherToText);
 
     sendKey(w->editor(), Qt::Key_Y, {}, Qt::ControlModifier);
     EXPECT_EQ(marksOf(w->marks().bookmarks(), w->marks().links()), inserted);
-    expectSaved(table + text, inserted);
+    expectSaved(table + text, inserted, otherToTable);
 }
 
 TEST_F(NavigationTest, AContentsDocumentForTheOpenSeriesLinksAcrossDocuments) {

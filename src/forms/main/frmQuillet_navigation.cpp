@@ -94,10 +94,13 @@ void frmQuillet::insertTableOfContents() {
     const int caret = txtDoc->selStart();
     txtDoc->setSelAnsiText(table->text());
     table->apply(m_marks, caret);
-    // Kept with the step of the text, so that Undo takes the whole command back at once.
+    // Kept with the step of the text, so that Undo takes the whole command back at once;
+    // links in other documents that lead to the caret follow the marks there behind the
+    // table when the document is saved.
+    const auto behindTable = int32_t(caret + table->text().size());
     m_markHistory.keepCommand(
         txtDoc->undoSteps(), [table](pdb::MarkModel& marks) { table->revert(marks); },
-        [table, caret](pdb::MarkModel& marks) { table->apply(marks, caret); });
+        [table, caret](pdb::MarkModel& marks) { table->apply(marks, caret); }, {caret, behindTable});
     m_markPanes->showAll();
     fitCaptionColumn(grdBookmarks);
     fitCaptionColumn(grdLinks);
