@@ -334,6 +334,7 @@ bool RichEditor::event(QEvent* event) {
         const QString committed = input->commitString();
         const bool lineBreak = committed.contains(u'\n') || committed.contains(u'\r');
         if (input->preeditString().isEmpty() && (lineBreak || ansitext::holdsForeignCharacters(committed))) {
+            takeAwayComposition();
             enterText(committed);
             return true;
         }
@@ -369,6 +370,16 @@ bool RichEditor::composeOverSelection(QInputMethodEvent& input) {
     // The caret where the composition stood, so that Qt takes it away there.
     setTextCursor(cursorAt(document(), over.end, over.start));
     return false;
+}
+
+// A commit this class enters itself never reaches Qt, which would go on showing the
+// composition: an empty one takes it away, with nothing selected, so that Qt removes no text.
+void RichEditor::takeAwayComposition() {
+    const QTextCursor selected = textCursor();
+    setTextCursor(cursorAt(document(), selected.position(), selected.position()));
+    QInputMethodEvent ended;
+    QPlainTextEdit::event(&ended);
+    setTextCursor(selected);
 }
 
 // The selection being composed over is shown selected, though the caret left it.

@@ -201,6 +201,7 @@ private:
     // replaces it, and a cancel leaves it selected. False when the event is left to Qt.
     bool composeOverSelection(QInputMethodEvent& input);
     void showComposedOver();
+    void takeAwayComposition();
     // What the data made of a selection of this editor holds to tell that it came from it.
     QByteArray sourceTag() const;
     // The change of [start, oldEnd) into `after` as the replacement of the selection

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest/QTest>
 
 #include "InputEvents.h"
@@ -177,6 +179,35 @@ TEST_F(MovesTest, ACompositionCommittedOverASelectionKeepsTheMarksTypingKeeps) {
         ASSERT_EQ(w->editor()->ansiText(), "abc\xe9" "fghij");
         EXPECT_EQ(bookmarks(), "D@3");
         EXPECT_EQ(links(), "c\u00e9f|2|3|0|Other; \u00e9|3|1|4|Letters");
+        w->editor()->undo();
+        expectAsRead();
+    }
+}
+
+// A commit that the editor enters itself (a line break, a character no document holds)
+// ends the composition shown, and replaces the selection as any commit does.
+TEST_F(MovesTest, ACommitTheEditorEntersItselfEndsTheComposition) {
+    const struct {
+        const char* why;
+        QString commit;
+        std::string text;
+    } cases[] = {
+        {"a line break", QStringLiteral("\n"), "abc\nfghij"},
+        {"a character no document holds", QStringLiteral("\u0436"), "abc?fghij"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        showNewWindow();
+        open({path});
+        select(3, 2);
+        sendInputMethod(*w->editor(), QStringLiteral("x"));
+        if (c.text.find('?') != std::string::npos)
+            prompts.expect(ScriptedPrompts::Message)
+                .exactly("1 character could not be stored in the document and was replaced by \"?\".");
+        sendInputMethod(*w->editor(), {}, c.commit);
+        ASSERT_EQ(w->editor()->ansiText(), c.text);
+        EXPECT_EQ(bookmarks(), "D@3");
+        EXPECT_TRUE(w->editor()->textCursor().block().layout()->preeditAreaText().isEmpty());
         w->editor()->undo();
         expectAsRead();
     }
