@@ -128,14 +128,23 @@ bool cRuroRAR::DocumentWrite(const QString& FileName, const pdb::Document& doc) 
 bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                             QStringList* Written, pdb::TextEncoding Encoding, const pdb::HeadingRule* Headings) {
     size_t replaced = 0;
-    std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(
-        m_parent, QStringLiteral("Making documents from %1...").arg(QFileInfo(FileName).fileName()), kLoadSteps, true);
+    const QString label = QStringLiteral("Making documents from %1...").arg(QFileInfo(FileName).fileName());
+    std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(m_parent, label, kLoadSteps, true);
     const auto advance = [&progress](size_t done, size_t total) {
         return progress->advance(int(double(done) / double(total) * kLoadSteps));
     };
     const std::string path = localPath(FileName), folder = localPath(Directory);
     const std::string base = ansitext::fromQString(Document);
-    const auto approve = [this](const std::vector<std::string>& paths) { return mayReplaceFiles(paths); };
+    const auto approve = [&](const std::vector<std::string>& paths) {
+        const QStringList existing = existingFileNames(paths);
+        if (existing.isEmpty()) return true;
+        // A progress dialog that came up while the question is open would stand over it and
+        // block it: it goes while the question is asked, and a new one shows the rest.
+        progress.reset();
+        if (!mayReplaceFiles(existing, paths.size())) return false;
+        progress = Prompts::get().progress(m_parent, label, kLoadSteps, true);
+        return true;
+    };
     const auto cut = isBook(FileName)
                          ? convert::splitBookFile(path, convert::formatOfPath(path), folder, base, maxSize, &replaced,
                                                   advance, approve)
@@ -154,18 +163,21 @@ bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, c
     return bool(cut);
 }
 
-bool cRuroRAR::mayReplaceFiles(const std::vector<std::string>& paths) {
+QStringList cRuroRAR::existingFileNames(const std::vector<std::string>& paths) {
     QStringList existing;
     for (const std::string& path : paths)
         if (pdb::FileExists(path)) existing << QFileInfo(QFile::decodeName(path.c_str())).fileName();
-    if (existing.isEmpty()) return true;
+    return existing;
+}
+
+bool cRuroRAR::mayReplaceFiles(const QStringList& existing, size_t total) {
     const QString names = existing.size() > kNamedExisting
                               ? existing.mid(0, kNamedExisting).join(QStringLiteral(", ")) + QStringLiteral(", ...")
                               : existing.join(QStringLiteral(", ")) + QStringLiteral(".");
     const QString question = existing.size() == 1 ? QStringLiteral("1 of the %2 files exists: %3 Replace it?")
                                                    : QStringLiteral("%1 of the %2 files exist: %3 Replace them?")
                                                          .arg(existing.size());
-    return askQuestion(m_parent, question.arg(paths.size()).arg(names), Prompts::Buttons::YesNo) ==
+    return askQuestion(m_parent, question.arg(total).arg(names), Prompts::Buttons::YesNo) ==
            Prompts::Answer::Yes;
 }
 

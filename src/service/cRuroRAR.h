@@ -126,9 +126,11 @@ private:
     // A failure to read the book `FileName` the user chose: a book that cannot be read is
     // a warning in words, anything else a failure of `operation`; logged either way.
     void reportBookFailure(const pdb::Error& error, const QString& FileName, const char* operation);
-    // Whether DocumentLoad may write the files `paths`: yes when none exists, else the
+    // The names of those of `paths` that exist.
+    static QStringList existingFileNames(const std::vector<std::string>& paths);
+    // Whether DocumentLoad may write its `total` files over the `existing` ones: the
     // user's answer.
-    bool mayReplaceFiles(const std::vector<std::string>& paths);
+    bool mayReplaceFiles(const QStringList& existing, size_t total);
     void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
     // The files DocumentChgLinkName could not read, whose links to `Name` it left alone.
     void reportLinksLeftNamed(const std::vector<pdb::Error>& unreadable, const QString& Name);

@@ -105,6 +105,8 @@ const ScriptedPrompts::Step* ScriptedPrompts::take(Shown shown) {
 
 Prompts::Answer ScriptedPrompts::message(QWidget*, const QString& text, const QString& title, Icon icon,
                                          Buttons buttons) {
+    for (const ProgressShown& progress : m_progresses)
+        if (progress.open) m_askedOverProgress << text;
     Shown shown{Message, text, title};
     shown.icon = icon;
     shown.buttons = buttons;
@@ -162,6 +164,7 @@ class ScriptedProgress : public Prompts::Progress {
 public:
     ScriptedProgress(ScriptedPrompts::ProgressShown& record, int cancelAfter, std::function<bool(int, int)> cancelWhen)
         : m_record(record), m_cancelAfter(cancelAfter), m_cancelWhen(std::move(cancelWhen)) {}
+    ~ScriptedProgress() override { m_record.open = false; }
 
     bool advance(int done) override {
         m_record.values.push_back(done);

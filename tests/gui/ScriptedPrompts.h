@@ -78,6 +78,7 @@ public:
         int steps = 0;
         bool cancellable = false;
         std::vector<int> values;
+        bool open = true;  // until the code under test is done with it
     };
 
     ~ScriptedPrompts() override;
@@ -94,6 +95,9 @@ public:
     // `reached(done, steps)` holds, as when the user presses Cancel once the bar is there.
     void cancelProgressWhen(std::function<bool(int done, int steps)> reached) { m_cancelWhen = std::move(reached); }
     const std::deque<ProgressShown>& progresses() const { return m_progresses; }
+    // The messages asked while a progress was open: a real progress dialog that comes up
+    // then stands over the message and blocks it.
+    const QStringList& askedOverProgress() const { return m_askedOverProgress; }
 
     Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
                    Buttons buttons) override;
@@ -118,6 +122,7 @@ private:
     Step m_current{Message}; // the step being answered
     bool m_controlKeyDown = false;
     std::deque<ProgressShown> m_progresses;
+    QStringList m_askedOverProgress;
     int m_cancelAfter = 0;  // 0: no cancel queued
     std::function<bool(int, int)> m_cancelWhen;
 };

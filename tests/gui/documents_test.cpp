@@ -749,9 +749,15 @@ TEST_F(DocumentsTest, LoadFileCancelledKeepsTheDocumentsWrittenSoFarAndCanLoadAg
         const size_t shownAgain = prompts.progresses().size();
         w->actions().loadFileAction->trigger();
         ASSERT_GT(prompts.progresses().size(), shownAgain);
-        const ScriptedPrompts::ProgressShown& whole = prompts.progresses()[shownAgain];
-        EXPECT_TRUE(std::is_sorted(whole.values.begin(), whole.values.end()));
-        EXPECT_EQ(whole.values.back(), whole.steps);
+        // The question parts the progress in two; together they rise to the end.
+        std::vector<int> whole;
+        for (size_t i = shownAgain; i < prompts.progresses().size(); ++i)
+            if (prompts.progresses()[i].label == prompts.progresses()[shownAgain].label)
+                whole.insert(whole.end(), prompts.progresses()[i].values.begin(), prompts.progresses()[i].values.end());
+        EXPECT_TRUE(std::is_sorted(whole.begin(), whole.end()));
+        ASSERT_FALSE(whole.empty());
+        EXPECT_EQ(whole.back(), prompts.progresses()[shownAgain].steps);
+        EXPECT_TRUE(prompts.askedOverProgress().isEmpty());
         EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);
         EXPECT_EQ(w->documentsList()->Rows(), 4);
         EXPECT_EQ(w->shownFile(), dir + "Tale A.pdb");
@@ -803,6 +809,8 @@ TEST_F(DocumentsTest, LoadFileAsksBeforeReplacingASeriesAndTheOpenPartsShowWhatI
     EXPECT_EQ(w->bookmarksPane()->Rows(), 1);
     EXPECT_TRUE(w->editor()->ansiText() == readBack(partB).text);
     EXPECT_FALSE(w->documentChanged());
+    // The progress dialog is gone while the question is asked: it would block it.
+    EXPECT_TRUE(prompts.askedOverProgress().isEmpty()) << prompts.askedOverProgress().join("; ").toStdString();
 }
 
 // A text file that is not there is told in words, with a warning, and logged.
