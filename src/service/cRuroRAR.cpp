@@ -139,7 +139,7 @@ bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, c
         const QStringList existing = existingFileNames(paths);
         if (existing.isEmpty()) return true;
         // A progress dialog that came up while the question is open would stand over it and
-        // block it: it goes while the question is asked, and a new one shows the rest.
+        // hide it: it goes while the question is asked, and a new one shows the rest.
         progress.reset();
         if (!mayReplaceFiles(existing, paths.size())) return false;
         progress = Prompts::get().progress(m_parent, label, kLoadSteps, true);

@@ -96,7 +96,7 @@ public:
     void cancelProgressWhen(std::function<bool(int done, int steps)> reached) { m_cancelWhen = std::move(reached); }
     const std::deque<ProgressShown>& progresses() const { return m_progresses; }
     // The messages asked while a progress was open: a real progress dialog that comes up
-    // then stands over the message and blocks it.
+    // then stands over the message and hides it.
     const QStringList& askedOverProgress() const { return m_askedOverProgress; }
 
     Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,

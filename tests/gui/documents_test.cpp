@@ -809,7 +809,7 @@ TEST_F(DocumentsTest, LoadFileAsksBeforeReplacingASeriesAndTheOpenPartsShowWhatI
     EXPECT_EQ(w->bookmarksPane()->Rows(), 1);
     EXPECT_TRUE(w->editor()->ansiText() == readBack(partB).text);
     EXPECT_FALSE(w->documentChanged());
-    // The progress dialog is gone while the question is asked: it would block it.
+    // The progress dialog is gone while the question is asked: it would hide it.
     EXPECT_TRUE(prompts.askedOverProgress().isEmpty()) << prompts.askedOverProgress().join("; ").toStdString();
 }
 
