@@ -1,5 +1,6 @@
 #include "core/mark_history.h"
 
+#include <optional>
 #include <utility>
 
 namespace pdb {
@@ -115,12 +116,14 @@ void MarkHistory::clear() {
 }
 
 void MarkHistory::markSaved() {
+    m_pasteUndone.reset();
     m_sinceSaved.clear();
     m_undoRecorded.clear();
 }
 
 // Text pasted right after it was cut is, to positions of the saved text, the move of it.
 void MarkHistory::recordForward(const Entry& entry, bool redone) {
+    m_pasteUndone.reset();
     if (entry.kind == Kind::PutDown && lastRecordedIs(entry.move.removal())) {
         m_sinceSaved.back() = entry.move;
         return;
@@ -139,12 +142,22 @@ void MarkHistory::recordBack(const Entry& entry) {
         m_sinceSaved.back() = entry.move.removal();
         return;
     }
+    // Cut text pasted before the save, its paste and then its cut undone after it: together
+    // the two undos move the text back, and its marks with it.
+    const std::optional<TextMove> pasteUndone = std::exchange(m_pasteUndone, std::nullopt);
+    if (pasteUndone && entry.kind == Kind::Change && entry.change == pasteUndone->removal() &&
+        lastRecordedIs(TextChange::edit(pasteUndone->to, pasteUndone->length, 0), true)) {
+        m_sinceSaved.back() = pasteUndone->inverse();
+        return;
+    }
     const TextEdit edit = forwardEdit(entry);
     if (changesNothing(edit)) return;
-    if (lastRecordedIs(edit) || lastRecordedIs(edit, true))
+    if (lastRecordedIs(edit) || lastRecordedIs(edit, true)) {
         popRecord();
-    else if (!takeOffTyped(edit))
+    } else if (!takeOffTyped(edit)) {
         record(inverse(edit), true);
+        if (entry.kind == Kind::PutDown) m_pasteUndone = entry.move;
+    }
 }
 
 bool MarkHistory::lastRecordedIs(const TextEdit& edit, bool byUndo) const {

@@ -9,6 +9,7 @@
 // read), which links in other documents follow when it is saved.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/mark_model.h"
@@ -84,6 +85,9 @@ private:
     std::vector<Entry> m_undone;  // the next to redo last
     std::vector<TextEdit> m_sinceSaved;
     std::vector<bool> m_undoRecorded;  // for each edit of the record: it came from an undo
+    // The paste of cut text that the latest undo took out, recorded as the removal of it:
+    // the undo of its cut may follow.
+    std::optional<TextMove> m_pasteUndone;
 };
 
 }  // namespace pdb

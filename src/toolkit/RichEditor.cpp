@@ -351,7 +351,7 @@ bool RichEditor::event(QEvent* event) {
 // marks on it and leave it removed on a cancel.
 bool RichEditor::composeOverSelection(QInputMethodEvent& input) {
     const bool composing = !input.preeditString().isEmpty();
-    if (composing && !m_composedOver) {
+    if (composing && !m_composedOver && input.commitString().isEmpty()) {
         const Span selected = selection();
         if (selected.start == selected.end) return false;
         m_composedOver = selected;
@@ -359,10 +359,12 @@ bool RichEditor::composeOverSelection(QInputMethodEvent& input) {
         showComposedOver();
         return false;
     }
-    if (composing || !m_composedOver) return false;
+    if (!m_composedOver) return false;
+    if (composing && input.commitString().isEmpty() && input.replacementLength() == 0) return false;
+    // A commit (that may start the next composition) replaces the selection composed over.
     const Span over = *std::exchange(m_composedOver, std::nullopt);
     showComposedOver();
-    if (input.commitString().isEmpty() && input.replacementLength() == 0) {  // cancelled
+    if (!composing && input.commitString().isEmpty() && input.replacementLength() == 0) {  // cancelled
         QPlainTextEdit::event(&input);
         setTextCursor(cursorAt(document(), over.start, over.end));
         return true;

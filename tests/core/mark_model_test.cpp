@@ -435,6 +435,24 @@ TEST(MarkModel, CutTextPastedCarriesItsMarksAndUndoesInTwoSteps) {
     EXPECT_EQ(history.editsSinceSaved(), (std::vector<TextEdit>{TextMove{3, 2, 0}}));
 }
 
+// Pasted before the save, the paste and the cut undone after it: the links of other
+// documents follow the text back, as the document's own targets do.
+TEST(MarkModel, CutTextPastedBeforeTheSaveAndUndoneAfterItGoesBack) {
+    // "abcdefghij": cut "de", paste at the end, save, then undo both.
+    MarkModel marks({}, {link(0, 1, 4, kOwn)}, kOwn);
+    pdb::MarkHistory history;
+    MarkModel::Carried cut = marks.carriedOn(3, 2);
+    history.apply(marks, TextChange::edit(3, 2, 0), 1);
+    history.applyPutDown(marks, 8, std::move(cut), 2);
+    ASSERT_EQ(marks.links()[0].targetPosition, 9);
+    history.markSaved();
+    history.undoTo(marks, 0);
+    ASSERT_EQ(marks.links()[0].targetPosition, 4);
+    EXPECT_EQ(pdb::positionMapThrough(history.editsSinceSaved())(9), 4);
+    history.redoTo(marks, 2);
+    EXPECT_EQ(pdb::positionMapThrough(history.editsSinceSaved())(9), 9);
+}
+
 // What the links of other documents follow on a save: the edits since the last one.
 TEST(MarkModel, TheEditsSinceTheSaveFollowUndoAndRedo) {
     MarkModel marks({}, {}, kOwn);

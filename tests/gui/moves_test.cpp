@@ -213,6 +213,16 @@ TEST_F(MovesTest, ACommitTheEditorEntersItselfEndsTheComposition) {
     }
 }
 
+// Input methods for some languages commit a character and start the next in one event.
+TEST_F(MovesTest, ACommitThatStartsTheNextCompositionReplacesTheSelection) {
+    select(3, 1);
+    sendInputMethod(*w->editor(), QStringLiteral("x"));
+    sendInputMethod(*w->editor(), QStringLiteral("z"), QStringLiteral("y"));
+    sendInputMethod(*w->editor(), {}, QStringLiteral("z"));
+    ASSERT_EQ(w->editor()->ansiText(), "abcyzefghij");
+    EXPECT_EQ(bookmarks(), "D@3; E@4");  // as typing "y" over the "d", then "z"
+}
+
 TEST_F(MovesTest, ACancelledCompositionChangesNothing) {
     select(3, 1);
     sendInputMethod(*w->editor(), QStringLiteral("x"));
