@@ -388,9 +388,10 @@ MarkModel::MoveUndo MarkModel::applyMove(const TextMove& move) {
 }
 
 void MarkModel::revertMove(const TextMove& move, const MoveUndo& undo) {
+    const Undo removal = withoutGone(undo.removal, undo);
     takeBack(undo);
     revert(move.insertion(), undo.insertion);
-    revert(move.removal(), undo.removal);
+    revert(move.removal(), removal);
 }
 
 MarkModel::MoveUndo MarkModel::applyPutDown(int32_t at, Carried carried) {
@@ -442,6 +443,28 @@ void MarkModel::putBack(int32_t at, const TextChange& removal, MoveUndo& undo) {
         undo.retargeted.push_back({id, index, m_links[index], false});
         m_links[index].targetPosition = movedTarget(position, move);
     }
+}
+
+// A carried mark removed by a command since the move, or given a new identity, is not
+// brought back by the undo of the removal it came through: it is gone, or it is there.
+MarkModel::Undo MarkModel::withoutGone(Undo removal, const MoveUndo& undo) const {
+    const auto gone = [](const std::vector<Id>& putBack, const std::vector<Id>& ids) {
+        std::vector<Id> missing;
+        for (Id id : putBack)
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) missing.push_back(id);
+        return missing;
+    };
+    const auto drop = [](auto& entries, const std::vector<Id>& ids) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const auto& entry) {
+                                         return entry.removed &&
+                                                std::find(ids.begin(), ids.end(), entry.id) != ids.end();
+                                     }),
+                      entries.end());
+    };
+    drop(removal.bookmarks, gone(undo.bookmarksPutBack, m_bookmarkIds));
+    drop(removal.links, gone(undo.linksPutBack, m_linkIds));
+    return removal;
 }
 
 void MarkModel::takeBack(const MoveUndo& undo) {

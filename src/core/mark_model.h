@@ -153,6 +153,8 @@ private:
     void putBack(int32_t at, const TextChange& removal, MoveUndo& undo);
     // Takes away what putBack() did.
     void takeBack(const MoveUndo& undo);
+    // `removal` without the carried marks that putBack() put back and that are gone since.
+    Undo withoutGone(Undo removal, const MoveUndo& undo) const;
 
     std::vector<Bookmark> m_bookmarks;
     std::vector<Link> m_links;

@@ -435,6 +435,21 @@ TEST(MarkModel, CutTextPastedCarriesItsMarksAndUndoesInTwoSteps) {
     EXPECT_EQ(history.editsSinceSaved(), (std::vector<TextEdit>{TextMove{3, 2, 0}}));
 }
 
+// A mark the move carried and a command removed since stays removed when the move is
+// undone, as after any other undo; the marks that stayed go back.
+TEST(MarkModel, AMarkRemovedAfterAMoveStaysRemovedWhenTheMoveIsUndone) {
+    // "abcdefghij": move "de" to the end.
+    MarkModel marks({{"D", 3}, {"G", 6}}, {link(3, 2), link(0, 2)}, kOwn);
+    pdb::MarkHistory history;
+    history.applyMove(marks, TextMove{3, 2, 8}, 1);
+    ASSERT_EQ(positionsOf(marks), (std::vector<int32_t>{8, 4}));
+    marks.removeBookmark(0);
+    marks.removeLink(0);
+    history.undoTo(marks, 0);
+    EXPECT_EQ(positionsOf(marks), (std::vector<int32_t>{6}));
+    EXPECT_EQ(stretchesOf(marks), (std::vector<std::pair<int32_t, int32_t>>{{0, 2}}));
+}
+
 // Pasted before the save, the paste and the cut undone after it: the links of other
 // documents follow the text back, as the document's own targets do.
 TEST(MarkModel, CutTextPastedBeforeTheSaveAndUndoneAfterItGoesBack) {
