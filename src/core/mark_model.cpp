@@ -419,9 +419,6 @@ void MarkModel::putBack(int32_t at, const TextChange& removal, MoveUndo& undo) {
         m_bookmarkIds.insert(m_bookmarkIds.begin() + ptrdiff_t(index), entry.id);
         undo.bookmarksPutBack.push_back(entry.id);
     }
-    const auto linkIndex = [this](Id id) {
-        return size_t(std::find(m_linkIds.begin(), m_linkIds.end(), id) - m_linkIds.begin());
-    };
     for (const auto& entry : carried.links) {
         if (linkIndex(entry.id) < m_links.size()) continue;
         const size_t index = std::min(entry.index, m_links.size());
@@ -471,7 +468,7 @@ void MarkModel::takeBack(const MoveUndo& undo) {
     restore(m_links, m_linkIds, undo.retargeted);
     for (Id id : undo.bookmarksPutBack) eraseAt(m_bookmarks, m_bookmarkIds, bookmarkIndex(id));
     for (Id id : undo.linksPutBack)
-        eraseAt(m_links, m_linkIds, size_t(std::find(m_linkIds.begin(), m_linkIds.end(), id) - m_linkIds.begin()));
+        eraseAt(m_links, m_linkIds, linkIndex(id));
 }
 
 bool MarkModel::operator==(const MarkModel& other) const {
