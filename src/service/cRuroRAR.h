@@ -90,8 +90,9 @@ public:
     bool DocumentMoveLinkTargets(const QStringList& Files, const QString& Name, const std::vector<pdb::TextEdit>& Edits);
     // An EPUB, HTML or Markdown book read as one document named by its title (or its
     // file's name), its links leading into itself; the user is told of characters replaced
-    // by "?". Nothing after a failure, which is reported (a book that cannot be read as
-    // a warning that says why), or for a book whose text is longer
+    // by "?". The book is read on a pool thread behind a progress dialog whose Cancel
+    // answers nothing at once. Nothing after a failure, which is reported (a book that
+    // cannot be read as a warning that says why), or for a book whose text is longer
     // than MaxTextLength, which sets `TooLong` (and is logged) for the caller to offer a
     // series instead.
     std::optional<pdb::Document> BookRead(const QString& FileName, bool& TooLong);
