@@ -765,8 +765,9 @@ TEST_F(DocumentsTest, LoadFileCancelledKeepsTheDocumentsWrittenSoFarAndCanLoadAg
 }
 
 // Load File asks once before it writes over any file of a series, naming how many exist
-// and the first of them: No writes nothing and leaves the window as it was, even a part
-// changed there; Yes replaces the series, and the open parts show what is on disk.
+// and the first of them, and warns of a part changed in the window: No writes nothing and
+// leaves the window as it was, the changed part too; Yes replaces the series, and the open
+// parts show what is on disk.
 TEST_F(DocumentsTest, LoadFileAsksBeforeReplacingASeriesAndTheOpenPartsShowWhatIsOnDisk) {
     const QString dir = file("bn/");
     QDir().mkpath(dir);
@@ -785,7 +786,8 @@ TEST_F(DocumentsTest, LoadFileAsksBeforeReplacingASeriesAndTheOpenPartsShowWhatI
     for (const char* gone : {"BN D.pdb", "BN E.pdb", "BN F.pdb", "BN G.pdb"}) QFile::remove(dir + gone);
     prompts.expect(ScriptedPrompts::Input).giving("Unsaved");
     w->actions().newBookmarkAction->trigger();
-    const QString question = "3 of the 7 files exist: BN A.pdb, BN B.pdb, ... Replace them?";
+    const QString question = "3 of the 7 files exist: BN A.pdb, BN B.pdb, ... Replace them?\r\n\r\n"
+                             "BN B.pdb is open with changes that are not saved: replacing it discards them.";
 
     prompts.expect(ScriptedPrompts::Modal).running(load);
     prompts.expect(ScriptedPrompts::Message).exactly(question).answering(Prompts::Answer::No);
