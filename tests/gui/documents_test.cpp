@@ -288,6 +288,30 @@ TEST_F(DocumentsTest, RenamingRewritesLinksInOtherOpenDocuments) {
     EXPECT_EQ(prompts.shown().size(), shown);
 }
 
+// A renamed document whose save fails keeps its own links pointing at the name it had, in
+// the window as on disk; the save that then works renames them with the file.
+TEST_F(DocumentsTest, ASaveThatFailsLeavesTheDocumentsOwnLinksUnrenamed) {
+    const QString a = write("a", {"Alpha", "alpha text", {}, {{0, 5, 6, "Alpha"}}});
+    open({a});
+    renameInPlace(1, "Omega");
+    QFile::setPermissions(a, QFile::ReadOwner | QFile::ReadGroup);
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Message).containing("Error Number");
+    saveFromMenu(false);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(readBack(a).name, "Alpha");
+    ASSERT_EQ(w->marks().links().size(), 1u);
+    EXPECT_EQ(w->marks().links()[0].targetDocument, "Alpha");
+    EXPECT_FALSE(linkRows(*w->linksPane()).join(' ').contains("Omega"));
+
+    QFile::setPermissions(a, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
+    saveFromMenu(false);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(readBack(a).links[0].targetDocument, "Omega");
+    EXPECT_EQ(w->marks().links()[0].targetDocument, "Omega");
+}
+
 // A document whose links cannot all be renamed renames none of them: the failure names
 // the read-only file, goes to Error.log, and the document itself is still saved.
 TEST_F(DocumentsTest, RenamingLinksIsAllOrNoneAndAFailureIsReported) {
