@@ -11,6 +11,7 @@
 
 #include "InputEvents.h"
 #include "MainWindowTest.h"
+#include "WriteFault.h"
 #include "forms/dialogs/frmCheckLinks.h"
 #include "HeadingsDialog.h"
 #include "toolkit/RichEditor.h"
@@ -325,6 +326,7 @@ TEST_F(FollowTargetsTest, AFailedMoveOfTheLinksIsTriedAgainByTheNextSave) {
     EXPECT_EQ(prompts.pending(), 0u);
     EXPECT_EQ(readBack(target).text, "The Chapter one\nChapter two\n");
     EXPECT_EQ(targets(), (std::vector<int32_t>{12, 0}));
+    EXPECT_TRUE(w->documentChanged());  // closing it asks, rather than dropping the edits to follow
 
     QFile::setPermissions(linking, QFile::ReadOwner | QFile::WriteOwner);
     w->editor()->setSelStart(0);
@@ -333,6 +335,29 @@ TEST_F(FollowTargetsTest, AFailedMoveOfTheLinksIsTriedAgainByTheNextSave) {
     QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(prompts.pending(), 0u);
     EXPECT_EQ(targets(), (std::vector<int32_t>{19, 0}));
+}
+
+// A folder that cannot be looked through for links is reported; the edits are kept to
+// follow, and the save once the folder can be read moves the links.
+TEST_F(FollowTargetsTest, AFolderThatCannotBeListedKeepsTheEditsForTheNextSave) {
+    const QString folder = QFileInfo(target).absolutePath();
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "The ");
+    {
+        const ListingFault unlistable(QFile::encodeName(folder).constData());
+        ASSERT_TRUE(unlistable.armed());
+        prompts.expect(ScriptedPrompts::Message).containing("Module: \t\tcRuroRAR.DocumentsLinkingTo");
+        QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    }
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(readBack(target).text, "The Chapter one\nChapter two\n");
+    EXPECT_TRUE(w->documentChanged());
+
+    prompts.expect(ScriptedPrompts::Message).containing("point into \"Target\"").answering(Prompts::Answer::Yes);
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(targets(), (std::vector<int32_t>{16, 0}));
+    EXPECT_FALSE(w->documentChanged());
 }
 
 TEST_F(FollowTargetsTest, NoLeavesTheOtherDocumentsAsTheyWere) {

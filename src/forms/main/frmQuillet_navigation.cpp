@@ -177,13 +177,14 @@ bool frmQuillet::showDocumentFile(const QString& path) {
     return samePath(CurrFile, path);  // false when the user cancelled the save question
 }
 
-QStringList frmQuillet::filesFollowingEdits() {
-    if (m_markHistory.editsSinceSaved().empty() || CurrFile.isEmpty()) return {};
+std::optional<QStringList> frmQuillet::filesFollowingEdits() {
+    if (m_markHistory.editsSinceSaved().empty() || CurrFile.isEmpty()) return QStringList();
     QStringList others;
     for (const QString& file : seriesFiles())
         if (!samePath(file, CurrFile)) others << file;
     const auto linking = ruroRAR().DocumentsLinkingTo(QFileInfo(CurrFile).absolutePath(), others, CurrDocName);
-    if (!linking || linking->isEmpty()) return {};
+    if (!linking) return std::nullopt;
+    if (linking->isEmpty()) return QStringList();
     const auto answer = askQuestion(
         this,
         QStringLiteral("Links in %1 other document%2 point into \"%3\".\r\n\r\n"

@@ -55,7 +55,7 @@ bool frmQuillet::saveDocument(bool choosePath) {
     if (path.isEmpty()) return false;
     // Other documents follow only what is written: the user is asked now, and their links
     // move and take the new name once this document is on disk.
-    const QStringList following = filesFollowingEdits();
+    const std::optional<QStringList> following = filesFollowingEdits();
     // The document's own links take the new name with the file: a failed write leaves them
     // as the window showed them.
     pdb::MarkModel saved = m_marks;
@@ -71,12 +71,14 @@ bool frmQuillet::saveDocument(bool choosePath) {
             m_marks = std::move(saved);
             m_markPanes->showLinks();
         }
-        DocChanged = false;
-        // The record of edits is kept until the links that follow them have moved, so that
-        // the next save tries a failed move again.
-        if (following.isEmpty() ||
-            ruroRAR().DocumentMoveLinkTargets(following, CurrDocName, m_markHistory.editsSinceSaved()))
-            m_markHistory.markSaved();
+        // The record of edits is kept until the links that follow them have moved, and until
+        // then the document counts as changed, so that closing it asks and the next save
+        // tries the move again.
+        const bool linksFollowed =
+            following && (following->isEmpty() ||
+                          ruroRAR().DocumentMoveLinkTargets(*following, CurrDocName, m_markHistory.editsSinceSaved()));
+        if (linksFollowed) m_markHistory.markSaved();
+        DocChanged = !linksFollowed;
         if (renameLinks) renameLinksTo(name);
         CurrDocName = name;
         m_marks.setOwnName(ansitext::fromQString(name));
