@@ -68,6 +68,31 @@ TEST_F(NavigationTest, BookmarksFromHeadingsAreAddedOrReplaceAndUndoTakesThemBac
     EXPECT_EQ(saved.bookmarks[2].position, kChapterTwo);
 }
 
+// Bookmarks that From Headings keeps or that its undo gives back are the same bookmarks:
+// the undo of a move made before the command still takes them back with the moved text.
+TEST_F(NavigationTest, UndoingAMoveMadeBeforeFromHeadingsTakesItsBookmarkBack) {
+    const QString path = write("book", {"Book", kBook, {{"Mine", 20}}, {}});
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replacing" : "adding");
+        showNewWindow();
+        open({path});
+        w->editor()->setFocus();
+        w->editor()->setSelStart(19);
+        w->editor()->setSelLength(4);  // "dark", the bookmark on its "a"
+        dropSelectionAt(*w->editor(), int(kBook.size()), Qt::MoveAction);
+        const QString moved = QString("Mine@%1").arg(kBook.size() - 3);
+        ASSERT_TRUE(bookmarkRows(*w->bookmarksPane()).contains(moved));
+
+        fromHeadings("chapter", replace);
+        w->editor()->setFocus();
+        w->actions().undoAction->trigger();  // From Headings
+        EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{moved});
+        w->actions().undoAction->trigger();  // the move
+        EXPECT_EQ(w->editor()->ansiText(), kBook);
+        EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{"Mine@20"});
+    }
+}
+
 TEST_F(NavigationTest, ATableOfContentsAtTheCaretLinksEachLineToItsBookmark) {
     const QString path = write("book", {"Book", kBook, {{"Start", 0}, {"Two", kChapterTwo}}, {}});
     open({path});

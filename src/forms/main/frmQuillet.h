@@ -262,7 +262,7 @@ private:
 
     // frmQuillet_navigation.cpp
     // Sets the bookmark list as a whole, and shows it.
-    void setBookmarkList(const std::vector<pdb::Bookmark>& bookmarks);
+    void setBookmarkList(pdb::MarkModel::BookmarkList bookmarks);
     // The files of the listed documents, in list order: the order of a series.
     QStringList seriesFiles() const;
     // True when a listed document has a file: seriesFiles() is not empty.
