@@ -225,20 +225,13 @@ void BookBuilder::addPage(const std::string& path, const HtmlNode* root, const P
     requestBreak(2);
 }
 
-std::optional<pdb::Error> BookBuilder::pageProblem(const std::string& utf8, const std::string& path,
-                                                   const std::string& source) {
-    if (nestingDepth(utf8) <= kMaxNestingDepth) return std::nullopt;
-    return unreadableBook(source, "The page \"" + path + "\" nests its elements more than " +
-                                      std::to_string(kMaxNestingDepth) + " deep; it is not read.");
-}
-
 pdb::Result<Book> BookBuilder::bookOfPage(const std::string& utf8, const std::string& path, const PageRules& rules,
                                           const std::string& source) {
-    if (std::optional<pdb::Error> problem = pageProblem(utf8, path, source)) return *problem;
+    const pdb::Result<HtmlTree> tree = HtmlTree::parse(utf8, path, source);
+    if (!tree) return tree.error();
     Book book;
-    const HtmlTree tree(utf8);
     BookBuilder builder(book);
-    builder.addPage(path, tree.root(), rules);
+    builder.addPage(path, tree->root(), rules);
     builder.finish();
     return book;
 }
