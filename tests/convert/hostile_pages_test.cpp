@@ -77,7 +77,8 @@ TEST(HostilePages, AreRefusedWithASentenceInBoundedMemory) {
     for (const HostilePage& c : cases) {
         SCOPED_TRACE(c.shape);
         const BoundedOutcome outcome = runBounded([&] { return outcomeOf(c); });
-        ASSERT_TRUE(outcome.finished) << outcome.failure;
+        EXPECT_TRUE(outcome.finished) << outcome.failure;
+        if (!outcome.finished) continue;
         if (c.outcome == kRead) EXPECT_EQ(outcome.answer, kRead);
         else EXPECT_TRUE(endsWith(outcome.answer, c.outcome)) << outcome.answer;
     }
