@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "convert/markup_chars.h"
 #include "convert/import_limits.h"
 #include "core/ansi.h"
 #include "core/document.h"
@@ -14,9 +15,7 @@
 namespace convert {
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+using markup::isBlank;
 
 // Elements whose content no reader shows as text.
 bool isHidden(GumboTag tag) {

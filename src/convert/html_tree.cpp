@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "convert/markup_chars.h"
 #include "convert/import_limits.h"
 
 namespace convert {
@@ -76,24 +77,9 @@ struct HtmlTree::Memory {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
-bool startsWithNoCase(const std::string& s, size_t at, const char* prefix) {
-    for (size_t i = 0; prefix[i]; ++i) {
-        if (at + i >= s.size()) return false;
-        const char c = s[at + i];
-        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != prefix[i]) return false;
-    }
-    return true;
-}
+using markup::isBlank;
+using markup::lowerAscii;
+using markup::startsWithNoCase;
 
 // Where the internal subset of the page's DOCTYPE lies, from its '[' to its ']': the
 // parser knows no subset and would end the DOCTYPE at the first '>' inside it, leaving

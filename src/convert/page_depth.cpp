@@ -4,25 +4,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "convert/markup_chars.h"
+
 namespace convert {
 namespace {
 
+using markup::isBlank;
+using markup::lowerAscii;
+using markup::startsWithNoCase;
+
 using Names = std::unordered_set<std::string>;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool startsWithNoCase(const std::string& s, size_t at, const std::string& prefix) {
-    if (at + prefix.size() > s.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (lower(s[at + i]) != prefix[i]) return false;
-    return true;
-}
 
 // Elements that never hold anything, and those the parser merges into the one it has.
 const Names kNoContent = {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
@@ -189,7 +180,8 @@ bool nestsDeeperThan(const std::string& markup, size_t limit) {
         }
         size_t n = nameStart;
         std::string name;
-        while (n < markup.size() && !isBlank(markup[n]) && markup[n] != '>' && markup[n] != '/') name += lower(markup[n++]);
+        while (n < markup.size() && !isBlank(markup[n]) && markup[n] != '>' && markup[n] != '/') 
+            name += lowerAscii(markup[n++]);
         const size_t close = tagEnd(markup, n);
         if (close == std::string::npos) break;     // a tag cut off by the end of the page is dropped
         if (isEnd) {

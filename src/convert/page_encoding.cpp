@@ -8,25 +8,20 @@
 #include <map>
 #include <optional>
 
+#include "convert/markup_chars.h"
 #include "convert/import_limits.h"
 #include "core/ansi.h"
 
 namespace convert {
 namespace {
 
+using markup::isBlank;
+using markup::lowerAscii;
+using markup::startsWithNoCase;
+
 const char kReplacement[] = "\xEF\xBF\xBD";
 const char kWindows1252[] = "windows-1252";
 const size_t kDeclarationReach = 1024;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
 
 std::string trimmed(const std::string& s) {
     size_t begin = 0, end = s.size();
@@ -155,12 +150,6 @@ std::optional<std::string> convertedToUtf8(const std::string& bytes, const std::
     out.append(buffer, size_t(o - buffer));
     iconv_close(converter);
     return out;
-}
-
-bool startsWithNoCase(const std::string& s, size_t at, const char* prefix) {
-    for (size_t i = 0; prefix[i]; ++i)
-        if (at + i >= s.size() || std::tolower(static_cast<unsigned char>(s[at + i])) != prefix[i]) return false;
-    return true;
 }
 
 // The value that follows `at` (past blanks, an '=' and blanks), quoted or not.
