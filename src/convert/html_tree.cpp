@@ -128,9 +128,19 @@ bool hasWord(const char* list, const std::string& word) {
 }  // namespace
 
 pdb::Result<HtmlTree> HtmlTree::parse(const std::string& utf8, const std::string& path, const std::string& source) {
-    if (nestsDeeperThan(utf8, kMaxNestingDepth))
-        return unreadableBook(source, "The page \"" + path + "\" nests its elements more than " +
-                                          std::to_string(kMaxNestingDepth) + " deep; it is not read.");
+    switch (nestingOf(utf8, kMaxNestingDepth)) {
+        case Nesting::TooDeep:
+            return unreadableBook(source, "The page \"" + path + "\" nests its elements more than " +
+                                              std::to_string(kMaxNestingDepth) + " deep; it is not read.");
+        case Nesting::TooTangled: {
+            const size_t millions = (kNestingStepsPerPage + kNestingStepsPerPageByte * utf8.size()) / 1000000;
+            return unreadableBook(source, "The page \"" + path + "\" takes the parser more than " +
+                                              std::to_string(millions) + " million steps to follow its nesting, " +
+                                              "the most allowed for a page of its size; it is not read.");
+        }
+        case Nesting::Readable:
+            break;
+    }
     auto memory = std::make_unique<Memory>();
     const std::string* markup = &utf8;
     if (const std::optional<std::pair<size_t, size_t>> subset = internalSubset(utf8)) {

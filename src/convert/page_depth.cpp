@@ -1,5 +1,6 @@
 #include "convert/page_depth.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -42,76 +43,104 @@ const Names kClosesParagraph = {"address", "article", "aside", "blockquote", "ce
                                 "plaintext"};
 const Names kHeadings = {"h1", "h2", "h3", "h4", "h5", "h6"};
 const Names kTableParts = {"td", "th", "tr", "tbody", "thead", "tfoot"};
-const Names kTableCells = {"td", "th"};
 const Names kTableSections = {"tbody", "thead", "tfoot"};
-const Names kListItems = {"li"};
-const Names kDefinitions = {"dd", "dt"};
-const Names kListItemBarriers = {"address", "div", "p"};     // special, yet no barrier to an implied </li>
-const Names kTableBarrier = {"table"};
-const Names kNone = {};
-const Names kParagraph = {"p"};
-const Names kButton = {"button"};
-const Names kRow = {"tr"};
-const Names kOption = {"option"};
-const Names kOptionGroup = {"optgroup"};
-const Names kSelect = {"select"};
 
-// The stack of open elements, as far as depth goes.
+// What an element is to the rules that follow, one bit each.
+enum Kind : uint16_t {
+    kNoContentKind = 1 << 0,
+    kSpecialKind = 1 << 1,
+    kScopeKind = 1 << 2,
+    kFormattingKind = 1 << 3,
+    kClosesParagraphKind = 1 << 4,
+    kHeadingKind = 1 << 5,
+    kTablePartKind = 1 << 6,
+    kTableSectionKind = 1 << 7,
+};
+
+// The stack of open elements, as far as depth goes. Names are numbered as they come,
+// so that looking through the stack compares numbers.
 class OpenElements {
 public:
+    OpenElements() {
+        const std::pair<const Names*, uint16_t> kinds[] = {
+            {&kNoContent, kNoContentKind},   {&kSpecial, kSpecialKind},
+            {&kScope, kScopeKind},           {&kFormatting, kFormattingKind},
+            {&kClosesParagraph, kClosesParagraphKind}, {&kHeadings, kHeadingKind},
+            {&kTableParts, kTablePartKind},  {&kTableSections, kTableSectionKind}};
+        for (const auto& [names, kind] : kinds)
+            for (const std::string& name : *names) m_kinds[idOf(name)] |= kind;
+    }
+
     size_t depth() const { return m_stack.size(); }
+    // The elements looked through so far, as the parser looks through them.
+    size_t steps() const { return m_steps; }
 
     void start(const std::string& name, bool selfClosing) {
-        if (kNoContent.count(name)) return;
-        if (kTableParts.count(name) && !isOpen(kTableBarrier)) return;    // no table part outside a table
-        if (name == "select" && isOpen(kSelect)) {     // a select in a select ends it
-            closeNearest(kSelect, kNone, kNone);
+        m_steps += m_stack.size();
+        const uint32_t e = idOf(name);
+        if (is(e, kNoContentKind)) return;
+        if (is(e, kTablePartKind) && !isOpen(m_table)) return;     // no table part outside a table
+        const auto named = [](uint32_t wanted) { return [wanted](uint32_t x) { return x == wanted; }; };
+        if (e == m_select && isOpen(m_select)) {                  // a select in a select ends it
+            closeNearest(named(m_select), [](uint32_t) { return false; });
             return;
         }
-        if (selfClosing && (m_open["svg"] > 0 || m_open["math"] > 0)) return;
-        if (kClosesParagraph.count(name)) closeNearest(kParagraph, kScope, kNone, kButton);
-        if (name == "li") closeNearest(kListItems, kSpecial, kListItemBarriers);
-        if (kDefinitions.count(name)) closeNearest(kDefinitions, kSpecial, kListItemBarriers);
-        if (kHeadings.count(name) && !m_stack.empty() && kHeadings.count(m_stack.back())) pop();
-        if (kTableCells.count(name)) closeNearest(kTableCells, kTableBarrier, kNone);
-        if (name == "tr") closeNearest(kRow, kTableBarrier, kNone);
-        if (kTableSections.count(name)) closeNearest(kTableSections, kTableBarrier, kNone);
-        if (name == "option" || name == "optgroup") closeNearest(kOption, kSelect, kNone);
-        if (name == "optgroup") closeNearest(kOptionGroup, kSelect, kNone);
-        if (name == "a" || name == "nobr") closeNearest(Names{name}, kScope, kNone);
-        m_stack.push_back(name);
-        ++m_open[name];
+        if (selfClosing && (isOpen(m_svg) || isOpen(m_math))) return;
+        if (is(e, kClosesParagraphKind) && isOpen(m_p))
+            closeNearest(named(m_p), [&](uint32_t x) { return is(x, kScopeKind) || x == m_button; });
+        // An implied </li>, </dd> or </dt> reaches past special elements other than these.
+        const auto listBarrier = [&](uint32_t x) {
+            return is(x, kSpecialKind) && x != m_address && x != m_div && x != m_p;
+        };
+        if (e == m_li && isOpen(m_li)) closeNearest(named(m_li), listBarrier);
+        if ((e == m_dd || e == m_dt) && (isOpen(m_dd) || isOpen(m_dt)))
+            closeNearest([&](uint32_t x) { return x == m_dd || x == m_dt; }, listBarrier);
+        if (is(e, kHeadingKind) && !m_stack.empty() && is(m_stack.back(), kHeadingKind)) pop();
+        const auto tableBarrier = named(m_table);
+        if ((e == m_td || e == m_th) && (isOpen(m_td) || isOpen(m_th)))
+            closeNearest([&](uint32_t x) { return x == m_td || x == m_th; }, tableBarrier);
+        if (e == m_tr && isOpen(m_tr)) closeNearest(named(m_tr), tableBarrier);
+        if (is(e, kTableSectionKind)) closeNearest([&](uint32_t x) { return is(x, kTableSectionKind); }, tableBarrier);
+        if ((e == m_option || e == m_optgroup) && isOpen(m_option)) closeNearest(named(m_option), named(m_select));
+        if (e == m_optgroup && isOpen(m_optgroup)) closeNearest(named(m_optgroup), named(m_select));
+        if ((e == m_a || e == m_nobr) && isOpen(e)) closeNearest(named(e), [&](uint32_t x) { return is(x, kScopeKind); });
+        m_stack.push_back(e);
+        ++m_open[e];
     }
 
     void end(const std::string& name) {
-        // closeNearest leaves alone an end tag of an element that is not open
-        if (kSpecial.count(name) || kFormatting.count(name)) closeNearest({name}, kScope, kNone);
-        else closeNearest({name}, kSpecial, kNone);
+        const auto known = m_ids.find(name);
+        if (known == m_ids.end() || !isOpen(known->second)) return;     // a stray end tag closes nothing
+        const uint32_t e = known->second;
+        const uint16_t barrier = is(e, kSpecialKind | kFormattingKind) ? kScopeKind : kSpecialKind;
+        closeNearest([e](uint32_t x) { return x == e; }, [&](uint32_t x) { return is(x, barrier); });
     }
 
 private:
-    // Closes the nearest open element named in `names`, with all above it, unless an
-    // element in `barriers` (other than those in `exceptions`, and plus those in
-    // `extraBarriers`) lies above it.
-    void closeNearest(const Names& names, const Names& barriers, const Names& exceptions,
-                      const Names& extraBarriers = kNone) {
-        if (!isOpen(names)) return;
+    uint32_t idOf(const std::string& name) {
+        const auto [at, added] = m_ids.emplace(name, uint32_t(m_kinds.size()));
+        if (added) {
+            m_kinds.push_back(0);
+            m_open.push_back(0);
+        }
+        return at->second;
+    }
+
+    bool is(uint32_t e, uint16_t kinds) const { return (m_kinds[e] & kinds) != 0; }
+    bool isOpen(uint32_t e) const { return m_open[e] > 0; }
+
+    // Closes the nearest open element that `target` takes, with all above it, unless one
+    // that `barrier` takes lies above it.
+    template <class Target, class Barrier>
+    void closeNearest(Target target, Barrier barrier) {
         for (size_t i = m_stack.size(); i-- > 0;) {
-            const std::string& name = m_stack[i];
-            if (names.count(name)) {
+            ++m_steps;
+            if (target(m_stack[i])) {
                 while (m_stack.size() > i) pop();
                 return;
             }
-            if ((barriers.count(name) && !exceptions.count(name)) || extraBarriers.count(name)) return;
+            if (barrier(m_stack[i])) return;
         }
-    }
-
-    bool isOpen(const Names& names) const {
-        for (const std::string& name : names) {
-            const auto open = m_open.find(name);
-            if (open != m_open.end() && open->second > 0) return true;
-        }
-        return false;
     }
 
     void pop() {
@@ -119,8 +148,16 @@ private:
         m_stack.pop_back();
     }
 
-    std::vector<std::string> m_stack;
-    std::unordered_map<std::string, size_t> m_open;
+    std::unordered_map<std::string, uint32_t> m_ids;
+    std::vector<uint16_t> m_kinds;      // by id
+    std::vector<size_t> m_open;         // by id: how many are open
+    std::vector<uint32_t> m_stack;
+    size_t m_steps = 0;
+    const uint32_t m_p = idOf("p"), m_button = idOf("button"), m_li = idOf("li"), m_dd = idOf("dd"),
+                   m_dt = idOf("dt"), m_address = idOf("address"), m_div = idOf("div"), m_table = idOf("table"),
+                   m_td = idOf("td"), m_th = idOf("th"), m_tr = idOf("tr"), m_select = idOf("select"),
+                   m_option = idOf("option"), m_optgroup = idOf("optgroup"), m_a = idOf("a"), m_nobr = idOf("nobr"),
+                   m_svg = idOf("svg"), m_math = idOf("math");
 };
 
 // Where the tag whose name ends at `from` ends: the index of its '>', or npos. A '>'
@@ -155,7 +192,8 @@ size_t rawTextEnd(const std::string& markup, size_t from, const std::string& nam
 
 }  // namespace
 
-bool nestsDeeperThan(const std::string& markup, size_t limit) {
+Nesting nestingOf(const std::string& markup, size_t limit) {
+    const size_t allowedSteps = kNestingStepsPerPage + kNestingStepsPerPageByte * markup.size();
     OpenElements open;
     size_t i = markup.find('<');
     while (i != std::string::npos && i + 1 < markup.size()) {
@@ -180,21 +218,22 @@ bool nestsDeeperThan(const std::string& markup, size_t limit) {
         }
         size_t n = nameStart;
         std::string name;
-        while (n < markup.size() && !isBlank(markup[n]) && markup[n] != '>' && markup[n] != '/') 
+        while (n < markup.size() && !isBlank(markup[n]) && markup[n] != '>' && markup[n] != '/')
             name += lowerAscii(markup[n++]);
         const size_t close = tagEnd(markup, n);
         if (close == std::string::npos) break;     // a tag cut off by the end of the page is dropped
+        if (open.steps() > allowedSteps) return Nesting::TooTangled;
         if (isEnd) {
             open.end(name);
             i = markup.find('<', close + 1);
             continue;
         }
         open.start(name, markup[close - 1] == '/');
-        if (open.depth() > limit) return true;
+        if (open.depth() > limit) return Nesting::TooDeep;
         if (name == "plaintext") break;
         i = kRawText.count(name) ? rawTextEnd(markup, close + 1, name) : markup.find('<', close + 1);
     }
-    return false;
+    return open.steps() > allowedSteps ? Nesting::TooTangled : Nesting::Readable;
 }
 
 }  // namespace convert

@@ -35,6 +35,7 @@ std::string reopenedInEveryParagraph(size_t size) {
 }
 
 const char kTooDeep[] = "nests its elements more than 4000 deep; it is not read.";
+const char kTooManySteps[] = "million steps to follow its nesting, the most allowed for a page of its size; it is not read.";
 const char kOverBudget[] = "MB to parse, the most allowed for a page of its size; it is not read.";
 const char kRead[] = "read";
 
@@ -63,6 +64,11 @@ TEST(HostilePages, AreRefusedWithASentenceInBoundedMemory) {
         {"a stray end tag after every div", [] { return repeated("<div></x>", 50000); }, false, kTooDeep},
         {"an end tag of an element not open", [] { return repeated("<div></span>", 50000); }, false, kTooDeep},
         {"an end tag barred by a div", [] { return repeated("<span><div></span>", 50000); }, false, kTooDeep},
+        // Each end tag looks through 4,000 open elements, each start tag through as many.
+        {"end tags barred deep down",
+         [] { return "<span><div>" + repeated("<i>", 3997) + repeated("</span>", 15000); }, false, kTooManySteps},
+        {"paragraphs deep down", [] { return repeated("<div>", 3999) + repeated("<p>x", 25000); }, false,
+         kTooManySteps},
         {"formatting elements reopened in every paragraph", [] { return reopenedInEveryParagraph(56 * 1024); },
          false, kOverBudget},
         {"the same through Markdown", [] { return reopenedInEveryParagraph(40 * 1024) + "\n"; }, true,
@@ -120,12 +126,12 @@ TEST(HostilePages, DepthToldFromTheTagsIsTheDepthTheParserBuilds) {
         // html and body are the parser's own
         const size_t built = treeDepth(tree->root()) - 2;
         EXPECT_TRUE(built < 10 || built >= 300) << built;
-        EXPECT_EQ(convert::nestsDeeperThan(page, 100), built > 100) << built;
+        EXPECT_EQ(convert::nestingOf(page, 100) == convert::Nesting::TooDeep, built > 100) << built;
     }
     for (const std::string& open : rawTexts) {
         SCOPED_TRACE(open);
         const std::string close = open == "<!--" ? "-->" : "</" + open.substr(1);
-        EXPECT_FALSE(convert::nestsDeeperThan(open + repeated("<div>", 300) + close, 100));
+        EXPECT_EQ(convert::nestingOf(open + repeated("<div>", 300) + close, 100), convert::Nesting::Readable);
     }
 }
 
