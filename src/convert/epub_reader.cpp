@@ -90,7 +90,7 @@ pdb::Result<TableOfContents> tableOfContents(ZipReader& zip, const Package& pack
         if (!hasProperty(item.properties, "nav")) continue;
         pdb::Result<std::string> bytes = zip.read(item.path);
         if (!bytes) break;
-        const pdb::Result<std::string> utf8 = pageAsUtf8(*bytes, item.path, source);
+        const pdb::Result<std::string> utf8 = pageAsUtf8(std::move(*bytes), item.path, source);
         if (!utf8) break;
         const pdb::Result<HtmlTree> tree = HtmlTree::parse(*utf8, item.path, source);
         if (!tree) break;
@@ -153,7 +153,7 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
             return unreadableBook(source, "The book lacks the page \"" + item->second.path + "\" that its spine names.");
         pdb::Result<std::string> page = zip->read(item->second.path);
         if (!page) return page.error();
-        const pdb::Result<std::string> utf8 = pageAsUtf8(*page, item->second.path, source);
+        const pdb::Result<std::string> utf8 = pageAsUtf8(std::move(*page), item->second.path, source);
         if (!utf8) return utf8.error();
         const pdb::Result<HtmlTree> tree = HtmlTree::parse(*utf8, item->second.path, source);
         if (!tree) return tree.error();

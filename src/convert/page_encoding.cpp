@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "convert/markup_chars.h"
 #include "convert/import_limits.h"
@@ -221,7 +222,7 @@ std::string iconvName(const std::string& label) {
 
 }  // namespace
 
-pdb::Result<std::string> pageAsUtf8(const std::string& bytes, const std::string& path, const std::string& source) {
+pdb::Result<std::string> pageAsUtf8(std::string bytes, const std::string& path, const std::string& source) {
     const auto startsWith = [&](const char* mark, size_t size) { return bytes.compare(0, size, mark, size) == 0; };
     if (startsWith("\xEF\xBB\xBF", 3)) return mendedUtf8(bytes.substr(3));
     if (startsWith("\xFF\xFE", 2)) return utf16ToUtf8(bytes, 2, false);
@@ -239,7 +240,7 @@ pdb::Result<std::string> pageAsUtf8(const std::string& bytes, const std::string&
                                           "\", which is not known; it is not read.");
     }
     const Utf8Survey survey = surveyUtf8(bytes);
-    if (survey.wellFormed) return bytes;
+    if (survey.wellFormed) return std::move(bytes);
     if (charset.empty() && !survey.beyondAscii) return pdb::ansi::toUtf8(bytes);
     return mendedUtf8(bytes);
 }

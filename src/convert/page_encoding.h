@@ -15,6 +15,6 @@ namespace convert {
 // with no UTF-8 sequence beyond ASCII at all is read as Windows-1252, as the older pages
 // without a declaration are. Fails, naming the encoding, when the page declares one that
 // is not known.
-pdb::Result<std::string> pageAsUtf8(const std::string& bytes, const std::string& path, const std::string& source);
+pdb::Result<std::string> pageAsUtf8(std::string bytes, const std::string& path, const std::string& source);
 
 }  // namespace convert
