@@ -240,7 +240,7 @@ pdb::Result<std::string> pageAsUtf8(std::string bytes, const std::string& path, 
                                           "\", which is not known; it is not read.");
     }
     const Utf8Survey survey = surveyUtf8(bytes);
-    if (survey.wellFormed) return std::move(bytes);
+    if (survey.wellFormed) return bytes;
     if (charset.empty() && !survey.beyondAscii) return pdb::ansi::toUtf8(bytes);
     return mendedUtf8(bytes);
 }
