@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "convert/markup_chars.h"
 #include "convert/import_limits.h"
+#include "convert/markup_chars.h"
 #include "core/ansi.h"
 #include "core/document.h"
 #include "core/recbuild.h"

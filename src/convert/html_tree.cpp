@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "convert/markup_chars.h"
 #include "convert/import_limits.h"
+#include "convert/markup_chars.h"
 
 namespace convert {
 

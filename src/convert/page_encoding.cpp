@@ -2,15 +2,13 @@
 
 #include <iconv.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <utility>
 
-#include "convert/markup_chars.h"
 #include "convert/import_limits.h"
+#include "convert/markup_chars.h"
 #include "core/ansi.h"
 
 namespace convert {
