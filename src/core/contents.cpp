@@ -70,6 +70,7 @@ void ContentsInsertion::apply(MarkModel& marks, int32_t start) {
         marks.appendLink(std::move(line));
         m_addedLinks.push_back(marks.linkId(marks.links().size() - 1));
     }
+    marks.sortLinks();
 }
 
 void ContentsInsertion::revert(MarkModel& marks) const {

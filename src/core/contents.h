@@ -46,7 +46,7 @@ ContentsText tableOfContents(const std::vector<ContentsEntry>& entries);
 // is in (bookmarks, the targets of links into this document, a link that starts there and
 // goes on past the table) moves behind the table, onto the text it stood on. Each line
 // then links to where its bookmark stands; a line whose bookmark went with a replaced
-// selection gets no link.
+// selection gets no link. The links stay sorted by offset, the table's among them.
 class ContentsInsertion {
 public:
     explicit ContentsInsertion(const MarkModel& marks);

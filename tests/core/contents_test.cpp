@@ -41,6 +41,7 @@ TEST(Contents, EntriesOfADocumentGoByPositionAndKeepListOrderAtOnePlace) {
 // A table put into "abcdefghij" of "Own" with bookmarks A at 3 and B at 7: what stands at
 // the caret once the text is in goes behind the table ("A\nB\n\n", 5 characters), and each
 // line links to where its bookmark then stands, or nowhere when the text took it.
+// The links stay sorted by offset, the table's lines among them.
 TEST(Contents, ATableAtTheCaretLeavesTheMarksThereOnTheTextAfterIt) {
     using Links = std::vector<std::tuple<int32_t, int32_t, int32_t, std::string>>;
     const struct Case {
@@ -50,11 +51,11 @@ TEST(Contents, ATableAtTheCaretLeavesTheMarksThereOnTheTextAfterIt) {
         Links links;
     } cases[] = {
         {"at a bookmark, a link and a target", 3, 0, {{"A", 8}, {"B", 12}},
-         {{8, 2, 0, "X"}, {0, 2, 8, "Own"}, {10, 1, 12, "Own"}, {3, 1, 8, "Own"}, {5, 1, 12, "Own"}}},
+         {{0, 2, 8, "Own"}, {3, 1, 8, "Own"}, {5, 1, 12, "Own"}, {8, 2, 0, "X"}, {10, 1, 12, "Own"}}},
         {"where only a link starts", 5, 0, {{"A", 3}, {"B", 12}},
-         {{3, 2, 0, "X"}, {0, 2, 3, "Own"}, {10, 1, 12, "Own"}, {5, 1, 3, "Own"}, {7, 1, 12, "Own"}}},
+         {{0, 2, 3, "Own"}, {3, 2, 0, "X"}, {5, 1, 3, "Own"}, {7, 1, 12, "Own"}, {10, 1, 12, "Own"}}},
         {"over a selection that takes B", 1, 7, {{"A", 3}},
-         {{3, 2, 0, "X"}, {0, 2, 3, "Own"}, {5, 1, 6, "Own"}, {1, 1, 3, "Own"}}},
+         {{0, 2, 3, "Own"}, {1, 1, 3, "Own"}, {3, 2, 0, "X"}, {5, 1, 6, "Own"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
