@@ -1,0 +1,160 @@
+// Rewriting the links of a folder's documents while another program, or another rewrite,
+// works on the same files: a save made in between is never written over, and two
+// rewrites at once leave every file one way or the other.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ansi.h"
+#include "core/link_rename.h"
+#include "core/link_rewrite.h"
+#include "core/mark_records.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace coretest;
+
+// A document of some text whose one link leads to `target`.
+Bytes documentLinkingTo(const std::string& target, uint32_t seed = 1) {
+    RawPdb pdb = RawPdb::withText(proseText(3000, seed));
+    pdb.otherRecords = {linkRecord(10, 5, 0, target)};
+    return pdb.build();
+}
+
+// The target document of each link in the file at `path`.
+std::vector<std::string> linkTargets(const std::string& path) {
+    const pdb::Result<pdb::DocumentMarks> marks = pdb::readDocumentMarks(path);
+    if (!marks) throw std::runtime_error("cannot read " + path + ": " + marks.error().description);
+    std::vector<std::string> targets;
+    for (const pdb::Link& link : marks->links) targets.push_back(pdb::ansi::trimBlanks(link.targetDocument));
+    return targets;
+}
+
+const pdb::LinkRecordChange kRenameToNew = [](Bytes& start) {
+    const std::string field = pdb::linkTargetField("New");
+    std::copy(field.begin(), field.end(), start.begin() + int64_t(pdb::kLinkTargetFieldOffset));
+};
+
+// Writes `bytes` over the start of the file at `path`, in place: the same file, the same
+// size when `bytes` is no longer than the file.
+void writeInPlace(const std::string& path, const Bytes& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()) || ::close(fd) != 0)
+        throw std::runtime_error("cannot write " + path);
+}
+
+// What another program does to "b.pdb" while the links are rewritten. `saved` is what it
+// leaves there, empty when it removes the file.
+struct OtherProgram {
+    const char* what;
+    std::function<void(const std::string& b)> act;
+    Bytes saved;
+};
+
+// Three documents link to "Old"; another program changes the second between the reading
+// and the replacing. Nothing is written, the failure names the second file, and the other
+// program's save is what that file holds.
+TEST(RewriteUnderChange, AFileChangedSinceItWasReadFailsTheWholeAndKeepsTheChange) {
+    const Bytes original = documentLinkingTo("Old");
+    Bytes sameSize = original;
+    sameSize[sameSize.size() - 200] ^= 0x01;     // a bit of the text
+    const Bytes otherSave = documentLinkingTo("Old", 2);
+    Bytes appended = original;
+    appended.push_back('!');
+
+    const OtherProgram cases[] = {
+        {"renames a new copy over it",
+         [&](const std::string& b) {
+             writeFile(b + ".new", otherSave);
+             fs::rename(b + ".new", b);
+         },
+         otherSave},
+        {"writes it in place, keeping its size", [&](const std::string& b) { writeInPlace(b, sameSize); }, sameSize},
+        {"writes it longer", [&](const std::string& b) { writeFile(b, appended); }, appended},
+        {"removes it", [](const std::string& b) { fs::remove(b); }, {}},
+    };
+    for (const OtherProgram& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const char* name : {"a.pdb", "b.pdb", "c.pdb"}) writeFile(dir.file(name), original);
+        const std::string b = dir.file("b.pdb");
+
+        const pdb::Status result = pdb::rewriteLinkRecords({dir.file("a.pdb"), b, dir.file("c.pdb")}, "Old",
+                                                           kRenameToNew, false, nullptr, [&] { c.act(b); });
+        ASSERT_TRUE(failsWith(result, pdb::errFileChanged));
+        EXPECT_EQ(result.error().source, b);
+        EXPECT_NE(result.error().description.find("'" + b + "'"), std::string::npos) << result.error().description;
+        EXPECT_NE(result.error().description.find("No file was written."), std::string::npos)
+            << result.error().description;
+        EXPECT_TRUE(result.error().changedFiles.empty());
+        EXPECT_TRUE(readFile(dir.file("a.pdb")) == original);
+        EXPECT_TRUE(readFile(dir.file("c.pdb")) == original);
+        if (c.saved.empty()) {
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.pdb", "c.pdb"}));
+        } else {
+            EXPECT_TRUE(readFile(b) == c.saved) << "the other program's save was lost";
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.pdb", "b.pdb", "c.pdb"}));
+        }
+    }
+}
+
+// A change to a file the rewrite only read, one without a link to change, is no reason
+// to stop: the others are rewritten.
+TEST(RewriteUnderChange, AChangedFileThatNeedsNoRewriteStopsNothing) {
+    TempDir dir;
+    writeFile(dir.file("a.pdb"), documentLinkingTo("Old"));
+    writeFile(dir.file("other.pdb"), documentLinkingTo("Elsewhere"));
+    const Bytes otherSave = documentLinkingTo("Elsewhere", 3);
+    ASSERT_TRUE(succeeded(pdb::rewriteLinkRecords({dir.file("a.pdb"), dir.file("other.pdb")}, "Old", kRenameToNew,
+                                                  false, nullptr,
+                                                  [&] { writeFile(dir.file("other.pdb"), otherSave); })));
+    EXPECT_EQ(linkTargets(dir.file("a.pdb")), (std::vector<std::string>{"New"}));
+    EXPECT_TRUE(readFile(dir.file("other.pdb")) == otherSave);
+}
+
+// Two renames of one target at once, to different names, in threads that each lock as a
+// process would: every file ends with one and the same name, and the rename whose name
+// that is reported success. The other either failed or found nothing left to rename.
+TEST(RewriteUnderChange, TwoRenamesAtOnceLeaveEveryFileOneName) {
+    constexpr int kRounds = 30;
+    constexpr int kFiles = 24;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        for (int i = 0; i < kFiles; ++i)
+            writeFile(dir.file("doc" + std::to_string(i) + ".pdb"), documentLinkingTo("Old", uint32_t(i + 1)));
+
+        std::atomic<int> ready{0};
+        bool succeededAs[2] = {false, false};
+        const char* names[2] = {"Left", "Right"};
+        auto rename = [&](int which) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            succeededAs[which] = pdb::renameLinkTargetsInFolder(dir.str(), "Old", names[which]).ok();
+        };
+        std::thread left(rename, 0), right(rename, 1);
+        left.join();
+        right.join();
+
+        std::vector<std::string> seen;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::vector<std::string> targets = linkTargets(dir.file("doc" + std::to_string(i) + ".pdb"));
+            seen.insert(seen.end(), targets.begin(), targets.end());
+        }
+        ASSERT_EQ(seen.size(), size_t(kFiles));
+        const std::string winner = seen.front();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), winner), kFiles) << "the files were left half one name";
+        ASSERT_TRUE(winner == "Left" || winner == "Right") << winner;
+        EXPECT_TRUE(succeededAs[winner == "Left" ? 0 : 1]) << winner << "'s rename reported a failure";
+        EXPECT_EQ(dir.entries().size(), size_t(kFiles)) << "a staged file was left behind";
+    }
+}
+
+}  // namespace
