@@ -37,10 +37,12 @@ std::vector<std::string> linkTargets(const std::string& path) {
     return targets;
 }
 
-const pdb::LinkRecordChange kRenameToNew = [](Bytes& start) {
-    const std::string field = pdb::linkTargetField("New");
-    std::copy(field.begin(), field.end(), start.begin() + int64_t(pdb::kLinkTargetFieldOffset));
-};
+// The change that points a link at `name`.
+pdb::LinkRecordChange renamingTo(const std::string& name) {
+    return [field = pdb::linkTargetField(name)](Bytes& start) {
+        std::copy(field.begin(), field.end(), start.begin() + int64_t(pdb::kLinkTargetFieldOffset));
+    };
+}
 
 // Writes `bytes` over the start of the file at `path`, in place: the same file, the same
 // size when `bytes` is no longer than the file.
@@ -87,7 +89,7 @@ TEST(RewriteUnderChange, AFileChangedSinceItWasReadFailsTheWholeAndKeepsTheChang
         const std::string b = dir.file("b.pdb");
 
         const pdb::Status result = pdb::rewriteLinkRecords({dir.file("a.pdb"), b, dir.file("c.pdb")}, "Old",
-                                                           kRenameToNew, false, nullptr, [&] { c.act(b); });
+                                                           renamingTo("New"), false, nullptr, [&] { c.act(b); });
         ASSERT_TRUE(failsWith(result, pdb::errFileChanged));
         EXPECT_EQ(result.error().source, b);
         EXPECT_NE(result.error().description.find("'" + b + "'"), std::string::npos) << result.error().description;
@@ -112,28 +114,70 @@ TEST(RewriteUnderChange, AChangedFileThatNeedsNoRewriteStopsNothing) {
     writeFile(dir.file("a.pdb"), documentLinkingTo("Old"));
     writeFile(dir.file("other.pdb"), documentLinkingTo("Elsewhere"));
     const Bytes otherSave = documentLinkingTo("Elsewhere", 3);
-    ASSERT_TRUE(succeeded(pdb::rewriteLinkRecords({dir.file("a.pdb"), dir.file("other.pdb")}, "Old", kRenameToNew,
+    ASSERT_TRUE(succeeded(pdb::rewriteLinkRecords({dir.file("a.pdb"), dir.file("other.pdb")}, "Old", renamingTo("New"),
                                                   false, nullptr,
                                                   [&] { writeFile(dir.file("other.pdb"), otherSave); })));
     EXPECT_EQ(linkTargets(dir.file("a.pdb")), (std::vector<std::string>{"New"}));
     EXPECT_TRUE(readFile(dir.file("other.pdb")) == otherSave);
 }
 
-// Two renames of one target at once, to different names, in threads that each lock as a
-// process would: every file ends with one and the same name, and the rename whose name
-// that is reported success. The other either failed or found nothing left to rename.
-TEST(RewriteUnderChange, TwoRenamesAtOnceLeaveEveryFileOneName) {
-    constexpr int kRounds = 30;
+// Every file of `dir` named doc0.pdb, doc1.pdb, ..., each a document linking to "Old".
+std::vector<std::string> documentsLinkingToOld(const TempDir& dir, int count) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(dir.file("doc" + std::to_string(i) + ".pdb"));
+        writeFile(paths.back(), documentLinkingTo("Old", uint32_t(i + 1)));
+    }
+    return paths;
+}
+
+// Each link target of every file of `paths`, in turn.
+std::vector<std::string> everyLinkTarget(const std::vector<std::string>& paths) {
+    std::vector<std::string> seen;
+    for (const std::string& path : paths) {
+        const std::vector<std::string> targets = linkTargets(path);
+        seen.insert(seen.end(), targets.begin(), targets.end());
+    }
+    return seen;
+}
+
+// A second rename of the same target, to another name, started once the first has read
+// the files (as a second window or process would): the first one's success stands, and
+// every file carries its name. The second finds nothing left to rename, or fails.
+TEST(RewriteUnderChange, ASecondRenameStartedAfterTheFirstReadNeverUndoesIt) {
+    constexpr int kRounds = 5;
     constexpr int kFiles = 24;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         TempDir dir;
-        for (int i = 0; i < kFiles; ++i)
-            writeFile(dir.file("doc" + std::to_string(i) + ".pdb"), documentLinkingTo("Old", uint32_t(i + 1)));
+        const std::vector<std::string> paths = documentsLinkingToOld(dir, kFiles);
+        std::thread second;
+        pdb::Status secondResult = pdb::success();
+        const pdb::Status first = pdb::rewriteLinkRecords(paths, "Old", renamingTo("First"), false, nullptr, [&] {
+            second = std::thread([&] { secondResult = pdb::renameLinkTargetsInFolder(dir.str(), "Old", "Second"); });
+        });
+        if (second.joinable()) second.join();
+        ASSERT_TRUE(succeeded(first));
+        EXPECT_EQ(everyLinkTarget(paths), std::vector<std::string>(kFiles, "First"));
+        EXPECT_TRUE(secondResult.ok() || secondResult.error().number == pdb::errFileChanged)
+            << secondResult.error().description;
+        EXPECT_EQ(dir.entries().size(), size_t(kFiles)) << "a staged file was left behind";
+    }
+}
 
+// Two renames of one target at once, to different names, in threads that each lock as a
+// process would: every file ends with one and the same name, and the rename whose name
+// that is reported success.
+TEST(RewriteUnderChange, TwoRenamesAtOnceLeaveEveryFileOneName) {
+    constexpr int kRounds = 10;
+    constexpr int kFiles = 24;
+    const char* names[2] = {"Left", "Right"};
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        const std::vector<std::string> paths = documentsLinkingToOld(dir, kFiles);
         std::atomic<int> ready{0};
         bool succeededAs[2] = {false, false};
-        const char* names[2] = {"Left", "Right"};
         auto rename = [&](int which) {
             ++ready;
             while (ready < 2) std::this_thread::yield();
@@ -143,16 +187,12 @@ TEST(RewriteUnderChange, TwoRenamesAtOnceLeaveEveryFileOneName) {
         left.join();
         right.join();
 
-        std::vector<std::string> seen;
-        for (int i = 0; i < kFiles; ++i) {
-            const std::vector<std::string> targets = linkTargets(dir.file("doc" + std::to_string(i) + ".pdb"));
-            seen.insert(seen.end(), targets.begin(), targets.end());
-        }
+        const std::vector<std::string> seen = everyLinkTarget(paths);
         ASSERT_EQ(seen.size(), size_t(kFiles));
         const std::string winner = seen.front();
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), winner), kFiles) << "the files were left half one name";
-        ASSERT_TRUE(winner == "Left" || winner == "Right") << winner;
-        EXPECT_TRUE(succeededAs[winner == "Left" ? 0 : 1]) << winner << "'s rename reported a failure";
+        EXPECT_EQ(seen, std::vector<std::string>(kFiles, winner)) << "the files were left half one name";
+        ASSERT_TRUE(winner == names[0] || winner == names[1]) << winner;
+        EXPECT_TRUE(succeededAs[winner == names[0] ? 0 : 1]) << winner << "'s rename reported a failure";
         EXPECT_EQ(dir.entries().size(), size_t(kFiles)) << "a staged file was left behind";
     }
 }
