@@ -421,10 +421,13 @@ Result<FileVersion> fileVersion(const std::string& path, const Bytes& content) {
 
 FolderLocks::FolderLocks(const std::vector<std::string>& files) {
     std::map<std::pair<dev_t, ino_t>, FileHandle> folders;
+    std::set<std::string> named;    // the many files of one folder open it once
     for (const std::string& file : files) {
         if (file.empty()) continue;
         const Result<std::string> followed = followLinks(file);
-        FileHandle folder(::open(folderOf(followed ? *followed : file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const std::string path = folderOf(followed ? *followed : file);
+        if (!named.insert(path).second) continue;
+        FileHandle folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat st {};
         if (folder.fd() >= 0 && ::fstat(folder.fd(), &st) == 0)
             folders.emplace(std::make_pair(st.st_dev, st.st_ino), std::move(folder));
