@@ -53,16 +53,19 @@ void writeInPlace(const std::string& path, const Bytes& bytes) {
 }
 
 // What another program does to "b.pdb" while the links are rewritten. `saved` is what it
-// leaves there, empty when it removes the file.
+// leaves there, empty when it removes the file; `sameFile` when it writes the file itself
+// rather than put another in its place.
 struct OtherProgram {
     const char* what;
     std::function<void(const std::string& b)> act;
     Bytes saved;
+    bool sameFile;
 };
 
 // Three documents link to "Old"; another program changes the second between the reading
 // and the replacing. Nothing is written, the failure names the second file, and the other
-// program's save is what that file holds.
+// program's save is what that file holds. The second has one name (it would be replaced
+// by a renamed copy) or a hard link beside it (it would be written in place).
 TEST(RewriteUnderChange, AFileChangedSinceItWasReadFailsTheWholeAndKeepsTheChange) {
     const Bytes original = documentLinkingTo("Old");
     Bytes sameSize = original;
@@ -77,16 +80,21 @@ TEST(RewriteUnderChange, AFileChangedSinceItWasReadFailsTheWholeAndKeepsTheChang
              writeFile(b + ".new", otherSave);
              fs::rename(b + ".new", b);
          },
-         otherSave},
-        {"writes it in place, keeping its size", [&](const std::string& b) { writeInPlace(b, sameSize); }, sameSize},
-        {"writes it longer", [&](const std::string& b) { writeFile(b, appended); }, appended},
-        {"removes it", [](const std::string& b) { fs::remove(b); }, {}},
+         otherSave, false},
+        {"writes it in place, keeping its size", [&](const std::string& b) { writeInPlace(b, sameSize); }, sameSize,
+         true},
+        {"writes it longer", [&](const std::string& b) { writeFile(b, appended); }, appended, true},
+        {"removes it", [](const std::string& b) { fs::remove(b); }, {}, false},
     };
+    for (const bool hardLinked : {false, true})
     for (const OtherProgram& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (hardLinked ? ", hard-linked" : ""));
         TempDir dir;
         for (const char* name : {"a.pdb", "b.pdb", "c.pdb"}) writeFile(dir.file(name), original);
         const std::string b = dir.file("b.pdb");
+        if (hardLinked) fs::create_hard_link(b, dir.file("twin.pdb"));
+        std::vector<std::string> names = {"a.pdb", "c.pdb"};
+        if (hardLinked) names.push_back("twin.pdb");
 
         const pdb::Status result = pdb::rewriteLinkRecords({dir.file("a.pdb"), b, dir.file("c.pdb")}, "Old",
                                                            renamingTo("New"), false, nullptr, [&] { c.act(b); });
@@ -98,12 +106,15 @@ TEST(RewriteUnderChange, AFileChangedSinceItWasReadFailsTheWholeAndKeepsTheChang
         EXPECT_TRUE(result.error().changedFiles.empty());
         EXPECT_TRUE(readFile(dir.file("a.pdb")) == original);
         EXPECT_TRUE(readFile(dir.file("c.pdb")) == original);
-        if (c.saved.empty()) {
-            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.pdb", "c.pdb"}));
-        } else {
-            EXPECT_TRUE(readFile(b) == c.saved) << "the other program's save was lost";
-            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.pdb", "b.pdb", "c.pdb"}));
+        if (hardLinked) {
+            EXPECT_TRUE(readFile(dir.file("twin.pdb")) == (c.sameFile ? c.saved : original));
         }
+        if (!c.saved.empty()) {
+            EXPECT_TRUE(readFile(b) == c.saved) << "the other program's save was lost";
+            names.push_back("b.pdb");
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(dir.entries(), names) << "a file was added or removed";
     }
 }
 
