@@ -23,6 +23,7 @@ enum ErrorNumber : int {
     errCorruptRecord = 1001,    // a compressed record that does not decode
     errUnsupportedCompression = 1002,
     errUnreadableBook = 1003,   // an e-book or page in another format that cannot be read
+    errFileChanged = 1004,      // a file changed by another program since it was read
 };
 
 struct Error {

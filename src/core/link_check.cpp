@@ -49,6 +49,12 @@ void readFile(const std::string& path, bool named, LinkCheck& check, std::unorde
     listed.insert(key);
 }
 
+// Whether the paths `a` and `b` name one file.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
 LinkState stateOf(const Link& link, const CheckedDocument& target, const std::vector<int32_t>& bookmarkPositions) {
     if (link.targetPosition < 0 || uint32_t(link.targetPosition) > target.textLength) return LinkState::OutsideText;
     if (std::binary_search(bookmarkPositions.begin(), bookmarkPositions.end(), link.targetPosition))
@@ -81,7 +87,9 @@ LinkCheck checkLinks(const std::vector<std::string>& paths) {
     std::unordered_map<std::string, size_t> byName;
     std::vector<std::vector<int32_t>> positions(check.documents.size());
     for (size_t d = 0; d < check.documents.size(); ++d) {
-        byName.emplace(upper(check.documents[d].name), d);
+        const auto [taken, added] = byName.emplace(upper(check.documents[d].name), d);
+        if (!added && !sameFile(check.documents[taken->second].path, check.documents[d].path))
+            check.sharedNames.push_back({taken->second, d});
         for (const Bookmark& b : check.documents[d].bookmarks) positions[d].push_back(b.position);
         std::sort(positions[d].begin(), positions[d].end());
     }
@@ -100,6 +108,13 @@ LinkCheck checkLinks(const std::vector<std::string>& paths) {
         }
     }
     return check;
+}
+
+std::string sharedNameText(const LinkCheck& check, const SharedName& shared) {
+    const std::string& first = check.documents[shared.first].path;
+    return "'" + check.documents[shared.other].path + "' carries the document name \"" +
+           ansi::toUtf8(check.documents[shared.other].name) + "\" of '" + first + "': links to it go to '" + first +
+           "'.";
 }
 
 const char* linkStateText(LinkState state) {

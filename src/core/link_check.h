@@ -43,17 +43,25 @@ struct CheckedLink {
     bool broken() const { return state == LinkState::NoSuchDocument || state == LinkState::OutsideText; }
 };
 
+// Two checked files that carry one database name: every link to it goes to the first.
+struct SharedName {
+    size_t first = 0;       // index into LinkCheck::documents: the document links reach
+    size_t other = 0;       // a later document of that name, which no link reaches
+};
+
 struct LinkCheck {
     std::vector<CheckedDocument> documents;     // in the order read
     std::vector<UncheckedFile> unchecked;
     std::vector<CheckedLink> links;             // by document, then in each one's link order
+    std::vector<SharedName> sharedNames;        // in the order of the later document
 
     size_t brokenCount() const;
 };
 
 // Checks every link of the documents of `paths`, each a document file or a folder whose
 // document files (documentFilesIn) are taken. A link's target document is the first
-// document whose database name it names (namesDocument). Reads only headers, record
+// document whose database name it names (namesDocument); each later document of a name
+// already taken is listed in `sharedNames` (one file reached by two paths is not). Reads only headers, record
 // lists and the records after the text: no text is read or decoded.
 //
 // Nothing fails as a whole: a path that cannot be read, a named file that is no Palm
@@ -61,6 +69,9 @@ struct LinkCheck {
 // the check goes on; a file of a folder that is a Palm database of another type is passed
 // over.
 LinkCheck checkLinks(const std::vector<std::string>& paths);
+
+// The warning for `shared`, in UTF-8, naming both files and the name they share.
+std::string sharedNameText(const LinkCheck& check, const SharedName& shared);
 
 // A short description of a state for the user: "fine", "not on a bookmark", "no such
 // document", "past the end of the text".

@@ -50,11 +50,15 @@ bool passedOver(const Error& error, std::vector<Error>* unreadable) {
     return unreadable != nullptr;
 }
 
-// The new content of the file at `path`. A record cut short is rewritten only as far as
-// it goes: the bytes after it belong to the next record, or lie past the end.
-Result<Bytes> changedContent(const std::string& path, const std::string& targetName, const LinkRecordChange& change) {
+// The new content of the file at `path`, with the version of the file it was made from.
+// A record cut short is rewritten only as far as it goes: the bytes after it belong to
+// the next record, or lie past the end.
+Result<FileWrite> changedContent(const std::string& path, const std::string& targetName,
+                                 const LinkRecordChange& change) {
     Result<Bytes> file = readPdbFile(path);
     if (!file) return file.error();
+    Result<FileVersion> version = fileVersion(path, *file);
+    if (!version) return version.error();
     Result<PdbLayout> layout = walkPdb(*file, path);
     if (!layout) return layout.error();
     Bytes& bytes = *file;
@@ -64,7 +68,7 @@ Result<Bytes> changedContent(const std::string& path, const std::string& targetN
         const size_t end = std::min({bytes.size(), from + size_t(entry.length), from + kLinkRecordSize});
         if (from < end) std::copy_n(start.begin(), end - from, bytes.begin() + int64_t(from));
     }
-    return file;
+    return FileWrite{path, std::move(bytes), *version};
 }
 
 // The device and inode of the file `path` names, following links; nothing when it
@@ -79,7 +83,8 @@ std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
 
 Status rewriteLinkRecords(const std::vector<std::string>& paths, const std::string& targetName,
                           const LinkRecordChange& change, bool leaveTargetDocument,
-                          std::vector<Error>* unreadable) {
+                          std::vector<Error>* unreadable, const std::function<void()>& beforeReplacing) {
+    const FolderLocks locks(paths);
     std::vector<FileWrite> writes;
     std::set<std::pair<dev_t, ino_t>> seen;
     for (const std::string& path : paths) {
@@ -96,13 +101,14 @@ Status rewriteLinkRecords(const std::vector<std::string>& paths, const std::stri
         if (!isTextDocument(marks->layout.header)) continue;
         if (leaveTargetDocument && namesDocument(marks->layout.header.name, targetName)) continue;
         if (changedRecords(marks->records, targetName, change).empty()) continue;
-        Result<Bytes> content = changedContent(path, targetName, change);
-        if (!content) {
-            if (passedOver(content.error(), unreadable)) continue;
-            return nothingWritten(content.error());
+        Result<FileWrite> write = changedContent(path, targetName, change);
+        if (!write) {
+            if (passedOver(write.error(), unreadable)) continue;
+            return nothingWritten(write.error());
         }
-        writes.push_back({path, std::move(*content)});
+        writes.push_back(std::move(*write));
     }
+    if (beforeReplacing) beforeReplacing();
     return replaceFiles(writes);
 }
 

@@ -25,12 +25,18 @@ using LinkRecordChange = std::function<void(Bytes& start)>;
 //
 // All files or none: every new content is built in memory first, then all are put in
 // place by replaceFiles(). A file that cannot be read or written leaves every file as it
-// was, or names in Error::changedFiles those that could not be put back.
+// was, or names in Error::changedFiles those that could not be put back. The folders of
+// `paths` are locked (FolderLocks) from the first read to the last rename, and a file
+// that another program changed in between fails the whole (errFileChanged, naming it):
+// its changes are never written over.
 // With `leaveTargetDocument`, a file whose own database name names `targetName` is
 // passed over too. With `unreadable`, so is a file that cannot be read: its failure is
 // added there, and the other files are changed, all or none.
+// `beforeReplacing`, when given, runs once every new content is built and before any file
+// is replaced: a test seam where another program's save can be made to fall.
 Status rewriteLinkRecords(const std::vector<std::string>& paths, const std::string& targetName,
                           const LinkRecordChange& change, bool leaveTargetDocument = false,
-                          std::vector<Error>* unreadable = nullptr);
+                          std::vector<Error>* unreadable = nullptr,
+                          const std::function<void()>& beforeReplacing = {});
 
 }  // namespace pdb

@@ -60,6 +60,8 @@ Json linksJson(const pdb::LinkCheck& check) {
              {"state", stateKey(checked.state)},
              {"broken", checked.broken()}});
     }
+    for (const pdb::SharedName& shared : check.sharedNames)
+        documents[shared.other]["warnings"].push_back(pdb::sharedNameText(check, shared));
     Json unchecked = Json::array();
     for (const pdb::UncheckedFile& u : check.unchecked) unchecked.push_back({{"file", u.path}, {"problem", u.problem}});
     return {{"documents", std::move(documents)},
@@ -76,6 +78,8 @@ int runLinks(const LinksOptions& options) {
     for (const pdb::UncheckedFile& u : check.unchecked) status = reportFailure(u.path, u.problem);
     for (const pdb::CheckedDocument& doc : check.documents)
         if (reportWarnings(doc.path, doc.warnings) != kExitOk) status = kExitFileFailed;
+    for (const pdb::SharedName& shared : check.sharedNames)
+        status = reportWarning(check.documents[shared.other].path, pdb::sharedNameText(check, shared));
     if (options.json) {
         // A file name that is not UTF-8 must not stop the output.
         std::cout << terminalSafeJson(linksJson(check).dump(2, ' ', false, nlohmann::json::error_handler_t::replace))

@@ -94,10 +94,13 @@ void reportReplacedCharacters(const std::string& file, size_t replaced) {
 }
 
 int reportWarnings(const std::string& file, const std::vector<pdb::ReadWarning>& warnings) {
-    for (const pdb::ReadWarning& warning : warnings)
-        std::cerr << "quillet-tool: " << printablePath(file) << ": warning: " << printablePath(warning.description)
-                  << '\n';
+    for (const pdb::ReadWarning& warning : warnings) reportWarning(file, warning.description);
     return warnings.empty() ? kExitOk : kExitFileFailed;
+}
+
+int reportWarning(const std::string& file, const std::string& description) {
+    std::cerr << "quillet-tool: " << printablePath(file) << ": warning: " << printablePath(description) << '\n';
+    return kExitFileFailed;
 }
 
 int reportUsage(const std::string& message) {

@@ -35,6 +35,8 @@ void reportReplacedCharacters(const std::string& file, size_t replaced);
 // Writes "quillet-tool: FILE: warning: description" to standard error for each warning
 // of a read; kExitFileFailed when there is any, kExitOk otherwise.
 int reportWarnings(const std::string& file, const std::vector<pdb::ReadWarning>& warnings);
+// One warning about `file` on standard error; answers the exit status it calls for.
+int reportWarning(const std::string& file, const std::string& description);
 
 // Writes "quillet-tool: message" to standard error; returns kExitUsage.
 int reportUsage(const std::string& message);

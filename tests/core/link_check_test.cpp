@@ -129,3 +129,30 @@ TEST_F(LinkChecking, TextRecordsAreNeverRead) {
 }
 
 }  // namespace
+
+// A second file of a name already taken (as the check compares names) is named with the
+// first, which every link to the name reaches; one file reached by two paths is no second.
+TEST_F(LinkChecking, TwoFilesOfOneNameAreNamedTogether) {
+    write("copy of b.pdb", {"book b", "copy", {}, {}});
+    write("c.pdb", {"Book C", "c", {}, {}});
+    write("c again.pdb", {"Book C", "c", {}, {}});
+    fs::create_symlink(dir.file("a.pdb"), dir.file("link to a.pdb"));
+
+    const pdb::LinkCheck check = pdb::checkLinks({dir.str()});
+    std::vector<std::pair<std::string, std::string>> shared;
+    for (const pdb::SharedName& s : check.sharedNames)
+        shared.emplace_back(check.documents[s.first].path, check.documents[s.other].path);
+    EXPECT_EQ(shared, (std::vector<std::pair<std::string, std::string>>{
+                          {dir.file("c again.pdb"), dir.file("c.pdb")},
+                          {dir.file("b.pdb"), dir.file("copy of b.pdb")},
+                      }));
+    ASSERT_EQ(check.sharedNames.size(), 2u);
+    EXPECT_EQ(pdb::sharedNameText(check, check.sharedNames[1]),
+              "'" + dir.file("copy of b.pdb") + "' carries the document name \"book b\" of '" + dir.file("b.pdb") +
+                  "': links to it go to '" + dir.file("b.pdb") + "'.");
+    for (const Landing& l : landings(check)) {
+        if (l.state != pdb::LinkState::NoSuchDocument && l.targetPath != dir.file("a.pdb")) {
+            EXPECT_TRUE(l.targetPath == dir.file("b.pdb") || l.targetPath == dir.file("c again.pdb")) << l.targetPath;
+        }
+    }
+}

@@ -316,3 +316,19 @@ TEST_F(Replacing, TwoNamesOfOneFileInOneBatchAreRefused) {
 }
 
 }  // namespace
+
+// A name as long as the file system allows (255 bytes), and a few bytes shorter, is
+// written like any other, new or replaced, alone or with another file, and leaves no
+// staged file behind.
+TEST_F(Replacing, NamesUpToTheLongestAreWritten) {
+    for (const size_t length : {size_t(247), size_t(248), size_t(254), size_t(255)}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".pdb";
+        const std::string path = dir.file("books/" + name);
+        ASSERT_TRUE(succeeded(pdb::replaceFile(path, toBytes("new"))));
+        ASSERT_TRUE(succeeded(pdb::replaceFiles({{path, toBytes("replaced")}, {real(), toBytes("other")}})));
+        EXPECT_EQ(toString(readFile(path)), "replaced");
+        EXPECT_EQ(entriesOf(dir.path() / "books"), (std::vector<std::string>{name, "real.pdb"}));
+        fs::remove(path);
+    }
+}

@@ -241,6 +241,23 @@ TEST_F(NavigationTest, CheckLinksListsTheBrokenOnesFirstAndShowsTheChosenLink) {
     EXPECT_EQ(w->editor()->selLength(), 3);
 }
 
+// A second file of the open document's name is named with it under the list, and the
+// links go to the first.
+TEST_F(NavigationTest, CheckLinksNamesTwoFilesOfOneName) {
+    const QString first = write("a", {"Target", "0123456789", {{"Five", 5}}, {{0, 4, 5, "Target"}}});
+    const QString second = write("b", {"target", "another", {}, {}});
+    open({first});
+    prompts.expect(ScriptedPrompts::Modal).running([&](QDialog* d) {
+        const QString summary = d->findChild<QLabel*>("summary")->text();
+        EXPECT_TRUE(summary.endsWith(QStringLiteral("'%1' carries the document name \"target\" of '%2': links to it go "
+                                                    "to '%2'.").arg(second, first)))
+            << summary.toStdString();
+        EXPECT_EQ(d->findChild<QTreeWidget*>("links")->topLevelItem(0)->text(3), "fine");
+        return QDialog::Rejected;
+    });
+    w->actions().checkLinksAction->trigger();
+}
+
 // The check reads the folder of every open document once, with the documents there that
 // are not open, and an open document whose file has an ending the folder's listing passes over.
 TEST_F(NavigationTest, CheckLinksReadsEachFolderOfTheOpenDocumentsOnce) {

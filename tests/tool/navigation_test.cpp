@@ -144,4 +144,28 @@ TEST(Links, BadFilesAmongThemAndEveryKindOfLanding) {
     EXPECT_TRUE(report["documents"].empty());
 }
 
+// Two files of one document name: both are named on standard error and in the JSON, the
+// links reach the first, and the exit status tells that something needs a look.
+TEST(Links, TwoFilesOfOneNameAreNamedTogether) {
+    Workspace ws;
+    ws.write("t.txt", std::string(100, 't'));
+    ASSERT_EQ(ws.tool({"fromtext", "t.txt", "-o", "a.pdb", "--name", "T"}).status, 0);
+    ASSERT_EQ(ws.tool({"fromtext", "t.txt", "-o", "b.pdb", "--name", "T", "--link", "0,1,5,T"}).status, 0);
+    const std::string warning =
+        "quillet-tool: b.pdb: warning: 'b.pdb' carries the document name \"T\" of 'a.pdb': links to it go to 'a.pdb'.\n";
+
+    const ProcessResult result = ws.tool({"links", "a.pdb", "b.pdb"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, warning);
+    EXPECT_EQ(result.out, "b.pdb: offset 0 length 1 -> \"T\" position 5 (a.pdb): not on a bookmark\n"
+                          "1 link in 2 documents, 0 broken\n");
+
+    const ProcessResult asJson = ws.tool({"links", "--json", "a.pdb", "b.pdb"});
+    EXPECT_EQ(asJson.status, 1);
+    const json report = json::parse(asJson.out);
+    EXPECT_TRUE(report["documents"][0]["warnings"].empty());
+    EXPECT_EQ(report["documents"][1]["warnings"],
+              json::array({"'b.pdb' carries the document name \"T\" of 'a.pdb': links to it go to 'a.pdb'."}));
+}
+
 }  // namespace

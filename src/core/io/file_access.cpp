@@ -27,13 +27,6 @@ std::optional<Error> refuseFolder(const std::string& path) {
     return std::nullopt;
 }
 
-bool wildcardMatch(const char* pattern, const char* name) {
-    if (*pattern == '\0') return *name == '\0';
-    if (*pattern == '*') return wildcardMatch(pattern + 1, name) || (*name && wildcardMatch(pattern, name + 1));
-    if (*name == '\0') return false;
-    return (*pattern == '?' || *pattern == *name) && wildcardMatch(pattern + 1, name + 1);
-}
-
 }  // namespace
 
 int errorNumber(int e, const std::string& path) {
@@ -246,28 +239,11 @@ Result<Bytes> FileReader::readAt(int64_t offset, size_t size) const {
     return bytes;
 }
 
-std::vector<std::string> matchingFiles(const std::string& pattern) {
-    std::vector<std::string> found;
-    const fs::path p(pattern);
-    const std::string namePattern = p.filename().string();
-    const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+bool FileExists(const std::string& path) {
+    const fs::path p(path);
+    const std::string name = p.filename().string();
     std::error_code ec;
-    auto visible = [](const fs::path& f) { return !f.filename().empty() && f.filename().string()[0] != '.'; };
-    if (namePattern.find_first_of("*?") == std::string::npos) {
-        if (visible(p) && fs::is_regular_file(p, ec)) found.push_back(pattern);
-        return found;
-    }
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path entry = it->path();
-        const std::string name = entry.filename().string();
-        std::error_code typeEc;
-        if (visible(entry) && wildcardMatch(namePattern.c_str(), name.c_str()) && fs::is_regular_file(entry, typeEc))
-            found.push_back((p.parent_path() / name).string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+    return !name.empty() && name[0] != '.' && fs::is_regular_file(p, ec);
 }
-
-bool FileExists(const std::string& pattern) { return !pattern.empty() && !matchingFiles(pattern).empty(); }
 
 }  // namespace pdb

@@ -1,6 +1,6 @@
 #pragma once
 // The file system as the format operations use it: whole-file reads, in-place field
-// writes, file patterns, and the failures of system calls as error values.
+// writes, file tests, and the failures of system calls as error values.
 
 #include <cstdint>
 #include <functional>
@@ -84,11 +84,9 @@ private:
     std::string m_path;
 };
 
-// True when at least one visible regular file matches `pattern`; the wildcards '*'
-// and '?' match inside the last path component. False for an invalid path as well.
-bool FileExists(const std::string& pattern);
-
-// The visible regular files that match `pattern`, sorted by path.
-std::vector<std::string> matchingFiles(const std::string& pattern);
+// True when `path` names a visible regular file, its links followed; false for an
+// invalid path as well. A path is taken as it is: '*' and '?' in it are characters of a
+// name, never wildcards.
+bool FileExists(const std::string& path);
 
 }  // namespace pdb

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -158,6 +159,19 @@ std::string identity(const Target& t) {
     return fs::weakly_canonical(fs::absolute(t.file, ec), ec).string();
 }
 
+// Refuses the first of `targets` whose file is no longer the version its new content was
+// made from: another program wrote, replaced or removed it since.
+std::optional<Error> refuseChanged(const std::vector<Target>& targets) {
+    for (const Target& t : targets) {
+        if (!t.write->readAs) continue;
+        const Result<Bytes> now = t.way == Way::InPlace ? readWholeFile(t.inPlace.fd(), t.file) : readWholeFile(t.file);
+        const Result<FileVersion> version = now ? fileVersion(t.file, *now) : Result<FileVersion>(now.error());
+        if (!version || *version != *t.write->readAs)
+            return refusal(t.path(), t.file, errFileChanged, "another program changed it since it was read", 0);
+    }
+    return std::nullopt;
+}
+
 std::optional<Error> refuseSameFile(const std::vector<Target>& targets) {
     std::map<std::string, const Target*> seen;
     for (const Target& t : targets) {
@@ -243,7 +257,8 @@ private:
 // owner, group and mode; its writeback is started, and `pending` flushes it together
 // with the others.
 Status stage(Target& t, PendingFlushes& pending) {
-    std::string temp = (fs::path(folderOf(t.file)) / ("." + fs::path(t.file).filename().string() + ".XXXXXX")).string();
+    // A short name of its own: the target's name with anything added may be too long.
+    std::string temp = (fs::path(folderOf(t.file)) / ".quillet-XXXXXX").string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return failure(t.path(), t.file, errno);
     t.temp = temp;
@@ -377,10 +392,73 @@ Error undoAll(const std::vector<Target>& targets, Error error, bool several) {
     return error;
 }
 
+// The folder locks this thread holds, by the folder's device and inode, with how many
+// FolderLocks hold each.
+struct HeldFolder {
+    FileHandle folder;
+    int holders = 0;
+};
+std::map<std::pair<dev_t, ino_t>, HeldFolder>& heldFolders() {
+    thread_local std::map<std::pair<dev_t, ino_t>, HeldFolder> held;
+    return held;
+}
+
 }  // namespace
+
+bool FileVersion::operator==(const FileVersion& o) const {
+    return std::tie(device, inode, size, modifiedNs, changedNs, contentHash) ==
+           std::tie(o.device, o.inode, o.size, o.modifiedNs, o.changedNs, o.contentHash);
+}
+
+Result<FileVersion> fileVersion(const std::string& path, const Bytes& content) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return systemError(errno, path, "Cannot read");
+    const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    const std::string_view bytes(reinterpret_cast<const char*>(content.data()), content.size());
+    return FileVersion{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ns(st.st_mtim),
+                       ns(st.st_ctim),       std::hash<std::string_view>{}(bytes)};
+}
+
+FolderLocks::FolderLocks(const std::vector<std::string>& files) {
+    std::map<std::pair<dev_t, ino_t>, FileHandle> folders;
+    std::set<std::string> named;    // the many files of one folder open it once
+    for (const std::string& file : files) {
+        if (file.empty()) continue;
+        const Result<std::string> followed = followLinks(file);
+        const std::string path = folderOf(followed ? *followed : file);
+        if (!named.insert(path).second) continue;
+        FileHandle folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat st {};
+        if (folder.fd() >= 0 && ::fstat(folder.fd(), &st) == 0)
+            folders.emplace(std::make_pair(st.st_dev, st.st_ino), std::move(folder));
+    }
+    auto& held = heldFolders();
+    for (auto& [id, folder] : folders) {
+        auto it = held.find(id);
+        if (it == held.end()) {
+            int locked = 0;
+            while ((locked = ::flock(folder.fd(), LOCK_EX)) != 0 && errno == EINTR) {}
+            if (locked != 0) continue;
+            it = held.emplace(id, HeldFolder{std::move(folder), 0}).first;
+        }
+        ++it->second.holders;
+        m_held.push_back(id);
+    }
+}
+
+FolderLocks::~FolderLocks() {
+    auto& held = heldFolders();
+    for (const auto& id : m_held) {
+        const auto it = held.find(id);
+        if (--it->second.holders == 0) held.erase(it);
+    }
+}
 
 Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& progress) {
     const bool several = writes.size() > 1;
+    std::vector<std::string> paths;
+    for (const FileWrite& write : writes) paths.push_back(write.path);
+    const FolderLocks locks(paths);
     std::vector<Target> targets;
     targets.reserve(writes.size());
     for (const FileWrite& write : writes) {
@@ -403,7 +481,9 @@ Status replaceFiles(const std::vector<FileWrite>& writes, const WriteProgress& p
         }
     }
     if (Status flushed = pending.flush(); !flushed) return undoAll(targets, flushed.error(), several);
-    for (size_t i = 0; i < kept; ++i) {
+    targets.resize(kept);
+    if (auto changed = refuseChanged(targets)) return undoAll(targets, *changed, several);
+    for (size_t i = 0; i < targets.size(); ++i) {
         if (Status placed = place(targets[i]); !placed) return undoAll(targets, placed.error(), several);
     }
     // Every file is whole in place by now; only its new name may not yet survive a crash,

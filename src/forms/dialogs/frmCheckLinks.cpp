@@ -91,6 +91,8 @@ void frmCheckLinks::listLinks() {
             files << QStringLiteral("%1 (%2)").arg(fileName(file.path), QString::fromStdString(file.problem));
         summary += QStringLiteral(" Not checked: ") + files.join(QStringLiteral("; ")) + '.';
     }
+    for (const pdb::SharedName& shared : m_check.sharedNames)
+        summary += ' ' + QString::fromStdString(pdb::sharedNameText(m_check, shared));
     m_summary->setText(summary);
     if (!rows.isEmpty()) m_links->setCurrentItem(rows.front());
 }
