@@ -55,7 +55,8 @@ void expectEachBounded(const std::vector<HostileCase>& cases) {
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.why);
         const BoundedOutcome result = runBounded(c.read);
-        ASSERT_TRUE(result.finished) << result.failure;
+        EXPECT_TRUE(result.finished) << result.failure;
+        if (!result.finished) continue;
         // A text that reads may be long: compare its start and its size apart.
         EXPECT_EQ(result.answer.substr(0, 300), c.expected.substr(0, 300));
         EXPECT_EQ(result.answer.size(), c.expected.size());
