@@ -16,14 +16,14 @@ namespace convert {
 struct ImportLimits {
     uint64_t maxFileSize = uint64_t(256) << 20;     // the book file itself
     size_t maxEntries = 20000;                      // files in an EPUB's zip
-    uint64_t maxEntrySize = uint64_t(32) << 20;     // one file of the zip, uncompressed
-    uint64_t maxTotalSize = uint64_t(64) << 20;     // all files read from the zip, uncompressed
-    uint64_t maxTextSize = uint64_t(32) << 20;      // the text of all pages of an EPUB together
+    uint64_t maxEntrySize = uint64_t(16) << 20;     // one file of the zip, uncompressed
+    uint64_t maxTotalSize = uint64_t(32) << 20;     // all files read from the zip, uncompressed
+    uint64_t maxTextSize = uint64_t(24) << 20;      // the text of all pages of an EPUB together
 };
 
 // A Markdown book: its file, and the page its HTML rendering makes.
-constexpr uint64_t kMaxMarkdownSize = uint64_t(32) << 20;
-constexpr uint64_t kMaxMarkdownPageText = uint64_t(40) << 20;   // text and link addresses
+constexpr uint64_t kMaxMarkdownSize = uint64_t(24) << 20;
+constexpr uint64_t kMaxMarkdownPageText = uint64_t(32) << 20;   // text and link addresses
 constexpr size_t kMaxMarkdownElements = 1000000;
 constexpr size_t kMaxMarkdownNesting = 100;     // lists and block quotes inside each other
 

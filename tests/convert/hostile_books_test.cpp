@@ -74,7 +74,7 @@ std::string markdownRefusal(const std::string& why) {
 TEST(HostileBooks, MarkdownThatSwellsIsRefusedNamingTheLimit) {
     const std::string elements = markdownRefusal("makes a page of more than 1000000 elements");
     const std::string nesting = markdownRefusal("nests its lists and block quotes more than 100 deep");
-    const std::string pageSize = markdownRefusal("makes a page of more than 40 MB (its text and the addresses of its links)");
+    const std::string pageSize = markdownRefusal("makes a page of more than 32 MB (its text and the addresses of its links)");
     expectEachBounded({
         // 2 MB whose lines each open 50 lists, and 1 MB whose lines each open 50 quotes:
         // each byte of Markdown makes an element of HTML.
@@ -93,7 +93,7 @@ TEST(HostileBooks, MarkdownThatSwellsIsRefusedNamingTheLimit) {
          pageSize},
         {"a text past the size limit",
          readingMarkdown([] { return std::string(size_t(convert::kMaxMarkdownSize) + 1, 'x'); }),
-         "refused: The Markdown text is larger than the 32 MB a Markdown book is read from."},
+         "refused: The Markdown text is larger than the 24 MB a Markdown book is read from."},
     });
 }
 
