@@ -26,6 +26,7 @@ constexpr uint64_t kMaxMarkdownSize = uint64_t(24) << 20;
 constexpr uint64_t kMaxMarkdownPageText = uint64_t(32) << 20;   // text and link addresses
 constexpr size_t kMaxMarkdownElements = 1000000;
 constexpr size_t kMaxMarkdownNesting = 100;     // lists and block quotes inside each other
+constexpr size_t kMaxMarkdownDefinitionsInAParagraph = 1000;
 
 inline pdb::Error unreadableBook(const std::string& source, const std::string& why) {
     return pdb::Error{pdb::errUnreadableBook, why, source};

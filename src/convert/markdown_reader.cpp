@@ -2,6 +2,9 @@
 
 #include <md4c-html.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "convert/html_text.h"
 #include "convert/html_tree.h"
 #include "convert/import_limits.h"
@@ -89,12 +92,37 @@ private:
     std::string m_refusal;
 };
 
+// The most lines of one paragraph that begin a link reference definition: md4c tries
+// each such line as a definition running to the end of the paragraph (an address in
+// "<" or a title never closed), so its time grows with the square of their number.
+size_t mostDefinitionsInAParagraph(const std::string& text) {
+    size_t most = 0, inParagraph = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        // Blanks, quote and list markers open the line before its content.
+        size_t at = text.find_first_not_of(" \t>-+*.)0123456789\r", start);
+        if (at >= end) {
+            inParagraph = 0;
+        } else if (text[at] == '[' && std::string_view(text).substr(at, end - at).find("]:") != std::string_view::npos) {
+            most = std::max(most, ++inParagraph);
+        }
+        start = end + 1;
+    }
+    return most;
+}
+
 }  // namespace
 
 pdb::Result<Book> readMarkdown(const std::string& bytes, const std::string& fileName) {
     if (bytes.size() > kMaxMarkdownSize)
         return unreadableBook(fileName, "The Markdown text is larger than the " + std::to_string(kMaxMarkdownSize >> 20) +
                                             " MB a Markdown book is read from.");
+    if (mostDefinitionsInAParagraph(bytes) > kMaxMarkdownDefinitionsInAParagraph)
+        return unreadableBook(fileName, "The Markdown text begins more than " +
+                                            std::to_string(kMaxMarkdownDefinitionsInAParagraph) +
+                                            " link reference definitions in one paragraph; it is not read.");
     const std::string utf8 = pageAsUtf8(bytes);
     if (const std::string why = MarkdownCost::refusal(utf8); !why.empty())
         return unreadableBook(fileName, "The Markdown text " + why + "; it is not read.");

@@ -91,6 +91,10 @@ TEST(HostileBooks, MarkdownThatSwellsIsRefusedNamingTheLimit) {
         {"a long link reference used again and again",
          readingMarkdown([] { return "[a]: /" + std::string(2000, 'u') + "\n\n" + repeated("[a]", 100000); }),
          pageSize},
+        // 1.8 MB of definitions that never end, each tried to the end of the paragraph.
+        {"link reference definitions that never end, in one paragraph",
+         readingMarkdown([] { return repeated("> [a]: <\n", 200000); }),
+         markdownRefusal("begins more than 1000 link reference definitions in one paragraph")},
         {"a text past the size limit",
          readingMarkdown([] { return std::string(size_t(convert::kMaxMarkdownSize) + 1, 'x'); }),
          "refused: The Markdown text is larger than the 24 MB a Markdown book is read from."},
@@ -103,9 +107,13 @@ TEST(HostileBooks, MarkdownWithinTheLimitsReads) {
     expectEachBounded({
         {"a list as deep as the limit", readingMarkdown([] { return indentedList(convert::kMaxMarkdownNesting); }),
          "read: " + paragraphs("item", convert::kMaxMarkdownNesting)},
-        // 4.8 MB of definitions of one reference, which the text uses once.
+        // 4.8 MB of definitions of one reference, as many in a paragraph as the limit,
+        // which the text uses once.
         {"a reference defined again and again",
-         readingMarkdown([] { return repeated("[a]: /u\n", 600000) + "\n[a]"; }), "read: a"},
+         readingMarkdown([] {
+             return repeated(repeated("[a]: /u\n", convert::kMaxMarkdownDefinitionsInAParagraph) + "\n", 600) + "[a]";
+         }),
+         "read: a"},
         {"a book of many chapters", readingMarkdown([&] { return repeated(chapter, 20000); }),
          "read: " + paragraphs("Chapter\n\nSome text with a link and code.\n\nA quote\n\nwith a list", 20000)},
     });
