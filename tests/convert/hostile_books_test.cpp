@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "BoundedChild.h"
+#include "convert/book_import.h"
 #include "convert/epub_reader.h"
 #include "convert/import_limits.h"
 #include "convert/markdown_reader.h"
 #include "convert/zip_archive.h"
+#include "convert_test_support.h"
 
 namespace {
 
@@ -212,6 +215,27 @@ TEST(HostileBooks, EpubThatSwellsIsReadOnceOrRefused) {
          readingEpub(kContainer, [] { return package(repeated("<item/>", 500000), ""); }),
          "refused: The book's package lists no pages in its spine."},
     });
+}
+
+TEST(HostileBooks, HtmlPagePastTheLimitIsRefusedBeforeItIsRead) {
+    // A page of the size of the largest file of an EPUB reads; one byte more is refused.
+    TempFolder folder;
+    convert::ImportLimits limits;
+    limits.maxEntrySize = 1 << 20;
+    const std::string paragraph = "<p>Some text of the page.</p>";
+    const size_t count = limits.maxEntrySize / paragraph.size();
+    const std::string page = repeated(paragraph, count) + std::string(limits.maxEntrySize % paragraph.size(), ' ');
+    for (const bool past : {false, true}) {
+        SCOPED_TRACE(past ? "past the limit" : "at the limit");
+        const std::string path = folder.path(past ? "past.html" : "at.html");
+        std::ofstream(path, std::ios::binary) << page << (past ? " " : "");
+        const BoundedOutcome result =
+            runBounded([&] { return outcome(convert::importBook(path, convert::BookFormat::Html, limits)); });
+        ASSERT_TRUE(result.finished) << result.failure;
+        EXPECT_EQ(result.answer.substr(0, 100),
+                  past ? "refused: The page is larger than the 1 MB a page is read from."
+                       : ("read: " + paragraphs("Some text of the page.", count)).substr(0, 100));
+    }
 }
 
 }  // namespace
