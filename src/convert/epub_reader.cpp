@@ -160,8 +160,8 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
         const HtmlTree tree(utf8);
         builder.addPage(item->second.path, tree.root(), {});
         if (book.text.size() > limits.maxTextSize)
-            return unreadableBook(source, "The book's pages hold more than " + std::to_string(limits.maxTextSize >> 20) +
-                                              " MB of text; it is not read.");
+            return unreadableBook(source, "The book's pages hold more than " +
+                                              std::to_string(limits.maxTextSize >> 20) + " MB of text; it is not read.");
     }
     const pdb::Result<TableOfContents> contents = tableOfContents(*zip, package, source);
     if (!contents) return contents.error();

@@ -101,12 +101,14 @@ size_t mostDefinitionsInAParagraph(const std::string& text) {
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        // Blanks, quote and list markers open the line before its content.
-        size_t at = text.find_first_not_of(" \t>-+*.)0123456789\r", start);
-        if (at >= end) {
+        // A line of blanks (inside quotes or not) ends a paragraph; quote and list
+        // markers open a line before its content.
+        const size_t content = text.find_first_not_of(" \t>-+*.)0123456789\r", start);
+        if (text.find_first_not_of(" \t>\r", start) >= end) {
             inParagraph = 0;
-        } else if (text[at] == '[' && std::string_view(text).substr(at, end - at).find("]:") != std::string_view::npos) {
-            most = std::max(most, ++inParagraph);
+        } else if (content < end && text[content] == '[') {
+            if (std::string_view(text).substr(content, end - content).find("]:") != std::string_view::npos)
+                most = std::max(most, ++inParagraph);
         }
         start = end + 1;
     }
@@ -117,8 +119,8 @@ size_t mostDefinitionsInAParagraph(const std::string& text) {
 
 pdb::Result<Book> readMarkdown(const std::string& bytes, const std::string& fileName) {
     if (bytes.size() > kMaxMarkdownSize)
-        return unreadableBook(fileName, "The Markdown text is larger than the " + std::to_string(kMaxMarkdownSize >> 20) +
-                                            " MB a Markdown book is read from.");
+        return unreadableBook(fileName, "The Markdown text is larger than the " +
+                                            std::to_string(kMaxMarkdownSize >> 20) + " MB a Markdown book is read from.");
     if (mostDefinitionsInAParagraph(bytes) > kMaxMarkdownDefinitionsInAParagraph)
         return unreadableBook(fileName, "The Markdown text begins more than " +
                                             std::to_string(kMaxMarkdownDefinitionsInAParagraph) +

@@ -77,7 +77,8 @@ std::string markdownRefusal(const std::string& why) {
 TEST(HostileBooks, MarkdownThatSwellsIsRefusedNamingTheLimit) {
     const std::string elements = markdownRefusal("makes a page of more than 1000000 elements");
     const std::string nesting = markdownRefusal("nests its lists and block quotes more than 100 deep");
-    const std::string pageSize = markdownRefusal("makes a page of more than 32 MB (its text and the addresses of its links)");
+    const std::string pageSize =
+        markdownRefusal("makes a page of more than 32 MB (its text and the addresses of its links)");
     expectEachBounded({
         // 2 MB whose lines each open 50 lists, and 1 MB whose lines each open 50 quotes:
         // each byte of Markdown makes an element of HTML.
@@ -94,9 +95,13 @@ TEST(HostileBooks, MarkdownThatSwellsIsRefusedNamingTheLimit) {
         {"a long link reference used again and again",
          readingMarkdown([] { return "[a]: /" + std::string(2000, 'u') + "\n\n" + repeated("[a]", 100000); }),
          pageSize},
-        // 1.8 MB of definitions that never end, each tried to the end of the paragraph.
+        // 1.8 MB of definitions that never end, each tried to the end of the paragraph;
+        // lines of other text between them keep the paragraph going.
         {"link reference definitions that never end, in one paragraph",
          readingMarkdown([] { return repeated("> [a]: <\n", 200000); }),
+         markdownRefusal("begins more than 1000 link reference definitions in one paragraph")},
+        {"link reference definitions that never end, between lines of digits",
+         readingMarkdown([] { return repeated("[a]: <\n1\n", 150000); }),
          markdownRefusal("begins more than 1000 link reference definitions in one paragraph")},
         {"a text past the size limit",
          readingMarkdown([] { return std::string(size_t(convert::kMaxMarkdownSize) + 1, 'x'); }),
@@ -209,7 +214,8 @@ TEST(HostileBooks, EpubThatSwellsIsReadOnceOrRefused) {
         {"a container that nests a million elements", readingEpub(nestedContainer, [&] { return onePage; }),
          "refused: The book's META-INF/container.xml nests its elements more than 256 deep."},
         {"a package that nests a million elements",
-         readingEpub(kContainer, [] { return package(repeated("<item>", 1000000) + repeated("</item>", 1000000), ""); }),
+         readingEpub(kContainer,
+                     [] { return package(repeated("<item>", 1000000) + repeated("</item>", 1000000), ""); }),
          "refused: The book's OPS/package.opf nests its elements more than 256 deep."},
         {"a package of 500,000 empty items",
          readingEpub(kContainer, [] { return package(repeated("<item/>", 500000), ""); }),
