@@ -16,7 +16,7 @@ namespace convert {
 struct ImportLimits {
     uint64_t maxFileSize = uint64_t(256) << 20;     // the book file itself
     size_t maxEntries = 20000;                      // files in an EPUB's zip
-    uint64_t maxEntrySize = uint64_t(16) << 20;     // one file of the zip, uncompressed
+    uint64_t maxEntrySize = uint64_t(16) << 20;     // one file of the zip, uncompressed; an HTML page
     uint64_t maxTotalSize = uint64_t(32) << 20;     // all files read from the zip, uncompressed
     uint64_t maxTextSize = uint64_t(24) << 20;      // the text of all pages of an EPUB together
 };
