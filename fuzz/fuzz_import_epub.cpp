@@ -10,8 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     convert::ImportLimits limits;
     limits.maxEntries = 200;
-    limits.maxEntrySize = 1 << 20;
-    limits.maxTotalSize = 4 << 20;
+    limits.maxEntrySize = 4 << 20;
+    limits.maxTotalSize = 16 << 20;
+    limits.maxTextSize = 8 << 20;
     const pdb::Result<convert::Book> book = convert::readEpub(pdb::Bytes(data, data + size), "book.epub", limits);
     if (!book) {
         FUZZ_CHECK(book.error().number == pdb::errUnreadableBook && !book.error().description.empty());

@@ -24,6 +24,9 @@ pdb::Result<Book> importBook(const std::string& path, BookFormat format, const I
         book.replaced = text->replaced;
         return book;
     }
+    if (!ec && format == BookFormat::Html && size > limits.maxEntrySize)
+        return unreadableBook(path, "The page is larger than the " + std::to_string(limits.maxEntrySize >> 20) +
+                                        " MB a page is read from.");
     pdb::Result<pdb::Bytes> bytes = pdb::readWholeFile(path);
     if (!bytes) return bytes.error();
     const std::string fileName = std::filesystem::path(path).filename().string();

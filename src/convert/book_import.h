@@ -25,7 +25,9 @@ namespace convert {
 // The book in the file at `path`, read as `format`: EPUB (readEpub), HTML (readHtml),
 // Markdown (readMarkdown), or a plain text file (pdb::readTextFile in `textEncoding`; no
 // bookmarks or links). Fails with the file's error when it cannot be read,
-// with errOverflow for a file larger than `limits.maxFileSize`, and as the readers fail.
+// with errOverflow for a file larger than `limits.maxFileSize`, with errUnreadableBook for
+// an HTML page larger than `limits.maxEntrySize` (the bound of an EPUB's page), and as the
+// readers fail.
 // The error names `path`.
 //
 // `progress`, when given, is told how far the reading is: through the spine of an EPUB,

@@ -1,6 +1,7 @@
 #include "convert/epub_reader.h"
 
 #include <map>
+#include <set>
 
 #include "convert/href.h"
 #include "convert/html_text.h"
@@ -142,13 +143,14 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
     Book book;
     book.title = package.title;
     BookBuilder builder(book);
+    std::set<std::string> pagesRead;   // a page the spine lists again is not read again
     for (size_t done = 0; done < package.spine.size(); ++done) {
         if (done > 0 && progress && !progress(done, package.spine.size())) return book;
         const std::string& id = package.spine[done];
         const auto item = package.manifest.find(id);
         if (item == package.manifest.end())
             return unreadableBook(source, "The book's spine names the page \"" + id + "\", which its package does not list.");
-        if (!isPage(item->second.mediaType)) continue;
+        if (!isPage(item->second.mediaType) || !pagesRead.insert(item->second.path).second) continue;
         if (!zip->has(item->second.path))
             return unreadableBook(source, "The book lacks the page \"" + item->second.path + "\" that its spine names.");
         pdb::Result<std::string> page = zip->read(item->second.path);
@@ -158,6 +160,9 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
         const pdb::Result<HtmlTree> tree = HtmlTree::parse(*utf8, item->second.path, source);
         if (!tree) return tree.error();
         builder.addPage(item->second.path, tree->root(), {});
+        if (book.text.size() > limits.maxTextSize)
+            return unreadableBook(source, "The book's pages hold more than " +
+                                              std::to_string(limits.maxTextSize >> 20) + " MB of text; it is not read.");
     }
     const pdb::Result<TableOfContents> contents = tableOfContents(*zip, package, source);
     if (!contents) return contents.error();

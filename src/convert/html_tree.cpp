@@ -149,14 +149,14 @@ pdb::Result<HtmlTree> HtmlTree::parse(const std::string& utf8, const std::string
                                 subset->second + 1 - subset->first, ' ');
         markup = &memory->blanked;
     }
-    memory->budget = kParseBytesPerPage + kParseBytesPerPageByte * markup->size();
+    memory->budget = std::min(kParseBytesMost, kParseBytesPerPage + kParseBytesPerPageByte * markup->size());
     switch (memory->parse(markup->data(), markup->size())) {
         case Memory::kParsed:
             return HtmlTree(std::move(memory));
         case Memory::kBudgetSpent:
             return unreadableBook(source, "The page \"" + path + "\" takes more than " +
                                               std::to_string(memory->budget >> 20) +
-                                              " MB to parse, the most allowed for a page of its size; it is not read.");
+                                               MB to parse, the most allowed for a page of its size; it is not read.");
         default:
             return unreadableBook(source, "The page \"" + path + "\" could not be read: out of memory.");
     }

@@ -19,11 +19,13 @@ namespace convert {
 using HtmlNode = GumboInternalNode;
 
 // The parser may allocate this many bytes in all (counting what it frees again) for
-// each byte of a page, and this many more for any page. Real pages take a few times
-// their size, the densest markup some 40 times; markup that makes the parser rebuild the same elements over and over
-// (stray formatting elements reopened in every paragraph) takes its square.
+// each byte of a page, and this many more for any page, but never more than the most,
+// which keeps a whole import within 1 GB. Real pages take a few times their size, the
+// densest markup some 40 times; markup that makes the parser rebuild the same elements
+// over and over (stray formatting elements reopened in every paragraph) takes its square.
 constexpr size_t kParseBytesPerPageByte = 64;
 constexpr size_t kParseBytesPerPage = size_t(64) << 20;
+constexpr size_t kParseBytesMost = size_t(768) << 20;
 
 class HtmlTree {
 public:

@@ -30,11 +30,26 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The elements below an element are walked with a stack of their own, not by recursion,
+// whatever the depth.
+struct WalkStep {
+    const XmlElement* element;
+    size_t nextChild;
+};
+
 void gatherText(const XmlElement& element, std::string& out) {
     out += element.text;
-    for (const XmlElement& child : element.children) {
-        gatherText(child, out);
-        out += child.tail;
+    std::vector<WalkStep> open{{&element, 0}};
+    while (!open.empty()) {
+        WalkStep& step = open.back();
+        if (step.nextChild > 0) out += step.element->children[step.nextChild - 1].tail;
+        if (step.nextChild == step.element->children.size()) {
+            open.pop_back();
+            continue;
+        }
+        const XmlElement& child = step.element->children[step.nextChild++];
+        out += child.text;
+        open.push_back({&child, 0});
     }
 }
 
@@ -125,8 +140,13 @@ std::string textOf(const XmlElement& element) {
 }
 
 void forEachElement(const XmlElement& element, const std::function<void(const XmlElement&)>& visit) {
-    visit(element);
-    for (const XmlElement& child : element.children) forEachElement(child, visit);
+    std::vector<const XmlElement*> waiting{&element};
+    while (!waiting.empty()) {
+        const XmlElement* next = waiting.back();
+        waiting.pop_back();
+        visit(*next);
+        for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) waiting.push_back(&*child);
+    }
 }
 
 pdb::Result<XmlElement> readXml(const std::string& bytes, const std::string& fileName, const std::string& source) {
