@@ -156,7 +156,7 @@ pdb::Result<HtmlTree> HtmlTree::parse(const std::string& utf8, const std::string
         case Memory::kBudgetSpent:
             return unreadableBook(source, "The page \"" + path + "\" takes more than " +
                                               std::to_string(memory->budget >> 20) +
-                                               MB to parse, the most allowed for a page of its size; it is not read.");
+                                              " MB to parse, the most allowed for a page of its size; it is not read.");
         default:
             return unreadableBook(source, "The page \"" + path + "\" could not be read: out of memory.");
     }
