@@ -59,8 +59,7 @@ TEST_F(HeadingsDialogTest, ABadPatternSaysWhyAndMakesNothing) {
     auto* pattern = dialog.findChild<QLineEdit*>("pattern");
     pattern->setText("(unclosed");
     emit pattern->textEdited(pattern->text());
-    QTRY_VERIFY(!dialog.findChild<QLabel*>("count")->text().contains("found"));
-    EXPECT_FALSE(dialog.findChild<QLabel*>("count")->text().isEmpty());
+    QTRY_VERIFY(dialog.findChild<QLabel*>("count")->text().startsWith("The heading pattern \"(unclosed\""));
     EXPECT_FALSE(dialog.cmdOk->isEnabled());
     EXPECT_TRUE(dialog.headings().empty());
 }
@@ -98,21 +97,27 @@ TEST_F(HeadingsDialogTest, MatchingALongBookLeavesTheDialogFreeAndListsTheHeadin
     EXPECT_TRUE(dialog.cmdOk->isEnabled());
 }
 
-// What an earlier rule finds after a pattern is typed is never listed: the latest wins.
+// What an earlier rule finds, or the nothing it found when it was stopped, is never shown
+// once a pattern has been typed after it: the latest search wins.
 TEST_F(HeadingsDialogTest, APatternTypedWhileAnEarlierSearchRunsWins) {
     frmHeadings dialog(nullptr, kBook);
     auto* found = dialog.findChild<QTreeWidget*>("found");
+    auto* count = dialog.findChild<QLabel*>("count");
     QStringList shown;
     QObject::connect(found->model(), &QAbstractItemModel::rowsInserted, &dialog,
                      [&] { shown << listed(*found).join("|"); });
-    chooseRule(dialog, "markdown");
+    chooseRule(dialog, "chapter");  // finds two headings, or none once stopped
     auto* pattern = dialog.findChild<QLineEdit*>("pattern");
     pattern->setFocus();
     pattern->selectAll();
     QTest::keyClicks(pattern, "^Rain");
     QThreadPool::globalInstance()->waitForDone();  // the earlier searches are done, their results on their way
+    QCoreApplication::processEvents();
+    EXPECT_NE(count->text(), "2 headings found.");
+    EXPECT_NE(count->text(), "No line of the document is a heading by this rule.");
     QTRY_COMPARE(listed(*found), QStringList{"Rain.@44"});
     EXPECT_EQ(shown, QStringList{"Rain.@44"});
+    EXPECT_EQ(count->text(), "1 heading found.");
 }
 
 // OK pressed before the search is done takes the headings of the rule shown.
