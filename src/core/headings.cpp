@@ -17,23 +17,17 @@ namespace {
 
 using Kind = HeadingRule::Kind;
 
+// A line of a text: [start, end) without its line end, which is a carriage return and a
+// line feed, a line feed or a carriage return. After the last line end comes one more
+// line, maybe empty.
 struct Line {
-    size_t start, end;  // [start, end), without its line end
+    size_t start, end;
+    size_t next;  // where the next line starts; past the text's end for the last line
 };
 
-// The lines of `text`, each ended by a carriage return and a line feed, a line feed or a
-// carriage return; after the last line end comes one more line, maybe empty.
-std::vector<Line> linesOf(const std::string& text) {
-    std::vector<Line> lines;
-    for (size_t start = 0;;) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back({start, text.size()});
-            return lines;
-        }
-        lines.push_back({start, end});
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
+Line lineAt(const std::string& text, size_t start) {
+    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    return {start, end, end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1)};
 }
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
@@ -226,20 +220,27 @@ Result<std::vector<Bookmark>> findHeadings(const std::string& text, const Headin
     }
     // How many lines are looked at between two questions to `stopped`.
     constexpr size_t kLinesBetweenStops = 1024;
-    const std::vector<Line> lines = linesOf(text);
     std::vector<Bookmark> headings;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    bool previousIsBlank = true;  // the start of the text counts as a blank line
+    Line line = lineAt(text, 0);
+    for (size_t i = 0;; ++i) {
         if (stopped && i % kLinesBetweenStops == 0 && stopped()) break;
-        const Line& line = lines[i];
-        if (line.end - line.start > kMaxHeadingLineLength || isBlankLine(text, line)) continue;
-        const std::string_view content(text.data() + line.start, line.end - line.start);
-        const bool heading =
-            pattern ? RE2::PartialMatch(re2::StringPiece(content.data(), content.size()), *pattern)
-                    : isInCapitals(content) && (i == 0 || isBlankLine(text, lines[i - 1])) &&
-                          (i + 1 == lines.size() || isBlankLine(text, lines[i + 1]));
-        if (!heading) continue;
-        std::string caption = captionOf(std::string(content));
-        if (!caption.empty()) headings.push_back({std::move(caption), int32_t(line.start)});
+        const bool last = line.next > text.size();
+        // After the last line, the end of the text counts as a blank line.
+        const Line following = last ? Line{text.size(), text.size(), text.size() + 1} : lineAt(text, line.next);
+        const bool blank = isBlankLine(text, line);
+        if (!blank && line.end - line.start <= kMaxHeadingLineLength) {
+            const std::string_view content(text.data() + line.start, line.end - line.start);
+            const bool heading = pattern ? RE2::PartialMatch(re2::StringPiece(content.data(), content.size()), *pattern)
+                                         : isInCapitals(content) && previousIsBlank && isBlankLine(text, following);
+            if (heading) {
+                std::string caption = captionOf(std::string(content));
+                if (!caption.empty()) headings.push_back({std::move(caption), int32_t(line.start)});
+            }
+        }
+        if (last) break;
+        previousIsBlank = blank;
+        line = following;
     }
     return headings;
 }
