@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "convert/language_tag.h"
 #include "convert/xhtml_writer.h"
 #include "convert/zip_archive.h"
 #include "core/ansi.h"
@@ -13,6 +14,7 @@ namespace convert {
 namespace {
 
 constexpr size_t kPageTextSize = 128 * 1024;
+const char* const kReplacementCharacter = "\xEF\xBF\xBD";
 const char* const kStyle =
     "p,pre{margin:0 0 1em 0}pre{white-space:pre-wrap;font-family:inherit}nav ol{list-style:none;padding-left:0}";
 
@@ -37,9 +39,35 @@ std::string escapedUtf8(const std::string& utf8) {
     return out;
 }
 
-std::string titleOf(const Book& book, const ExportOptions& options) {
-    if (!options.title.empty()) return options.title;
-    return book.title.empty() ? "Untitled" : book.title;
+// `utf8` as a title holds it (ExportOptions::title), the characters written as U+FFFD
+// added to `replaced`.
+std::string mendedTitle(const std::string& utf8, size_t& replaced) {
+    std::string out;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+    for (size_t i = 0; i < utf8.size();) {
+        const pdb::ansi::Utf8Step step = pdb::ansi::decodeUtf8(bytes + i, utf8.size() - i);
+        if (step.ch == ' ' || step.ch == '\t' || step.ch == '\n' || step.ch == '\r') {
+            if (out.empty() || out.back() != ' ') out += ' ';
+        } else if (step.ch == pdb::ansi::kIllFormedUtf8 || pdb::ansi::isControlCharacter(step.ch) ||
+                   step.ch == 0xFFFE || step.ch == 0xFFFF) {
+            out += kReplacementCharacter;
+            ++replaced;
+        } else {
+            out.append(utf8, i, step.length);
+        }
+        i += step.length;
+    }
+    return pdb::ansi::trimBlanks(out);
+}
+
+std::string titleOf(const Book& book, const ExportOptions& options, size_t& replaced) {
+    for (const std::string* title : {&options.title, &book.title})
+        if (std::string mended = mendedTitle(*title, replaced); !mended.empty()) return mended;
+    return "Untitled";
+}
+
+std::string languageOf(const ExportOptions& options) {
+    return options.language.empty() ? "en" : options.language;
 }
 
 std::string modifiedOf(const ExportOptions& options) {
@@ -67,13 +95,14 @@ std::string bookIdentifier(const Book& book, const std::string& title) {
     return id;
 }
 
+// `language` is written when it is a language tag.
 std::string pageHead(const std::string& title, const std::string& language, bool xml) {
     std::string out;
     if (xml) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<!DOCTYPE html>\n<html";
-    if (xml) out += " xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" xml:lang=\"" +
-                    escapedUtf8(language) + "\"";
-    out += " lang=\"" + escapedUtf8(language) + "\">\n<head>\n<meta charset=\"utf-8\"" + (xml ? "/" : "") +
+    if (xml) out += " xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\"";
+    if (isLanguageTag(language)) out += (xml ? " xml:lang=\"" + language + "\"" : "") + " lang=\"" + language + "\"";
+    out += std::string(">\n<head>\n<meta charset=\"utf-8\"") + (xml ? "/" : "") +
            ">\n<title>" + escapedUtf8(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
     return out;
 }
@@ -91,6 +120,13 @@ std::string contentsList(const Book& book, XhtmlWriter& writer, const std::funct
 }
 
 }  // namespace
+
+std::optional<pdb::Error> exportOptionsProblem(const ExportOptions& options) {
+    if (isLanguageTag(languageOf(options))) return std::nullopt;
+    return pdb::Error{pdb::errBadArgument,
+                      "The language \"" + options.language + "\" is not a language tag such as en, fr-CA or pt-BR.",
+                      ""};
+}
 
 std::string describeLeftOutLink(const LeftOutLink& left) {
     constexpr size_t kShownText = 40;
@@ -125,17 +161,24 @@ std::optional<ExportFormat> exportFormatOfPath(const std::string& path) {
 std::string buildHtml(const Book& book, const ExportOptions& options, ExportReport* report) {
     const auto hrefOf = [](int32_t position) { return "#" + XhtmlWriter::anchorId(position); };
     XhtmlWriter writer(book, hrefOf);
-    std::string out = pageHead(titleOf(book, options), options.language, false);
+    size_t replacedTitleChars = 0;
+    std::string out = pageHead(titleOf(book, options, replacedTitleChars), languageOf(options), false);
     if (!book.bookmarks.empty())
         out += "<nav role=\"doc-toc\">\n" + contentsList(book, writer, hrefOf) + "</nav>\n";
     out += writer.blocks(0, writer.blockCount());
     out += kPageFoot;
-    if (report) report->replacedChars = writer.replaced();
+    if (report) {
+        report->replacedChars = writer.replaced();
+        report->replacedTitleChars = replacedTitleChars;
+    }
     return out;
 }
 
 pdb::Result<pdb::Bytes> buildEpub(const Book& book, const ExportOptions& options, ExportReport* report) {
-    const std::string title = titleOf(book, options);
+    if (std::optional<pdb::Error> problem = exportOptionsProblem(options)) return *problem;
+    size_t replacedTitleChars = 0;
+    const std::string title = titleOf(book, options, replacedTitleChars);
+    const std::string language = languageOf(options);
     // The pages: a new one at the first block past every kPageTextSize characters.
     std::vector<size_t> pageOfBlock;
     std::vector<size_t> pageFirstBlock;
@@ -164,7 +207,7 @@ pdb::Result<pdb::Bytes> buildEpub(const Book& book, const ExportOptions& options
     for (size_t page = 0; page < pageFirstBlock.size(); ++page) {
         const size_t last = page + 1 < pageFirstBlock.size() ? pageFirstBlock[page + 1] : writer.blockCount();
         const std::string id = "text" + std::to_string(page + 1);
-        entries.push_back({"OEBPS/" + pageName(page), pageHead(title, options.language, true) +
+        entries.push_back({"OEBPS/" + pageName(page), pageHead(title, language, true) +
                                                           writer.blocks(pageFirstBlock[page], last) + kPageFoot});
         manifest += "<item id=\"" + id + "\" href=\"" + pageName(page) + "\" media-type=\"application/xhtml+xml\"/>\n";
         spine += "<itemref idref=\"" + id + "\"/>\n";
@@ -172,7 +215,7 @@ pdb::Result<pdb::Bytes> buildEpub(const Book& book, const ExportOptions& options
     std::string contents = book.bookmarks.empty()
                                ? "<ol>\n<li><a href=\"" + pageName(0) + "\">" + escapedUtf8(title) + "</a></li>\n</ol>\n"
                                : contentsList(book, writer, hrefOf);
-    entries.push_back({"OEBPS/nav.xhtml", pageHead(title, options.language, true) +
+    entries.push_back({"OEBPS/nav.xhtml", pageHead(title, language, true) +
                                               "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + escapedUtf8(title) +
                                               "</h1>\n" + contents + "</nav>\n" + kPageFoot});
     entries.push_back({"OEBPS/content.opf",
@@ -181,18 +224,25 @@ pdb::Result<pdb::Bytes> buildEpub(const Book& book, const ExportOptions& options
                        "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
                        "<dc:identifier id=\"book-id\">" + bookIdentifier(book, title) + "</dc:identifier>\n"
                        "<dc:title>" + escapedUtf8(title) + "</dc:title>\n"
-                       "<dc:language>" + escapedUtf8(options.language) + "</dc:language>\n"
+                       "<dc:language>" + language + "</dc:language>\n"
                        "<meta property=\"dcterms:modified\">" + escapedUtf8(modifiedOf(options)) + "</meta>\n"
                        "</metadata>\n<manifest>\n" + manifest + "</manifest>\n<spine>\n" + spine + "</spine>\n</package>\n"});
-    if (report) report->replacedChars = writer.replaced();
+    if (report) {
+        report->replacedChars = writer.replaced();
+        report->replacedTitleChars = replacedTitleChars;
+    }
     return buildZip(entries);
 }
 
 pdb::Status exportDocuments(const std::vector<pdb::Document>& parts, const std::string& path, ExportFormat format,
                             ExportOptions options, ExportReport* report) {
+    if (std::optional<pdb::Error> problem = exportOptionsProblem(options))
+        return pdb::Error{problem->number, problem->description, path};
     ExportReport done;
     const Book book = joinDocuments(parts, &done.leftOutLinks);
-    if (options.title.empty() && !parts.empty()) options.title = pdb::ansi::toUtf8(parts.front().name);
+    size_t notCounted = 0;
+    if (mendedTitle(options.title, notCounted).empty() && !parts.empty())
+        options.title = pdb::ansi::toUtf8(parts.front().name);
     pdb::Bytes bytes;
     if (format == ExportFormat::Epub) {
         pdb::Result<pdb::Bytes> epub = buildEpub(book, options, &done);

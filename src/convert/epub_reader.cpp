@@ -90,11 +90,12 @@ pdb::Result<TableOfContents> tableOfContents(ZipReader& zip, const Package& pack
         if (!hasProperty(item.properties, "nav")) continue;
         pdb::Result<std::string> bytes = zip.read(item.path);
         if (!bytes) break;
-        const std::string utf8 = pageAsUtf8(std::move(*bytes));
-        if (nestingDepth(utf8) > kMaxNestingDepth) break;
-        const HtmlTree tree(utf8);
+        const pdb::Result<std::string> utf8 = pageAsUtf8(std::move(*bytes), item.path, source);
+        if (!utf8) break;
+        const pdb::Result<HtmlTree> tree = HtmlTree::parse(*utf8, item.path, source);
+        if (!tree) break;
         std::vector<NavEntry> entries;
-        forEachElement(tree.root(), [&](const HtmlNode* n) {
+        forEachElement(tree->root(), [&](const HtmlNode* n) {
             if (entries.empty() && isTocNav(n)) entries = navEntries(n);
         });
         if (!entries.empty()) return TableOfContents{item.path, entries};
@@ -152,11 +153,11 @@ pdb::Result<Book> readEpub(const pdb::Bytes& bytes, const std::string& source, c
             return unreadableBook(source, "The book lacks the page \"" + item->second.path + "\" that its spine names.");
         pdb::Result<std::string> page = zip->read(item->second.path);
         if (!page) return page.error();
-        const std::string utf8 = pageAsUtf8(std::move(*page));
-        if (std::optional<pdb::Error> problem = BookBuilder::pageProblem(utf8, item->second.path, source))
-            return *problem;
-        const HtmlTree tree(utf8);
-        builder.addPage(item->second.path, tree.root(), {});
+        const pdb::Result<std::string> utf8 = pageAsUtf8(std::move(*page), item->second.path, source);
+        if (!utf8) return utf8.error();
+        const pdb::Result<HtmlTree> tree = HtmlTree::parse(*utf8, item->second.path, source);
+        if (!tree) return tree.error();
+        builder.addPage(item->second.path, tree->root(), {});
     }
     const pdb::Result<TableOfContents> contents = tableOfContents(*zip, package, source);
     if (!contents) return contents.error();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "convert/import_limits.h"
+#include "convert/markup_chars.h"
 #include "core/ansi.h"
 #include "core/document.h"
 #include "core/recbuild.h"
@@ -14,9 +15,7 @@
 namespace convert {
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+using markup::isBlank;
 
 // Elements whose content no reader shows as text.
 bool isHidden(GumboTag tag) {
@@ -225,20 +224,13 @@ void BookBuilder::addPage(const std::string& path, const HtmlNode* root, const P
     requestBreak(2);
 }
 
-std::optional<pdb::Error> BookBuilder::pageProblem(const std::string& utf8, const std::string& path,
-                                                   const std::string& source) {
-    if (nestingDepth(utf8) <= kMaxNestingDepth) return std::nullopt;
-    return unreadableBook(source, "The page \"" + path + "\" nests its elements more than " +
-                                      std::to_string(kMaxNestingDepth) + " deep; it is not read.");
-}
-
 pdb::Result<Book> BookBuilder::bookOfPage(const std::string& utf8, const std::string& path, const PageRules& rules,
                                           const std::string& source) {
-    if (std::optional<pdb::Error> problem = pageProblem(utf8, path, source)) return *problem;
+    const pdb::Result<HtmlTree> tree = HtmlTree::parse(utf8, path, source);
+    if (!tree) return tree.error();
     Book book;
-    const HtmlTree tree(utf8);
     BookBuilder builder(book);
-    builder.addPage(path, tree.root(), rules);
+    builder.addPage(path, tree->root(), rules);
     builder.finish();
     return book;
 }

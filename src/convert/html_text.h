@@ -35,12 +35,9 @@ public:
     explicit BookBuilder(Book& book) : m_book(book) {}
 
     // The book of a single page of UTF-8 markup, known to its links as `path`; fails,
-    // naming `source`, on markup that nests deeper than kMaxNestingDepth.
+    // naming `source`, where HtmlTree::parse fails.
     static pdb::Result<Book> bookOfPage(const std::string& utf8, const std::string& path, const PageRules& rules,
                                         const std::string& source);
-    // Why the page at `path` cannot be read (markup nested too deep), or nothing.
-    static std::optional<pdb::Error> pageProblem(const std::string& utf8, const std::string& path,
-                                                 const std::string& source);
 
     // Adds the text of the page that the book knows as `path` (the name its links use).
     void addPage(const std::string& path, const HtmlNode* root, const PageRules& rules);

@@ -2,24 +2,114 @@
 
 #include <gumbo.h>
 
-#include <algorithm>
-#include <cctype>
-#include <set>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
-#include "core/ansi.h"
-#include "core/text_encoding.h"
+#include "convert/import_limits.h"
+#include "convert/markup_chars.h"
 
 namespace convert {
+
+// Every block the parser takes, so that the whole tree is freed at once without walking
+// it (gumbo's own release recurses once per level), and the bytes it has taken so far.
+// When the budget is spent or memory runs out, the allocation jumps back out of the
+// parse; gumbo is C, so no destructor is skipped on the way.
+struct HtmlTree::Memory {
+    struct alignas(std::max_align_t) Block {
+        Block* previous;
+        Block* next;
+    };
+    enum Escape { kParsed, kBudgetSpent, kOutOfMemory };
+
+    Block* blocks = nullptr;
+    size_t spent = 0;
+    size_t budget = 0;
+    std::jmp_buf escape;
+    std::string blanked;        // the page with its DOCTYPE's internal subset blanked out
+    GumboOutput* output = nullptr;
+
+    ~Memory() {
+        while (blocks) {
+            Block* next = blocks->next;
+            std::free(blocks);
+            blocks = next;
+        }
+    }
+
+    static void* allocate(void* userdata, size_t size) {
+        Memory& m = *static_cast<Memory*>(userdata);
+        m.spent += size;
+        if (m.spent > m.budget) std::longjmp(m.escape, kBudgetSpent);
+        Block* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+        if (!block) std::longjmp(m.escape, kOutOfMemory);
+        block->previous = nullptr;
+        block->next = m.blocks;
+        if (m.blocks) m.blocks->previous = block;
+        m.blocks = block;
+        return block + 1;
+    }
+
+    static void release(void* userdata, void* pointer) {
+        if (!pointer) return;
+        Memory& m = *static_cast<Memory*>(userdata);
+        Block* block = static_cast<Block*>(pointer) - 1;
+        if (block->previous) block->previous->next = block->next;
+        else m.blocks = block->next;
+        if (block->next) block->next->previous = block->previous;
+        std::free(block);
+    }
+
+    // Parses `size` bytes at `markup` into `output`; kParsed, or why the parse was left.
+    int parse(const char* markup, size_t size) {
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;     // a broken page would otherwise fill memory with its faults
+        options.allocator = &Memory::allocate;
+        options.deallocator = &Memory::release;
+        options.userdata = this;
+        if (const int left = setjmp(escape)) return left;
+        output = gumbo_parse_with_options(&options, markup, size);
+        return kParsed;
+    }
+};
+
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+using markup::isBlank;
+using markup::lowerAscii;
+using markup::startsWithNoCase;
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
+// Where the internal subset of the page's DOCTYPE lies, from its '[' to its ']': the
+// parser knows no subset and would end the DOCTYPE at the first '>' inside it, leaving
+// the rest as text.
+std::optional<std::pair<size_t, size_t>> internalSubset(const std::string& page) {
+    size_t i = page.find('<');
+    while (i != std::string::npos) {
+        if (startsWithNoCase(page, i, "<!--")) {
+            const size_t end = page.find("-->", i + 4);
+            i = end == std::string::npos ? end : page.find('<', end + 3);
+        } else if (startsWithNoCase(page, i, "<?")) {
+            const size_t end = page.find('>', i);
+            i = end == std::string::npos ? end : page.find('<', end);
+        } else if (startsWithNoCase(page, i, "<!doctype")) {
+            const size_t open = page.find_first_of("[>", i);
+            if (open == std::string::npos || page[open] != '[') return std::nullopt;
+            for (size_t j = open + 1; j < page.size(); ++j) {
+                if (page[j] == ']') return std::make_pair(open, j);
+                size_t skipTo = j;
+                if (page[j] == '"' || page[j] == '\'') skipTo = page.find(page[j], j + 1);
+                else if (page.compare(j, 4, "<!--") == 0) skipTo = page.find("-->", j + 4);
+                if (skipTo == std::string::npos) return std::nullopt;
+                j = skipTo;
+            }
+            return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 bool hasWord(const char* list, const std::string& word) {
@@ -37,48 +127,48 @@ bool hasWord(const char* list, const std::string& word) {
 
 }  // namespace
 
-HtmlTree::HtmlTree(const std::string& utf8) {
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;     // a broken page would otherwise fill memory with its faults
-    m_output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+pdb::Result<HtmlTree> HtmlTree::parse(const std::string& utf8, const std::string& path, const std::string& source) {
+    switch (nestingOf(utf8, kMaxNestingDepth)) {
+        case Nesting::TooDeep:
+            return unreadableBook(source, "The page \"" + path + "\" nests its elements more than " +
+                                              std::to_string(kMaxNestingDepth) + " deep; it is not read.");
+        case Nesting::TooTangled: {
+            const size_t millions = (kNestingStepsPerPage + kNestingStepsPerPageByte * utf8.size()) / 1000000;
+            return unreadableBook(source, "The page \"" + path + "\" takes the parser more than " +
+                                              std::to_string(millions) + " million steps to follow its nesting, " +
+                                              "the most allowed for a page of its size; it is not read.");
+        }
+        case Nesting::Readable:
+            break;
+    }
+    auto memory = std::make_unique<Memory>();
+    const std::string* markup = &utf8;
+    if (const std::optional<std::pair<size_t, size_t>> subset = internalSubset(utf8)) {
+        memory->blanked = utf8;
+        memory->blanked.replace(subset->first, subset->second + 1 - subset->first,
+                                subset->second + 1 - subset->first, ' ');
+        markup = &memory->blanked;
+    }
+    memory->budget = kParseBytesPerPage + kParseBytesPerPageByte * markup->size();
+    switch (memory->parse(markup->data(), markup->size())) {
+        case Memory::kParsed:
+            return HtmlTree(std::move(memory));
+        case Memory::kBudgetSpent:
+            return unreadableBook(source, "The page \"" + path + "\" takes more than " +
+                                              std::to_string(memory->budget >> 20) +
+                                              " MB to parse, the most allowed for a page of its size; it is not read.");
+        default:
+            return unreadableBook(source, "The page \"" + path + "\" could not be read: out of memory.");
+    }
 }
 
-HtmlTree::~HtmlTree() {
-    gumbo_destroy_output(&kGumboDefaultOptions, m_output);
-}
+HtmlTree::HtmlTree(std::unique_ptr<Memory> memory) : m_memory(std::move(memory)) {}
+HtmlTree::HtmlTree(HtmlTree&&) noexcept = default;
+HtmlTree& HtmlTree::operator=(HtmlTree&&) noexcept = default;
+HtmlTree::~HtmlTree() = default;
 
 const HtmlNode* HtmlTree::root() const {
-    return m_output->document;
-}
-
-std::string pageAsUtf8(std::string bytes) {
-    const pdb::Windows1252Text probe =
-        pdb::toWindows1252(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pdb::TextEncoding::Detect);
-    return probe.readAs == pdb::TextEncoding::Utf8 ? bytes : pdb::ansi::toUtf8(bytes);
-}
-
-size_t nestingDepth(const std::string& markup) {
-    static const std::set<std::string> kNoEndTag = {
-        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track",
-        "wbr", "p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th", "thead", "tbody", "tfoot",
-        "colgroup", "rp", "rt", "image", "keygen", "basefont", "bgsound", "frame", "isindex"};
-    size_t depth = 0, deepest = 0;
-    for (size_t i = markup.find('<'); i != std::string::npos; i = markup.find('<', i + 1)) {
-        const bool end = i + 1 < markup.size() && markup[i + 1] == '/';
-        size_t n = i + 1 + end;
-        const size_t nameStart = n;
-        while (n < markup.size() && !isBlank(markup[n]) && markup[n] != '>' && markup[n] != '/') ++n;
-        if (n == nameStart || !std::isalpha(static_cast<unsigned char>(markup[nameStart]))) continue;
-        if (end) {
-            depth -= depth > 0;
-            continue;
-        }
-        const size_t close = markup.find('>', n);
-        const bool selfClosing = close != std::string::npos && close > 0 && markup[close - 1] == '/';
-        if (selfClosing || kNoEndTag.count(lowerAscii(markup.substr(nameStart, n - nameStart)))) continue;
-        deepest = std::max(deepest, ++depth);
-    }
-    return deepest;
+    return m_memory->output->document;
 }
 
 std::string elementName(const HtmlNode* node) {

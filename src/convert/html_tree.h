@@ -4,42 +4,45 @@
 // (xml_tree.h).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "convert/page_depth.h"
+#include "convert/page_encoding.h"
+#include "core/error.h"
+
 struct GumboInternalNode;
-struct GumboInternalOutput;
 
 namespace convert {
 
 using HtmlNode = GumboInternalNode;
 
+// The parser may allocate this many bytes in all (counting what it frees again) for
+// each byte of a page, and this many more for any page. Real pages take a few times
+// their size, the densest markup some 40 times; markup that makes the parser rebuild the same elements over and over
+// (stray formatting elements reopened in every paragraph) takes its square.
+constexpr size_t kParseBytesPerPageByte = 64;
+constexpr size_t kParseBytesPerPage = size_t(64) << 20;
+
 class HtmlTree {
 public:
-    // `utf8` must stay alive while the tree is used.
-    explicit HtmlTree(const std::string& utf8);
+    // The tree of the page `utf8` (which must stay alive while the tree is used), known as
+    // `path` in the book `source`. Fails, naming both, on markup nested deeper than
+    // kMaxNestingDepth, or that would take the parser more memory than its budget.
+    static pdb::Result<HtmlTree> parse(const std::string& utf8, const std::string& path, const std::string& source);
+
+    HtmlTree(HtmlTree&&) noexcept;
+    HtmlTree& operator=(HtmlTree&&) noexcept;
     ~HtmlTree();
-    HtmlTree(const HtmlTree&) = delete;
-    HtmlTree& operator=(const HtmlTree&) = delete;
     const HtmlNode* root() const;
 
+    struct Memory;
+
 private:
-    GumboInternalOutput* m_output;
+    explicit HtmlTree(std::unique_ptr<Memory> memory);
+    std::unique_ptr<Memory> m_memory;
 };
-
-// The bytes of a page as UTF-8: kept when they are well-formed UTF-8, else read as
-// Windows-1252.
-std::string pageAsUtf8(std::string bytes);
-
-// The parser takes time that grows with the square of how deeply elements nest, so a
-// page is read only when its markup nests them at most this deep (counted as
-// nestingDepth() counts).
-constexpr size_t kMaxNestingDepth = 4000;
-
-// How deeply the elements of `markup` nest, told from the tags alone: start tags of
-// elements that need an end tag, less end tags. Void elements, self-closing tags and
-// the elements that close themselves (p, li, td and their kin) do not count.
-size_t nestingDepth(const std::string& markup);
 
 // The element's name in lower case with any prefix ("p", "dc:title"); empty for a node
 // that is no element.

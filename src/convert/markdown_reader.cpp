@@ -9,7 +9,9 @@
 namespace convert {
 
 pdb::Result<Book> readMarkdown(const std::string& bytes, const std::string& fileName) {
-    const std::string utf8 = pageAsUtf8(bytes);
+    const pdb::Result<std::string> decoded = pageAsUtf8(bytes, fileName, fileName);
+    if (!decoded) return decoded.error();
+    const std::string& utf8 = *decoded;
     std::string html;
     html.reserve(utf8.size() + utf8.size() / 4);
     const auto collect = [](const MD_CHAR* text, MD_SIZE size, void* out) {

@@ -43,6 +43,11 @@ bool blanksSurviveCollapsing(const std::string& text, size_t begin, size_t end, 
 
 XhtmlWriter::XhtmlWriter(const Book& book, std::function<std::string(int32_t)> hrefOf)
     : m_book(book), m_hrefOf(std::move(hrefOf)) {
+    for (const pdb::Bookmark& b : book.bookmarks) m_anchors.push_back(b.position);
+    for (const BookLink& l : book.links) m_anchors.push_back(l.target);
+    std::sort(m_anchors.begin(), m_anchors.end());
+    m_anchors.erase(std::unique(m_anchors.begin(), m_anchors.end()), m_anchors.end());
+
     const std::string& text = book.text;
     size_t begin = 0;
     for (size_t i = 0; i < text.size();) {
@@ -54,7 +59,7 @@ XhtmlWriter::XhtmlWriter(const Book& book, std::function<std::string(int32_t)> h
         while (run < text.size() && text[run] == '\n') ++run;
         // Line feeds that open a block stay in it: a block never ends with one, which the
         // reader would count towards the blank line after it.
-        if (i > begin && run - i >= 2 && run < text.size()) {
+        if (i > begin && run - i >= 2 && run < text.size() && canPartBlocksAt(i)) {
             m_blocks.push_back({begin, i, false});
             begin = i + 2;
         }
@@ -62,11 +67,18 @@ XhtmlWriter::XhtmlWriter(const Book& book, std::function<std::string(int32_t)> h
     }
     m_blocks.push_back({begin, text.size(), false});
     for (Block& b : m_blocks) b.verbatim = !blanksSurviveCollapsing(text, b.begin, b.end, book.links);
+}
 
-    for (const pdb::Bookmark& b : book.bookmarks) m_anchors.push_back(b.position);
-    for (const BookLink& l : book.links) m_anchors.push_back(l.target);
-    std::sort(m_anchors.begin(), m_anchors.end());
-    m_anchors.erase(std::unique(m_anchors.begin(), m_anchors.end()), m_anchors.end());
+bool XhtmlWriter::canPartBlocksAt(size_t at) const {
+    // A mark on the first line feed is held by the end of the block before it; one on the
+    // second has no place between two paragraphs, which the reader sees as one break.
+    if (std::binary_search(m_anchors.begin(), m_anchors.end(), int32_t(at + 1))) return false;
+    // A link over either line feed would come back as two links, or lose the line feed.
+    const std::vector<BookLink>& links = m_book.links;
+    const auto link = std::upper_bound(links.begin(), links.end(), at, [](size_t position, const BookLink& l) {
+        return position < size_t(l.offset + l.length);
+    });
+    return link == links.end() || size_t(link->offset) >= at + 2;
 }
 
 size_t XhtmlWriter::blockOf(int32_t position) const {
@@ -142,8 +154,6 @@ std::string XhtmlWriter::blocks(size_t first, size_t last) {
             }
             appendChar(out, static_cast<unsigned char>(text[i]), block.verbatim);
         }
-        // A link that runs on past the block goes on in the next one.
-        if (linkOpen) out += "</a>";
         out += std::string("</") + tag + ">\n";
     }
     return out;

@@ -4,12 +4,13 @@
 //
 // The text is cut into blocks at every run of two or more line feeds that more text
 // follows; the first two line feeds of the run part the blocks (one paragraph each),
-// the others open the next block as <br/>s, as does every other line feed. A block whose
+// the others open the next block as <br/>s, as does every other line feed. A run that
+// a link covers, or with a mark on its second line feed, parts nothing: its line feeds
+// are <br/>s, so that the link stays one and the mark keeps its place. A block whose
 // blanks a browser would run together (two in a row, a blank at the edge of a line or
 // of a link, a tab or a carriage return) is written in <pre>, where blanks stay. Each
 // position that a bookmark or a link leads to gets an empty <span id="pN">, N being
-// the position in the whole text; a position inside the line feeds between two blocks
-// goes to the start of the next one. DEL, the C1 controls and carriage returns are
+// the position in the whole text, where that character is written. DEL, the C1 controls and carriage returns are
 // written as character references, which parsers keep.
 
 #include <cstddef>
@@ -49,6 +50,9 @@ private:
         size_t end;
         bool verbatim;
     };
+    // Whether the two line feeds at `at` can part two paragraphs: no mark lies between
+    // them and no link covers them.
+    bool canPartBlocksAt(size_t at) const;
     void appendChar(std::string& out, unsigned char c, bool verbatim);
 
     const Book& m_book;

@@ -230,6 +230,17 @@ void MarkModel::appendBookmark(Bookmark bookmark) {
     m_bookmarkIds.push_back(takeId());
 }
 
+void MarkModel::setBookmarkList(BookmarkList list) {
+    m_bookmarks = std::move(list.bookmarks);
+    m_bookmarkIds = std::move(list.ids);
+    m_bookmarkIds.resize(m_bookmarks.size(), 0);
+    for (Id& id : m_bookmarkIds) {
+        if (id == 0) id = takeId();
+        m_nextId = std::max(m_nextId, id + 1);
+    }
+    sortBookmarks();
+}
+
 void MarkModel::setBookmarkCaption(size_t index, std::string caption) {
     if (index < m_bookmarks.size()) m_bookmarks[index].caption = std::move(caption);
 }

@@ -104,6 +104,18 @@ public:
     Id linkId(size_t index) const { return m_linkIds[index]; }
     size_t linkIndex(Id id) const;
 
+    // The bookmarks with their identities, for a command that sets the whole list at once
+    // and for its undo.
+    struct BookmarkList {
+        std::vector<Bookmark> bookmarks;
+        std::vector<Id> ids;    // 0: a new bookmark, which takes an identity of its own
+    };
+    BookmarkList bookmarkList() const { return {m_bookmarks, m_bookmarkIds}; }
+    // Sets the bookmarks to `list`, sorted by position: a bookmark keeps the identity it is
+    // given, so that a later undo of a change or a move still finds the bookmarks the list
+    // kept or gave back.
+    void setBookmarkList(BookmarkList list);
+
     // Commands on single marks; an index out of range is ignored.
     void appendBookmark(Bookmark bookmark);
     void setBookmarkCaption(size_t index, std::string caption);

@@ -126,7 +126,8 @@ bool cRuroRAR::DocumentWrite(const QString& FileName, const pdb::Document& doc) 
 }
 
 bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
-                            QStringList* Written, pdb::TextEncoding Encoding, const pdb::HeadingRule* Headings) {
+                            QStringList* Written, pdb::TextEncoding Encoding, const pdb::HeadingRule* Headings,
+                            const QString& UnsavedFile) {
     size_t replaced = 0;
     const QString label = QStringLiteral("Making documents from %1...").arg(QFileInfo(FileName).fileName());
     std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(m_parent, label, kLoadSteps, true);
@@ -138,10 +139,14 @@ bool cRuroRAR::DocumentLoad(const QString& FileName, const QString& Directory, c
     const auto approve = [&](const std::vector<std::string>& paths) {
         const QStringList existing = existingFileNames(paths);
         if (existing.isEmpty()) return true;
+        QString unsavedName;
+        for (const std::string& path : paths)
+            if (!UnsavedFile.isEmpty() && QFileInfo(QFile::decodeName(path.c_str())) == QFileInfo(UnsavedFile))
+                unsavedName = QFileInfo(UnsavedFile).fileName();
         // A progress dialog that came up while the question is open would stand over it and
         // hide it: it goes while the question is asked, and a new one shows the rest.
         progress.reset();
-        if (!mayReplaceFiles(existing, paths.size())) return false;
+        if (!mayReplaceFiles(existing, paths.size(), unsavedName)) return false;
         progress = Prompts::get().progress(m_parent, label, kLoadSteps, true);
         return true;
     };
@@ -170,14 +175,19 @@ QStringList cRuroRAR::existingFileNames(const std::vector<std::string>& paths) {
     return existing;
 }
 
-bool cRuroRAR::mayReplaceFiles(const QStringList& existing, size_t total) {
+bool cRuroRAR::mayReplaceFiles(const QStringList& existing, size_t total, const QString& unsavedName) {
     const QString names = existing.size() > kNamedExisting
                               ? existing.mid(0, kNamedExisting).join(QStringLiteral(", ")) + QStringLiteral(", ...")
                               : existing.join(QStringLiteral(", ")) + QStringLiteral(".");
     const QString question = existing.size() == 1 ? QStringLiteral("1 of the %2 files exists: %3 Replace it?")
                                                    : QStringLiteral("%1 of the %2 files exist: %3 Replace them?")
                                                          .arg(existing.size());
-    return askQuestion(m_parent, question.arg(total).arg(names), Prompts::Buttons::YesNo) ==
+    const QString unsaved = unsavedName.isEmpty()
+                                ? QString()
+                                : QStringLiteral("\r\n\r\n%1 is open with changes that are not saved: replacing it "
+                                                 "discards them.")
+                                      .arg(unsavedName);
+    return askQuestion(m_parent, question.arg(total).arg(names) + unsaved, Prompts::Buttons::YesNo) ==
            Prompts::Answer::Yes;
 }
 

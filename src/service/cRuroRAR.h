@@ -53,11 +53,12 @@ public:
     // its own bookmarks and links instead, the same way: its reading, the building of the
     // series and each document made and written are shown, and Cancel stops it alike.
     // Before any file that exists is written over, the user is asked once, told how many
-    // of the files exist and the first of them; No writes nothing and answers True, as
-    // Cancel does.
+    // of the files exist and the first of them, and warned when one of them is
+    // `UnsavedFile` (a document open with changes not saved); No writes nothing and
+    // answers True, as Cancel does.
     bool DocumentLoad(const QString& FileName, const QString& Directory, const QString& Document, int maxSize,
                       QStringList* Written = nullptr, pdb::TextEncoding Encoding = pdb::TextEncoding::Detect,
-                      const pdb::HeadingRule* Headings = nullptr);
+                      const pdb::HeadingRule* Headings = nullptr, const QString& UnsavedFile = QString());
     // Adds a row to `grd` for each of the first `numfiles` paths that is a Palm text
     // document not listed yet, then sorts the rows by name. The other paths, not listed
     // yet, are then named in one message, each with why it was not opened; a file that
@@ -90,8 +91,9 @@ public:
     bool DocumentMoveLinkTargets(const QStringList& Files, const QString& Name, const std::vector<pdb::TextEdit>& Edits);
     // An EPUB, HTML or Markdown book read as one document named by its title (or its
     // file's name), its links leading into itself; the user is told of characters replaced
-    // by "?". Nothing after a failure, which is reported (a book that cannot be read as
-    // a warning that says why), or for a book whose text is longer
+    // by "?". The book is read on a pool thread behind a progress dialog whose Cancel
+    // answers nothing at once. Nothing after a failure, which is reported (a book that
+    // cannot be read as a warning that says why), or for a book whose text is longer
     // than MaxTextLength, which sets `TooLong` (and is logged) for the caller to offer a
     // series instead.
     std::optional<pdb::Document> BookRead(const QString& FileName, bool& TooLong);
@@ -130,7 +132,7 @@ private:
     static QStringList existingFileNames(const std::vector<std::string>& paths);
     // Whether DocumentLoad may write its `total` files over the `existing` ones: the
     // user's answer.
-    bool mayReplaceFiles(const QStringList& existing, size_t total);
+    bool mayReplaceFiles(const QStringList& existing, size_t total, const QString& unsavedName);
     void reportCutRecords(const QString& FileName, const std::vector<pdb::ReadWarning>& warnings);
     // The files DocumentChgLinkName could not read, whose links to `Name` it left alone.
     void reportLinksLeftNamed(const std::vector<pdb::Error>& unreadable, const QString& Name);

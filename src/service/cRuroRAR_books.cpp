@@ -6,6 +6,7 @@
 #include "convert/book_export.h"
 #include "convert/book_import.h"
 #include "core/document.h"
+#include "service/BackgroundWork.h"
 #include "service/MessageList.h"
 #include "service/cRuroRAR.h"
 #include "toolkit/AnsiText.h"
@@ -25,7 +26,13 @@ std::string bookName(const convert::Book& book, const QString& FileName) {
 std::optional<pdb::Document> cRuroRAR::BookRead(const QString& FileName, bool& TooLong) {
     TooLong = false;
     const std::string path = localPath(FileName);
-    const auto book = convert::importBook(path, convert::formatOfPath(path));
+    const std::optional<pdb::Result<convert::Book>> read = runInBackground<pdb::Result<convert::Book>>(
+        m_parent, QStringLiteral("Reading %1...").arg(QFileInfo(FileName).fileName()),
+        [path](const WorkProgress& progress) {
+            return convert::importBook(path, convert::formatOfPath(path), {}, pdb::TextEncoding::Detect, progress);
+        });
+    if (!read) return std::nullopt;
+    const pdb::Result<convert::Book>& book = *read;
     if (!book) {
         reportBookFailure(book.error(), FileName, "BookRead");
         return std::nullopt;

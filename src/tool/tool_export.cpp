@@ -26,6 +26,8 @@ int runExport(const ExportOptions& options) {
     if (options.format == "html") format = convert::ExportFormat::Html;
     if (!format)
         return reportUsage("-o " + options.output + ": give an output ending in .epub or .html, or --format");
+    if (convert::exportOptionsProblem(options.book))
+        return reportUsage("--language " + options.book.language + ": give a language tag such as en, fr-CA or pt-BR");
     std::vector<pdb::Document> parts;
     int status = kExitOk;
     for (const std::string& file : options.files) {
@@ -42,6 +44,10 @@ int runExport(const ExportOptions& options) {
     for (const convert::LeftOutLink& left : report.leftOutLinks)
         std::cerr << "quillet-tool: " << printablePath(options.output) << ": warning: link "
                   << convert::describeLeftOutLink(left) << "; it is written as plain text\n";
+    if (report.replacedTitleChars > 0)
+        std::cerr << "quillet-tool: " << printablePath(options.output) << ": warning: " << report.replacedTitleChars
+                  << " characters of the title are ill-formed UTF-8 or control characters and were replaced by "
+                     "U+FFFD\n";
     if (report.replacedChars > 0)
         std::cerr << "quillet-tool: " << printablePath(options.output) << ": warning: " << report.replacedChars
                   << " control characters cannot be written in the page and were replaced by U+FFFD\n";
@@ -59,8 +65,8 @@ void addExportCommand(CLI::App& app, std::function<int()>& command) {
     sub->add_option("-o,--output", options->output, "The book to write: OUT.epub or OUT.html")->required();
     sub->add_option("--format", options->format, "epub or html (default: by the output's extension)")
         ->check(CLI::IsMember({"epub", "html"}));
-    sub->add_option("--title", options->book.title, "The book's title (default: the first document's name)");
-    sub->add_option("--language", options->book.language, "The book's language tag (default en)");
+    sub->add_option("--title", options->book.title, "The book's title, UTF-8 (default: the first document's name)");
+    sub->add_option("--language", options->book.language, "The book's language tag, such as en or fr-CA (default en)");
     sub->callback([options, &command] { command = [options] { return runExport(*options); }; });
 }
 

@@ -2,8 +2,6 @@
 // reading the text of the fixtures and the table of contents of our export. Each is
 // skipped where the program is not installed.
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -12,21 +10,9 @@
 #include "convert/book_import.h"
 #include "core/ansi.h"
 #include "convert_test_support.h"
+#include "peer_programs.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The exit status of a shell command, its output in `output`.
-int run(const std::string& command, const std::string& output) {
-    const int status = std::system((command + " > '" + output + "' 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The words of a text, so that texts compare whatever their line breaks and blanks.
 std::vector<std::string> words(const std::string& text) {
@@ -49,14 +35,11 @@ std::string exportFixtureSeries(const TempFolder& folder, const std::string& nam
 }
 
 TEST(Epubcheck, ExportedSeriesPassesWithNoError) {
-    if (std::string(QUILLET_JAVA).empty() || std::string(QUILLET_EPUBCHECK_JAR).empty())
-        GTEST_SKIP() << "epubcheck is not installed";
+    if (!epubcheckInstalled()) GTEST_SKIP() << "epubcheck is not installed";
     TempFolder folder;
     const std::string epub = exportFixtureSeries(folder, "series.epub");
-    const std::string report = folder.path("epubcheck.txt");
-    const int status = run("'" QUILLET_JAVA "' -jar '" QUILLET_EPUBCHECK_JAR "' '" + epub + "'", report);
-    const std::string said = readFile(report);
-    EXPECT_EQ(status, 0) << said;
+    std::string said;
+    EXPECT_EQ(epubcheck(epub, folder.path("epubcheck.txt"), said), 0) << said;
     EXPECT_NE(said.find("No errors or warnings detected"), std::string::npos) << said;
 }
 

@@ -7,6 +7,21 @@
 #include "convert/book_import.h"
 #include "convert_test_support.h"
 
+// Marks printed as their numbers when an expectation fails.
+namespace pdb {
+void PrintTo(const Bookmark& b, std::ostream* os) {
+    *os << "{" << b.caption << "@" << b.position << "}";
+}
+void PrintTo(const Link& l, std::ostream* os) {
+    *os << "{" << l.offset << "+" << l.length << " -> " << l.targetDocument << "@" << l.targetPosition << "}";
+}
+}  // namespace pdb
+namespace convert {
+void PrintTo(const BookLink& l, std::ostream* os) {
+    *os << "{" << l.offset << "+" << l.length << " -> " << l.target << "}";
+}
+}  // namespace convert
+
 namespace {
 
 using convert::Book;
@@ -82,43 +97,115 @@ void expectSameParts(const std::vector<pdb::Document>& actual, const std::vector
     }
 }
 
+// Marks on any byte, line feeds and blanks among them: bookmarks and link targets
+// anywhere from the start to the end of the text, links over any stretch that does not
+// overlap another (across paragraph breaks, starting or ending on a line feed or a blank).
+void placeMarksAnywhere(Book& book, std::mt19937& random) {
+    const int32_t size = int32_t(book.text.size());
+    const auto anywhere = [&] { return int32_t(random() % uint32_t(size + 1)); };
+    book.bookmarks.clear();
+    book.links.clear();
+    const int bookmarks = 1 + int(random() % 8);
+    for (int i = 0; i < bookmarks; ++i) book.bookmarks.push_back({"B" + std::to_string(i), anywhere()});
+    for (int32_t at = int32_t(random() % 8); at < size; at += 1 + int32_t(random() % 12)) {
+        const int32_t length = std::min(size - at, 1 + int32_t(random() % 10));
+        book.links.push_back({at, length, anywhere()});
+        at += length;
+    }
+}
+
+// The book written as EPUB and as HTML and read back gives the same documents: as one
+// document, or (every third round) as a series of small parts cut anywhere.
+void expectRoundTrip(const Book& book, int round) {
+    const int32_t maxSize = round % 3 == 0 ? 5 * 1024 : 60 * 1024;
+    Book big = book;
+    if (round % 3 == 0)
+        while (big.text.size() < 20000) {
+            const int32_t shift = int32_t(big.text.size());
+            big.text += "\n\n" + book.text;
+            for (const pdb::Bookmark& b : book.bookmarks) big.bookmarks.push_back({b.caption, b.position + shift + 2});
+            for (const convert::BookLink& l : book.links)
+                big.links.push_back({l.offset + shift + 2, l.length, l.target});
+        }
+    const std::vector<pdb::Document> parts = convert::asSeries(big, "Round", maxSize);
+    std::vector<convert::LeftOutLink> dropped;
+    const Book joined = convert::joinDocuments(parts, &dropped);
+    ASSERT_TRUE(dropped.empty());
+
+    convert::ExportReport report;
+    const pdb::Result<pdb::Bytes> epub = convert::buildEpub(joined, {"T"}, &report);
+    ASSERT_TRUE(epub);
+    EXPECT_EQ(report.replacedChars, 0u);
+    const pdb::Result<Book> fromEpub = convert::readEpub(*epub, "round.epub");
+    ASSERT_TRUE(fromEpub) << fromEpub.error().description;
+    EXPECT_EQ(fromEpub->replaced, 0u);
+    expectSameParts(convert::asSeries(*fromEpub, "Round", maxSize), parts);
+
+    const pdb::Result<Book> fromHtml = convert::readHtml(convert::buildHtml(joined, {"T"}), "round.html");
+    ASSERT_TRUE(fromHtml);
+    expectSameParts(convert::asSeries(*fromHtml, "Round", maxSize), parts);
+    if (::testing::Test::HasFailure()) ADD_FAILURE() << "text: " << ::testing::PrintToString(joined.text);
+}
+
 TEST(RoundTrip, RandomBooksThroughEpubAndHtml) {
     std::mt19937 random(21);
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 150 && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const Book book = randomBook(random);
-        // A series of small parts now and then: the cuts fall anywhere, inside words,
-        // links and line-feed runs.
-        const int32_t maxSize = round % 3 == 0 ? 5 * 1024 : 60 * 1024;
-        Book big = book;
-        if (round % 3 == 0)
-            while (big.text.size() < 20000) {
-                const int32_t shift = int32_t(big.text.size());
-                big.text += "\n\n" + book.text;
-                for (const pdb::Bookmark& b : book.bookmarks) big.bookmarks.push_back({b.caption, b.position + shift + 2});
-                for (const convert::BookLink& l : book.links)
-                    big.links.push_back({l.offset + shift + 2, l.length, l.target});
+        expectRoundTrip(randomBook(random), round);
+    }
+}
+
+TEST(RoundTrip, RandomMarksOnLineFeedsAndBlanksThroughEpubAndHtml) {
+    for (uint32_t seed = 1; seed <= 30 && !HasFailure(); ++seed) {
+        std::mt19937 random(seed);
+        for (int round = 0; round < 5 && !HasFailure(); ++round) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+            Book book = randomBook(random);
+            placeMarksAnywhere(book, random);
+            expectRoundTrip(book, round);
+        }
+    }
+}
+
+// The marks that drifted by a byte, each alone on a small text.
+TEST(RoundTrip, MarksOnParagraphBreaksAndBlanksStayWhereTheyAre) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<pdb::Bookmark> bookmarks;
+        std::vector<convert::BookLink> links;
+    };
+    const std::vector<Case> cases = {
+        {"bookmark on the first line feed of a break", "Alpha beta\n\nGamma", {{"B", 10}}, {}},
+        {"bookmark on the second line feed of a break", "Alpha beta\n\nGamma", {{"B", 11}}, {}},
+        {"bookmarks on each line feed of a long break", "Alpha\n\n\n\n\nGamma",
+         {{"B", 5}, {"C", 6}, {"D", 7}, {"E", 8}, {"F", 9}}, {}},
+        {"bookmark on a blank between words", "Alpha beta", {{"B", 5}}, {}},
+        {"bookmark on a line feed within a paragraph", "Alpha\nbeta", {{"B", 5}}, {}},
+        {"bookmark on leading line feeds", "\n\n\nAlpha", {{"B", 0}, {"C", 1}, {"D", 3}}, {}},
+        {"link across a paragraph break", "Alpha beta\n\nGamma", {}, {{6, 8, 0}}},
+        {"link ending on the first line feed of a break", "Alpha beta\n\nGamma", {}, {{6, 5, 0}}},
+        {"link ending on the second line feed of a break", "Alpha beta\n\nGamma", {}, {{6, 6, 0}}},
+        {"link starting on the second line feed of a break", "Alpha beta\n\nGamma", {}, {{11, 3, 0}}},
+        {"link of line feeds only", "Alpha\n\n\nGamma", {}, {{5, 3, 0}}},
+        {"link starting on a blank", "Alpha beta", {}, {{5, 5, 0}}},
+        {"link target on the second line feed of a break", "Alpha\n\nGamma", {}, {{0, 5, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Book book;
+        book.text = c.text;
+        book.bookmarks = c.bookmarks;
+        book.links = c.links;
+        const pdb::Result<Book> fromEpub = convert::readEpub(*convert::buildEpub(book, {"T"}), "marks.epub");
+        const pdb::Result<Book> fromHtml = convert::readHtml(convert::buildHtml(book, {"T"}), "marks.html");
+        for (const pdb::Result<Book>* back : {&fromEpub, &fromHtml}) {
+            ASSERT_TRUE(*back);
+            EXPECT_EQ((*back)->text, book.text);
+            EXPECT_EQ((*back)->links, book.links);
+            if (!book.bookmarks.empty()) {
+                EXPECT_EQ((*back)->bookmarks, book.bookmarks);
             }
-        const std::vector<pdb::Document> parts = convert::asSeries(big, "Round", maxSize);
-        std::vector<convert::LeftOutLink> dropped;
-        const Book joined = convert::joinDocuments(parts, &dropped);
-        ASSERT_TRUE(dropped.empty());
-
-        convert::ExportReport report;
-        const pdb::Result<pdb::Bytes> epub = convert::buildEpub(joined, {"T"}, &report);
-        ASSERT_TRUE(epub);
-        EXPECT_EQ(report.replacedChars, 0u);
-        const pdb::Result<Book> fromEpub = convert::readEpub(*epub, "round.epub");
-        ASSERT_TRUE(fromEpub) << fromEpub.error().description;
-        EXPECT_EQ(fromEpub->replaced, 0u);
-        expectSameParts(convert::asSeries(*fromEpub, "Round", maxSize), parts);
-
-        const pdb::Result<Book> fromHtml = convert::readHtml(convert::buildHtml(joined, {"T"}), "round.html");
-        ASSERT_TRUE(fromHtml);
-        expectSameParts(convert::asSeries(*fromHtml, "Round", maxSize), parts);
-        if (HasFailure()) {
-            ADD_FAILURE() << "text: " << ::testing::PrintToString(joined.text);
-            return;
         }
     }
 }

@@ -67,6 +67,27 @@ TEST_F(BooksTest, APrefixedPackageImportsAsTheSameBook) {
     EXPECT_EQ(imported[1].second.links().size(), 6u);
 }
 
+// Import reads behind a progress dialog; its Cancel leaves the window as it was, and
+// the next Import reads the book.
+TEST_F(BooksTest, ImportCancelledAtItsProgressOpensNothingAndTheNextImportReads) {
+    const QString book = QStringLiteral(QUILLET_FIXTURES_DIR "/convert/book-ncx.epub");
+    prompts.cancelProgressAfter(1);
+    prompts.expect(ScriptedPrompts::Open).givingFiles({book});
+    w->actions().importAction->trigger();
+    EXPECT_EQ(prompts.pending(), 0u);
+    ASSERT_EQ(prompts.progresses().size(), 1u);
+    EXPECT_TRUE(prompts.progresses().front().cancellable);
+    EXPECT_FALSE(prompts.progresses().front().open);
+    EXPECT_EQ(w->shownDocumentName(), QString());
+    EXPECT_FALSE(w->documentChanged());
+    EXPECT_EQ(w->documentsList()->TextMatrix(1, 1), QString());
+
+    importBook(book, "replaced");
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_FALSE(w->shownDocumentName().isEmpty());
+    EXPECT_FALSE(w->editor()->ansiText().empty());
+}
+
 TEST_F(BooksTest, ExportProposesTheSeriesNameOrTheDocumentsBesideTheFiles) {
     const QString a = write("Novel A", {"Novel A", "one", {}, {}});
     const QString b = write("Novel B", {"Novel B", "two", {}, {}});

@@ -288,6 +288,30 @@ TEST_F(DocumentsTest, RenamingRewritesLinksInOtherOpenDocuments) {
     EXPECT_EQ(prompts.shown().size(), shown);
 }
 
+// A renamed document whose save fails keeps its own links pointing at the name it had, in
+// the window as on disk; the save that then works renames them with the file.
+TEST_F(DocumentsTest, ASaveThatFailsLeavesTheDocumentsOwnLinksUnrenamed) {
+    const QString a = write("a", {"Alpha", "alpha text", {}, {{0, 5, 6, "Alpha"}}});
+    open({a});
+    renameInPlace(1, "Omega");
+    QFile::setPermissions(a, QFile::ReadOwner | QFile::ReadGroup);
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
+    prompts.expect(ScriptedPrompts::Message).containing("Error Number");
+    saveFromMenu(false);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(readBack(a).name, "Alpha");
+    ASSERT_EQ(w->marks().links().size(), 1u);
+    EXPECT_EQ(w->marks().links()[0].targetDocument, "Alpha");
+    EXPECT_FALSE(linkRows(*w->linksPane()).join(' ').contains("Omega"));
+
+    QFile::setPermissions(a, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    prompts.expect(ScriptedPrompts::Message).containing("orphan links").answering(Prompts::Answer::Yes);
+    saveFromMenu(false);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(readBack(a).links[0].targetDocument, "Omega");
+    EXPECT_EQ(w->marks().links()[0].targetDocument, "Omega");
+}
+
 // A document whose links cannot all be renamed renames none of them: the failure names
 // the read-only file, goes to Error.log, and the document itself is still saved.
 TEST_F(DocumentsTest, RenamingLinksIsAllOrNoneAndAFailureIsReported) {
@@ -765,8 +789,9 @@ TEST_F(DocumentsTest, LoadFileCancelledKeepsTheDocumentsWrittenSoFarAndCanLoadAg
 }
 
 // Load File asks once before it writes over any file of a series, naming how many exist
-// and the first of them: No writes nothing and leaves the window as it was, even a part
-// changed there; Yes replaces the series, and the open parts show what is on disk.
+// and the first of them, and warns of a part changed in the window: No writes nothing and
+// leaves the window as it was, the changed part too; Yes replaces the series, and the open
+// parts show what is on disk.
 TEST_F(DocumentsTest, LoadFileAsksBeforeReplacingASeriesAndTheOpenPartsShowWhatIsOnDisk) {
     const QString dir = file("bn/");
     QDir().mkpath(dir);
@@ -785,7 +810,8 @@ TEST_F(DocumentsTest, LoadFileAsksBeforeReplacingASeriesAndTheOpenPartsShowWhatI
     for (const char* gone : {"BN D.pdb", "BN E.pdb", "BN F.pdb", "BN G.pdb"}) QFile::remove(dir + gone);
     prompts.expect(ScriptedPrompts::Input).giving("Unsaved");
     w->actions().newBookmarkAction->trigger();
-    const QString question = "3 of the 7 files exist: BN A.pdb, BN B.pdb, ... Replace them?";
+    const QString question = "3 of the 7 files exist: BN A.pdb, BN B.pdb, ... Replace them?\r\n\r\n"
+                             "BN B.pdb is open with changes that are not saved: replacing it discards them.";
 
     prompts.expect(ScriptedPrompts::Modal).running(load);
     prompts.expect(ScriptedPrompts::Message).exactly(question).answering(Prompts::Answer::No);

@@ -11,6 +11,7 @@
 
 #include "InputEvents.h"
 #include "MainWindowTest.h"
+#include "WriteFault.h"
 #include "forms/dialogs/frmCheckLinks.h"
 #include "HeadingsDialog.h"
 #include "toolkit/RichEditor.h"
@@ -65,6 +66,31 @@ TEST_F(NavigationTest, BookmarksFromHeadingsAreAddedOrReplaceAndUndoTakesThemBac
     ASSERT_EQ(saved.bookmarks.size(), 3u);
     EXPECT_EQ(saved.bookmarks[2].caption, "CHAPTER TWO");
     EXPECT_EQ(saved.bookmarks[2].position, kChapterTwo);
+}
+
+// Bookmarks that From Headings keeps or that its undo gives back are the same bookmarks:
+// the undo of a move made before the command still takes them back with the moved text.
+TEST_F(NavigationTest, UndoingAMoveMadeBeforeFromHeadingsTakesItsBookmarkBack) {
+    const QString path = write("book", {"Book", kBook, {{"Mine", 20}}, {}});
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replacing" : "adding");
+        showNewWindow();
+        open({path});
+        w->editor()->setFocus();
+        w->editor()->setSelStart(19);
+        w->editor()->setSelLength(4);  // "dark", the bookmark on its "a"
+        dropSelectionAt(*w->editor(), int(kBook.size()), Qt::MoveAction);
+        const QString moved = QString("Mine@%1").arg(kBook.size() - 3);
+        ASSERT_TRUE(bookmarkRows(*w->bookmarksPane()).contains(moved));
+
+        fromHeadings("chapter", replace);
+        w->editor()->setFocus();
+        w->actions().undoAction->trigger();  // From Headings
+        EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{moved});
+        w->actions().undoAction->trigger();  // the move
+        EXPECT_EQ(w->editor()->ansiText(), kBook);
+        EXPECT_EQ(bookmarkRows(*w->bookmarksPane()), QStringList{"Mine@20"});
+    }
 }
 
 TEST_F(NavigationTest, ATableOfContentsAtTheCaretLinksEachLineToItsBookmark) {
@@ -325,6 +351,7 @@ TEST_F(FollowTargetsTest, AFailedMoveOfTheLinksIsTriedAgainByTheNextSave) {
     EXPECT_EQ(prompts.pending(), 0u);
     EXPECT_EQ(readBack(target).text, "The Chapter one\nChapter two\n");
     EXPECT_EQ(targets(), (std::vector<int32_t>{12, 0}));
+    EXPECT_TRUE(w->documentChanged());  // closing it asks, rather than dropping the edits to follow
 
     QFile::setPermissions(linking, QFile::ReadOwner | QFile::WriteOwner);
     w->editor()->setSelStart(0);
@@ -333,6 +360,29 @@ TEST_F(FollowTargetsTest, AFailedMoveOfTheLinksIsTriedAgainByTheNextSave) {
     QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(prompts.pending(), 0u);
     EXPECT_EQ(targets(), (std::vector<int32_t>{19, 0}));
+}
+
+// A folder that cannot be looked through for links is reported; the edits are kept to
+// follow, and the save once the folder can be read moves the links.
+TEST_F(FollowTargetsTest, AFolderThatCannotBeListedKeepsTheEditsForTheNextSave) {
+    const QString folder = QFileInfo(target).absolutePath();
+    w->editor()->setSelStart(0);
+    QTest::keyClicks(w->editor(), "The ");
+    {
+        const ListingFault unlistable(QFile::encodeName(folder).constData());
+        ASSERT_TRUE(unlistable.armed());
+        prompts.expect(ScriptedPrompts::Message).containing("Module: \t\tcRuroRAR.DocumentsLinkingTo");
+        QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    }
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(readBack(target).text, "The Chapter one\nChapter two\n");
+    EXPECT_TRUE(w->documentChanged());
+
+    prompts.expect(ScriptedPrompts::Message).containing("point into \"Target\"").answering(Prompts::Answer::Yes);
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.pending(), 0u);
+    EXPECT_EQ(targets(), (std::vector<int32_t>{16, 0}));
+    EXPECT_FALSE(w->documentChanged());
 }
 
 TEST_F(FollowTargetsTest, NoLeavesTheOtherDocumentsAsTheyWere) {

@@ -1,5 +1,6 @@
 #include "WriteFault.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +47,12 @@ FolderFault& folderFault() {
     return f;
 }
 
+// The folder whose listing fails, by its device and inode.
+FolderFault& listingFault() {
+    static FolderFault f;
+    return f;
+}
+
 // The action run before a path is opened.
 struct OpenAction {
     std::string path;
@@ -61,6 +68,8 @@ OpenAction& openAction() {
 using OpenFunction = int (*)(const char*, int, ...);
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
 using FsyncFunction = int (*)(int);
+using OpendirFunction = DIR* (*)(const char*);
+using FdopendirFunction = DIR* (*)(int);
 
 OpenFunction systemOpen() {
     static const auto f = reinterpret_cast<OpenFunction>(::dlsym(RTLD_NEXT, "open"));
@@ -75,6 +84,25 @@ WriteFunction systemWrite() {
 FsyncFunction systemFsync() {
     static const auto f = reinterpret_cast<FsyncFunction>(::dlsym(RTLD_NEXT, "fsync"));
     return f;
+}
+
+OpendirFunction systemOpendir() {
+    static const auto f = reinterpret_cast<OpendirFunction>(::dlsym(RTLD_NEXT, "opendir"));
+    return f;
+}
+
+FdopendirFunction systemFdopendir() {
+    static const auto f = reinterpret_cast<FdopendirFunction>(::dlsym(RTLD_NEXT, "fdopendir"));
+    return f;
+}
+
+// Whether the folder `st` describes is the one whose listing fails; sets errno if so.
+bool listingRefused(const struct stat& st) {
+    const std::lock_guard<std::mutex> lock(faultMutex());
+    const FolderFault& f = listingFault();
+    if (!f.armed || st.st_dev != f.device || st.st_ino != f.inode) return false;
+    errno = EACCES;
+    return true;
 }
 
 // Whether the open file `fd` is in the folder of `f`: its path, which the system keeps
@@ -148,6 +176,33 @@ extern "C" int open(const char* path, int flags, ...) {
     }
     if (due.action) due.action(due.context);
     return systemOpen()(path, flags, mode);
+}
+
+extern "C" bool quilletFailListing(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    const std::lock_guard<std::mutex> lock(faultMutex());
+    listingFault() = {true, st.st_dev, st.st_ino};
+    return true;
+}
+
+extern "C" void quilletStopFailingListing() {
+    const std::lock_guard<std::mutex> lock(faultMutex());
+    listingFault() = {};
+}
+
+// Listings are opened by path or, as the standard library's directory iterators do, by
+// a descriptor.
+extern "C" DIR* opendir(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) == 0 && listingRefused(st)) return nullptr;
+    return systemOpendir()(path);
+}
+
+extern "C" DIR* fdopendir(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && listingRefused(st)) return nullptr;
+    return systemFdopendir()(fd);
 }
 
 extern "C" int fsync(int fd) {

@@ -1,6 +1,7 @@
 #pragma once
 // Input/output errors on one file, or on flushing the files of one folder, for tests of
-// what a failed write leaves behind; and an action run just before a file is opened, for
+// what a failed write leaves behind; a folder that cannot be listed, which its permissions
+// cannot make for a test run as root; and an action run just before a file is opened, for
 // tests of what another process may do in between.
 //
 // The library that holds these replaces write() and fsync() for the whole process: linked
@@ -28,6 +29,10 @@ void quilletStopFailingFlushes();
 // string), and then opens it. The action runs unarmed: it may open the file itself.
 void quilletBeforeOpening(const char* path, void (*action)(void*), void* context);
 void quilletForgetBeforeOpening();
+// Listing the folder `path` names now fails with EACCES, as for a folder that may not be
+// read; false when there is no such folder.
+bool quilletFailListing(const char* path);
+void quilletStopFailingListing();
 }
 
 // A fault of the library armed for the lifetime of the guard; `stop` disarms it.
@@ -54,6 +59,12 @@ public:
 class FlushFault : public FaultGuard<quilletStopFailingFlushes> {
 public:
     explicit FlushFault(const char* folder) : FaultGuard(quilletFailFlushesIn(folder)) {}
+};
+
+// Listing one folder fails for the lifetime of the guard.
+class ListingFault : public FaultGuard<quilletStopFailingListing> {
+public:
+    explicit ListingFault(const char* folder) : FaultGuard(quilletFailListing(folder)) {}
 };
 
 // `action` runs once, just before the next open() of `path`, unless the guard goes first.

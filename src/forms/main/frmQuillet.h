@@ -262,7 +262,7 @@ private:
 
     // frmQuillet_navigation.cpp
     // Sets the bookmark list as a whole, and shows it.
-    void setBookmarkList(const std::vector<pdb::Bookmark>& bookmarks);
+    void setBookmarkList(pdb::MarkModel::BookmarkList bookmarks);
     // The files of the listed documents, in list order: the order of a series.
     QStringList seriesFiles() const;
     // True when a listed document has a file: seriesFiles() is not empty.
@@ -276,8 +276,8 @@ private:
     // Before a save: asks whether the links of the other documents of the folder and the
     // list that point into the shown one are to follow the edits made since it was read or
     // saved (or since their last move failed); the files that hold them when the answer is
-    // Yes, none otherwise.
-    QStringList filesFollowingEdits();
+    // Yes, none otherwise, and nothing when the folder could not be looked through.
+    std::optional<QStringList> filesFollowingEdits();
 
     // frmQuillet_open.cpp
     // The folder the dialogs that open documents start in: the shown document's, else that

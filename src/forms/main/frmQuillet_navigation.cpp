@@ -25,18 +25,19 @@
 
 namespace {
 
-// One step of the editor's undo history that sets the bookmark list back and forth.
+// One step of the editor's undo history that sets the bookmark list back and forth, the
+// bookmarks with their identities.
 class BookmarkListStep : public QAbstractUndoItem {
 public:
-    using Setter = std::function<void(const std::vector<pdb::Bookmark>&)>;
-    BookmarkListStep(Setter set, std::vector<pdb::Bookmark> before, std::vector<pdb::Bookmark> after)
+    using Setter = std::function<void(const pdb::MarkModel::BookmarkList&)>;
+    BookmarkListStep(Setter set, pdb::MarkModel::BookmarkList before, pdb::MarkModel::BookmarkList after)
         : m_set(std::move(set)), m_before(std::move(before)), m_after(std::move(after)) {}
     void undo() override { m_set(m_before); }
     void redo() override { m_set(m_after); }
 
 private:
     Setter m_set;
-    std::vector<pdb::Bookmark> m_before, m_after;
+    pdb::MarkModel::BookmarkList m_before, m_after;
 };
 
 }  // namespace
@@ -48,20 +49,20 @@ void frmQuillet::bookmarksFromHeadings() {
     Prompts::get().showModal(&dialog);
     if (dialog.Cancel) return;
 
-    std::vector<pdb::Bookmark> before = m_marks.bookmarks();
-    std::vector<pdb::Bookmark> after = dialog.replacesBookmarks() ? std::vector<pdb::Bookmark>{} : before;
-    after.insert(after.end(), dialog.headings().begin(), dialog.headings().end());
-    setBookmarkList(after);
-    // Kept in the text's own history, so that Undo takes the whole command back at once.
+    pdb::MarkModel::BookmarkList before = m_marks.bookmarkList();
+    pdb::MarkModel::BookmarkList made = dialog.replacesBookmarks() ? pdb::MarkModel::BookmarkList{} : before;
+    made.bookmarks.insert(made.bookmarks.end(), dialog.headings().begin(), dialog.headings().end());
+    setBookmarkList(std::move(made));
+    // Kept in the text's own history, so that Undo takes the whole command back at once;
+    // Redo gives the headings the identities they took now.
     txtDoc->document()->appendUndoItem(new BookmarkListStep(
-        [this](const std::vector<pdb::Bookmark>& list) { setBookmarkList(list); }, std::move(before), std::move(after)));
+        [this](const pdb::MarkModel::BookmarkList& list) { setBookmarkList(list); }, std::move(before),
+        m_marks.bookmarkList()));
     updateActions();
 }
 
-void frmQuillet::setBookmarkList(const std::vector<pdb::Bookmark>& bookmarks) {
-    while (!m_marks.bookmarks().empty()) m_marks.removeBookmark(m_marks.bookmarks().size() - 1);
-    for (const pdb::Bookmark& bookmark : bookmarks) m_marks.appendBookmark(bookmark);
-    m_marks.sortBookmarks();
+void frmQuillet::setBookmarkList(pdb::MarkModel::BookmarkList bookmarks) {
+    m_marks.setBookmarkList(std::move(bookmarks));
     m_markPanes->showBookmarks();
     fitCaptionColumn(grdBookmarks);
     DocChanged = true;
@@ -177,13 +178,14 @@ bool frmQuillet::showDocumentFile(const QString& path) {
     return samePath(CurrFile, path);  // false when the user cancelled the save question
 }
 
-QStringList frmQuillet::filesFollowingEdits() {
-    if (m_markHistory.editsSinceSaved().empty() || CurrFile.isEmpty()) return {};
+std::optional<QStringList> frmQuillet::filesFollowingEdits() {
+    if (m_markHistory.editsSinceSaved().empty() || CurrFile.isEmpty()) return QStringList();
     QStringList others;
     for (const QString& file : seriesFiles())
         if (!samePath(file, CurrFile)) others << file;
     const auto linking = ruroRAR().DocumentsLinkingTo(QFileInfo(CurrFile).absolutePath(), others, CurrDocName);
-    if (!linking || linking->isEmpty()) return {};
+    if (!linking) return std::nullopt;
+    if (linking->isEmpty()) return QStringList();
     const auto answer = askQuestion(
         this,
         QStringLiteral("Links in %1 other document%2 point into \"%3\".\r\n\r\n"

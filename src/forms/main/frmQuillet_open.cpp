@@ -71,7 +71,8 @@ void frmQuillet::loadFile(const QString& textFile) {
         QStringList written;
         const std::optional<pdb::HeadingRule> headings = dialog.headingRule();
         ruroRAR().DocumentLoad(dialog.txtFile->text(), dialog.txtDirectory->text(), dialog.txtDocName->text(),
-                               dialog.maxSizeBytes(), &written, dialog.encoding(), headings ? &*headings : nullptr);
+                               dialog.maxSizeBytes(), &written, dialog.encoding(), headings ? &*headings : nullptr,
+                               DocChanged ? CurrFile : QString());
         showReplacedDocuments(written);
         OpenFiles(written);
         updateActions();

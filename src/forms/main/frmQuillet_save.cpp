@@ -55,24 +55,30 @@ bool frmQuillet::saveDocument(bool choosePath) {
     if (path.isEmpty()) return false;
     // Other documents follow only what is written: the user is asked now, and their links
     // move and take the new name once this document is on disk.
-    const QStringList following = filesFollowingEdits();
-    if (renameLinks) {
-        m_marks.renameTargets(ansitext::fromQString(CurrDocName), ansitext::fromQString(name));
-        m_markPanes->showLinks();
-    }
+    const std::optional<QStringList> following = filesFollowingEdits();
+    // The document's own links take the new name with the file: a failed write leaves them
+    // as the window showed them.
+    pdb::MarkModel saved = m_marks;
+    if (renameLinks) saved.renameTargets(ansitext::fromQString(CurrDocName), ansitext::fromQString(name));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Loading = true;
     const bool written = ruroRAR().DocumentWrite(
-        path, {ansitext::fromQString(name), txtDoc->ansiText(), m_marks.bookmarks(), m_marks.links()});
+        path, {ansitext::fromQString(name), txtDoc->ansiText(), saved.bookmarks(), saved.links()});
     Loading = false;
     if (written) {
-        DocChanged = false;
-        // The record of edits is kept until the links that follow them have moved, so that
-        // the next save tries a failed move again.
-        if (following.isEmpty() ||
-            ruroRAR().DocumentMoveLinkTargets(following, CurrDocName, m_markHistory.editsSinceSaved()))
-            m_markHistory.markSaved();
+        if (renameLinks) {
+            m_marks = std::move(saved);
+            m_markPanes->showLinks();
+        }
+        // The record of edits is kept until the links that follow them have moved, and until
+        // then the document counts as changed, so that closing it asks and the next save
+        // tries the move again.
+        const bool linksFollowed =
+            following && (following->isEmpty() ||
+                          ruroRAR().DocumentMoveLinkTargets(*following, CurrDocName, m_markHistory.editsSinceSaved()));
+        if (linksFollowed) m_markHistory.markSaved();
+        DocChanged = !linksFollowed;
         if (renameLinks) renameLinksTo(name);
         CurrDocName = name;
         m_marks.setOwnName(ansitext::fromQString(name));
