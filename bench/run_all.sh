@@ -17,7 +17,7 @@ repetitions=${REPETITIONS:-3}
 scripts/setup
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLET_TESTS=OFF
 cmake --build "$build" -j"$(nproc)" \
-    --target codec_bench links_bench replace_all_bench open_save_bench long_lines_bench encoding_bench navigation_bench quillet-tool
+    --target codec_bench links_bench replace_all_bench open_save_bench long_lines_bench encoding_bench navigation_bench headings_bench quillet-tool
 mkdir -p "$logs"
 
 {
@@ -28,7 +28,7 @@ mkdir -p "$logs"
     uptime
 } | tee "$logs/machine.txt"
 
-for program in codec_bench links_bench open_save_bench replace_all_bench long_lines_bench encoding_bench navigation_bench; do
+for program in codec_bench links_bench open_save_bench replace_all_bench long_lines_bench encoding_bench navigation_bench headings_bench; do
     echo "== $program"
     "$build/bench/$program" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
         --benchmark_out="$logs/$program.json" --benchmark_out_format=json | tee "$logs/$program.txt"

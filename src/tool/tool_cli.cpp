@@ -132,7 +132,7 @@ void addHeadingsOption(CLI::App* sub, const std::shared_ptr<Options>& options, c
            },
            "A bookmark for every heading, " + which +
                ": at the start of each line that the rule names or the regular expression (ECMAScript "
-               "without back-references, matched against one line at a time, lines over " +
+               "without back-references or look-around, matched against one line at a time, lines over " +
                std::to_string(pdb::kMaxHeadingLineLength) +
                " bytes never match) finds; the caption is the line without blanks around it, without a "
                "leading Markdown \"#\" marker, cut to 16 characters. Rules:" +

@@ -46,6 +46,26 @@ TEST(BookmarksFrom, APatternThatIsNoRegularExpressionIsAUsageError) {
     EXPECT_EQ(ws.files(), std::vector<std::string>{"in.txt"});
 }
 
+// A text with carriage returns, carriage returns and line feeds, or line feeds gets a
+// bookmark for each chapter line alike, made whole or cut into a series.
+TEST(BookmarksFrom, EveryKindOfLineEndEndsAHeadingLine) {
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(lineEnd == "\r" ? "CR" : lineEnd == "\n" ? "LF" : "CR LF");
+        Workspace ws;
+        ws.write("in.txt", "Chapter 1" + lineEnd + "Hello" + lineEnd + "Chapter 2" + lineEnd);
+        const json expected = {{{"caption", "Chapter 1"}, {"position", 0}},
+                               {{"caption", "Chapter 2"}, {"position", 14 + 2 * lineEnd.size()}}};
+        const ProcessResult made = ws.tool({"fromtext", "in.txt", "-o", "out.pdb", "--bookmarks-from", "chapter"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(bookmarksOf(ws, "out.pdb"), expected);
+        const ProcessResult split = ws.tool({"split", "in.txt", "--dir", ".", "--name", "S", "--bookmarks-from", "chapter"});
+        ASSERT_EQ(split.status, 0) << split.err;
+        const std::vector<std::string> parts = lines(split.out);
+        ASSERT_EQ(parts.size(), 1u) << split.out;
+        EXPECT_EQ(bookmarksOf(ws, parts[0]), expected);
+    }
+}
+
 // A novel cut into a series with a bookmark per chapter, a contents document for it, and
 // the check of the folder: nothing broken, until a link is broken by hand.
 TEST(Series, ContentsLinksLandAndTheCheckFindsTheOneBrokenByHand) {

@@ -1,6 +1,7 @@
 #include "forms/dialogs/frmHeadings.h"
 
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,8 +9,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include "core/headings.h"
 #include "forms/dialogs/DialogPlacement.h"
 #include "service/Settings.h"
 #include "toolkit/AnsiText.h"
@@ -24,10 +25,20 @@ const QString kOwnPattern = QStringLiteral("pattern");
 // Typing in the pattern box looks again once the user pauses this long.
 constexpr int kTypingPauseMs = 300;
 
+using Found = pdb::Result<std::vector<pdb::Bookmark>>;
+
+// An empty pattern of the user's finds nothing and says nothing: the box is being typed in.
+Found headingsOf(const std::string& text, const pdb::HeadingRule& rule, const pdb::HeadingSearchStopped& stopped) {
+    if (rule.kind == pdb::HeadingRule::Kind::Pattern && rule.pattern.empty()) return std::vector<pdb::Bookmark>{};
+    return pdb::findHeadings(text, rule, stopped);
+}
+
 }  // namespace
 
 frmHeadings::frmHeadings(QWidget* parent, std::string text)
-    : ModalForm(parent, QStringLiteral("Bookmarks From Headings"), 6600, 5700), m_text(std::move(text)) {
+    : ModalForm(parent, QStringLiteral("Bookmarks From Headings"), 6600, 5700),
+      m_text(std::make_shared<const std::string>(std::move(text))),
+      m_latestSearch(std::make_shared<std::atomic<quint64>>(0)) {
     buildControls();
     const QString stored = GetSetting(kSection, kRuleKey, QLatin1String(pdb::readyHeadingRules().front().name));
     const int index = m_rules->findData(stored);
@@ -85,8 +96,13 @@ void frmHeadings::buildControls() {
     connect(m_rules, &QComboBox::activated, this, &frmHeadings::ruleChosen);
     connect(m_pattern, &QLineEdit::textEdited, this, [this] {
         m_rules->setCurrentIndex(m_rules->findData(kOwnPattern));
+        newSearch();  // what an earlier pattern still finds is no longer wanted
         m_typing->start();
     });
+}
+
+frmHeadings::~frmHeadings() {
+    newSearch();  // stops a search under way; it holds its own share of the text
 }
 
 void frmHeadings::ruleChosen(int index) {
@@ -95,19 +111,45 @@ void frmHeadings::ruleChosen(int index) {
     findHeadings();
 }
 
+pdb::HeadingRule frmHeadings::ruleShown() const {
+    const pdb::HeadingRule* ready = pdb::readyHeadingRule(m_rules->currentData().toString().toStdString());
+    return ready ? *ready : pdb::HeadingRule{pdb::HeadingRule::Kind::Pattern, ansitext::fromQString(m_pattern->text())};
+}
+
+quint64 frmHeadings::newSearch() {
+    return ++*m_latestSearch;
+}
+
 void frmHeadings::findHeadings() {
     m_typing->stop();
-    const pdb::HeadingRule* ready = pdb::readyHeadingRule(m_rules->currentData().toString().toStdString());
-    const pdb::HeadingRule rule = ready ? *ready : pdb::HeadingRule{pdb::HeadingRule::Kind::Pattern, ansitext::fromQString(m_pattern->text())};
-    auto found = rule.kind == pdb::HeadingRule::Kind::Pattern && rule.pattern.empty()
-                     ? pdb::Result<std::vector<pdb::Bookmark>>(std::vector<pdb::Bookmark>{})
-                     : pdb::findHeadings(m_text, rule);
+    const quint64 search = newSearch();
+    m_count->setText(QStringLiteral("Looking for headings..."));
+    auto* watcher = new QFutureWatcher<Found>(this);
+    connect(watcher, &QFutureWatcher<Found>::finished, this, [this, watcher, search] {
+        showFound(search, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [text = m_text, rule = ruleShown(), latest = m_latestSearch, search] {
+            return headingsOf(*text, rule, [&] { return latest->load() != search; });
+        }));
+}
+
+void frmHeadings::findHeadingsNow() {
+    m_typing->stop();
+    const quint64 search = newSearch();
+    showFound(search, headingsOf(*m_text, ruleShown(), {}));
+}
+
+void frmHeadings::showFound(quint64 search, const Found& found) {
+    if (search != m_latestSearch->load()) return;
+    m_shownSearch = search;
     m_found->clear();
     m_headings.clear();
     if (!found.ok()) {
         m_count->setText(QString::fromStdString(found.error().description));
     } else {
-        m_headings = std::move(*found);
+        m_headings = *found;
         QList<QTreeWidgetItem*> rows;
         rows.reserve(qsizetype(m_headings.size()));
         for (const pdb::Bookmark& heading : m_headings) {
@@ -128,7 +170,9 @@ bool frmHeadings::replacesBookmarks() const {
 }
 
 void frmHeadings::cmdOk_Click() {
-    if (m_typing->isActive()) findHeadings();  // OK pressed before the pause ended
+    // OK pressed before the typing pause ended or the search was done: the headings are
+    // those of the rule shown, found now.
+    if (m_shownSearch != m_latestSearch->load()) findHeadingsNow();
     if (m_headings.empty()) return;
     SaveSetting(kSection, kRuleKey, m_rules->currentData().toString());
     SaveSetting(kSection, kPatternKey, m_pattern->text());
