@@ -46,6 +46,7 @@ void ContentsInsertion::apply(MarkModel& marks, int32_t start) {
     m_movedTargets.clear();
     m_movedLinks.clear();
     m_addedLinks.clear();
+    m_linkOrder = marks.linkOrder();
     for (size_t i = 0; i < marks.bookmarks().size(); ++i) {
         if (marks.bookmarks()[i].position != start) continue;
         marks.setBookmarkPosition(i, start + length);
@@ -85,6 +86,7 @@ void ContentsInsertion::revert(MarkModel& marks) const {
         if (i < marks.links().size()) marks.setLinkTarget(i, m_start, marks.links()[i].targetDocument);
     }
     for (const MarkModel::Id id : m_movedBookmarks) marks.setBookmarkPosition(marks.bookmarkIndex(id), m_start);
+    marks.orderLinks(m_linkOrder);
 }
 
 Result<Document> seriesContents(const std::vector<std::string>& paths, const std::string& name) {

@@ -46,7 +46,8 @@ ContentsText tableOfContents(const std::vector<ContentsEntry>& entries);
 // is in (bookmarks, the targets of links into this document, a link that starts there and
 // goes on past the table) moves behind the table, onto the text it stood on. Each line
 // then links to where its bookmark stands; a line whose bookmark went with a replaced
-// selection gets no link. The links stay sorted by offset, the table's among them.
+// selection gets no link. The links are sorted by offset, the table's among them; revert
+// puts them back in their order before.
 class ContentsInsertion {
 public:
     explicit ContentsInsertion(const MarkModel& marks);
@@ -64,6 +65,7 @@ private:
     std::map<int32_t, MarkModel::Id> m_bookmarkAt;
     int32_t m_start = 0;
     std::vector<MarkModel::Id> m_movedBookmarks, m_movedTargets, m_movedLinks, m_addedLinks;
+    std::vector<MarkModel::Id> m_linkOrder;     // before the last apply
 };
 
 // A contents document named `name` for the series whose files are `paths`, in series

@@ -172,7 +172,7 @@ template <class Mark, class Key>
 void stableSortBy(std::vector<Mark>& marks, std::vector<MarkModel::Id>& ids, Key key) {
     std::vector<size_t> order(marks.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(marks[a]) < key(marks[b]); });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
     std::vector<Mark> sortedMarks;
     std::vector<MarkModel::Id> sortedIds;
     sortedMarks.reserve(marks.size());
@@ -276,11 +276,22 @@ void MarkModel::renameTargets(const std::string& from, const std::string& to) {
 }
 
 void MarkModel::sortBookmarks() {
-    stableSortBy(m_bookmarks, m_bookmarkIds, [](const Bookmark& b) { return b.position; });
+    stableSortBy(m_bookmarks, m_bookmarkIds, [this](size_t i) { return m_bookmarks[i].position; });
 }
 
 void MarkModel::sortLinks() {
-    stableSortBy(m_links, m_linkIds, [](const Link& l) { return l.offset; });
+    stableSortBy(m_links, m_linkIds, [this](size_t i) { return m_links[i].offset; });
+}
+
+std::vector<MarkModel::Id> MarkModel::linkOrder() const { return m_linkIds; }
+
+void MarkModel::orderLinks(const std::vector<Id>& order) {
+    std::unordered_map<Id, size_t> rank;
+    for (size_t i = 0; i < order.size(); ++i) rank.emplace(order[i], i);
+    stableSortBy(m_links, m_linkIds, [&](size_t i) {
+        const auto found = rank.find(m_linkIds[i]);
+        return found == rank.end() ? order.size() : found->second;
+    });
 }
 
 MarkModel::Undo MarkModel::apply(const TextChange& change) {

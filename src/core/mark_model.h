@@ -131,6 +131,10 @@ public:
     // Stable sorts: by position, and links by offset.
     void sortBookmarks();
     void sortLinks();
+    // The links' identities in list order; orderLinks() puts the links back in such an
+    // order, those it does not name after the others, as they stand.
+    std::vector<Id> linkOrder() const;
+    void orderLinks(const std::vector<Id>& order);
 
     // Moves the marks through `change`, by the rules above, removing those it deleted; the
     // lists keep their order. Answers what revert() needs besides the change itself.
