@@ -11,6 +11,8 @@
 // work runs on to its end (or next check) on its thread and its result is dropped, so it
 // must own everything it uses: capture by value.
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QString>
 #include <QThreadPool>
 
@@ -48,8 +50,11 @@ std::optional<Result> runInBackground(QWidget* parent, const QString& label,
         }
     });
     std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(parent, label, kSteps, true);
-    // Each advance lets a shown dialog paint and take the Cancel click.
+    // Timers and painting go on while the work runs, so that the dialog comes up even when
+    // the work tells no progress (one page parsed); each advance lets a shown dialog take
+    // the Cancel click. The user's input waits: the window is not to be edited meanwhile.
     do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!progress->advance(shared->done)) {
             shared->cancelled = true;
             return std::nullopt;

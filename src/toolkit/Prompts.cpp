@@ -117,6 +117,9 @@ public:
 
     bool advance(int done) override {
         m_dialog.setValue(done);
+        // setValue passes over a value the bar already shows: a shown dialog must still
+        // paint and take the Cancel click while the work stays at one step.
+        if (m_dialog.isVisible()) QCoreApplication::processEvents();
         return !(m_cancellable && m_dialog.wasCanceled());
     }
 
