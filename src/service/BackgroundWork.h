@@ -11,9 +11,10 @@
 // work runs on to its end (or next check) on its thread and its result is dropped, so it
 // must own everything it uses: capture by value.
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QApplication>
+#include <QEvent>
 #include <QString>
+#include <QWidget>
 #include <QThreadPool>
 
 #include <atomic>
@@ -26,6 +27,40 @@
 #include "toolkit/Prompts.h"
 
 using WorkProgress = std::function<bool(size_t done, size_t all)>;
+
+// While it lives, the user's input goes only to modal dialogs (the progress dialog once it
+// shows), as if the whole application were modal: the window is not to be edited, nor
+// another command started, while the work runs.
+class UserInputHeld : public QObject {
+public:
+    UserInputHeld() { qApp->installEventFilter(this); }
+    ~UserInputHeld() override { qApp->removeEventFilter(this); }
+    UserInputHeld(const UserInputHeld&) = delete;
+    UserInputHeld& operator=(const UserInputHeld&) = delete;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Drop: {
+            // Input reaches a window first and its widgets after: the widgets decide. A
+            // shortcut goes to its action, which belongs to no dialog.
+            const auto* widget = qobject_cast<const QWidget*>(receiver);
+            if (!widget) return event->type() == QEvent::Shortcut;
+            return !widget->window()->isModal();
+        }
+        default:
+            return false;
+        }
+    }
+};
 
 template <class Result>
 std::optional<Result> runInBackground(QWidget* parent, const QString& label,
@@ -50,11 +85,11 @@ std::optional<Result> runInBackground(QWidget* parent, const QString& label,
         }
     });
     std::unique_ptr<Prompts::Progress> progress = Prompts::get().progress(parent, label, kSteps, true);
-    // Timers and painting go on while the work runs, so that the dialog comes up even when
-    // the work tells no progress (one page parsed); each advance lets a shown dialog take
-    // the Cancel click. The user's input waits: the window is not to be edited meanwhile.
+    // Events go on while the work runs, so that the dialog comes up even when the work tells
+    // no progress (one page parsed) and takes the Cancel click; other input is held.
+    const UserInputHeld held;
     do {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
         if (!progress->advance(shared->done)) {
             shared->cancelled = true;
             return std::nullopt;
