@@ -69,9 +69,16 @@ struct HtmlTree::Memory {
         options.allocator = &Memory::allocate;
         options.deallocator = &Memory::release;
         options.userdata = this;
-        if (const int left = setjmp(escape)) return left;
-        output = gumbo_parse_with_options(&options, markup, size);
-        return kParsed;
+        // setjmp stands alone in a switch, the one form of its use that is always defined.
+        switch (setjmp(escape)) {
+        case 0:
+            output = gumbo_parse_with_options(&options, markup, size);
+            return kParsed;
+        case kBudgetSpent:
+            return kBudgetSpent;
+        default:
+            return kOutOfMemory;
+        }
     }
 };
 

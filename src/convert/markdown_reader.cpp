@@ -99,8 +99,10 @@ size_t mostDefinitionsInAParagraph(const std::string& text) {
     size_t most = 0, inParagraph = 0;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        // CR, LF and CR LF each end a line, as md4c reads them.
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
+        const size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
         // A line of blanks (inside quotes or not) ends a paragraph; quote and list
         // markers open a line before its content.
         const size_t content = text.find_first_not_of(" \t>-+*.)0123456789\r", start);
@@ -110,7 +112,7 @@ size_t mostDefinitionsInAParagraph(const std::string& text) {
             if (std::string_view(text).substr(content, end - content).find("]:") != std::string_view::npos)
                 most = std::max(most, ++inParagraph);
         }
-        start = end + 1;
+        start = next;
     }
     return most;
 }
@@ -121,13 +123,13 @@ pdb::Result<Book> readMarkdown(const std::string& bytes, const std::string& file
     if (bytes.size() > kMaxMarkdownSize)
         return unreadableBook(fileName, "The Markdown text is larger than the " +
                                             std::to_string(kMaxMarkdownSize >> 20) + " MB a Markdown book is read from.");
-    if (mostDefinitionsInAParagraph(bytes) > kMaxMarkdownDefinitionsInAParagraph)
-        return unreadableBook(fileName, "The Markdown text begins more than " +
-                                            std::to_string(kMaxMarkdownDefinitionsInAParagraph) +
-                                            " link reference definitions in one paragraph; it is not read.");
     const pdb::Result<std::string> decoded = pageAsUtf8(bytes, fileName, fileName);
     if (!decoded) return decoded.error();
     const std::string& utf8 = *decoded;
+    if (mostDefinitionsInAParagraph(utf8) > kMaxMarkdownDefinitionsInAParagraph)
+        return unreadableBook(fileName, "The Markdown text begins more than " +
+                                            std::to_string(kMaxMarkdownDefinitionsInAParagraph) +
+                                            " link reference definitions in one paragraph; it is not read.");
     if (const std::string why = MarkdownCost::refusal(utf8); !why.empty())
         return unreadableBook(fileName, "The Markdown text " + why + "; it is not read.");
     std::string html;

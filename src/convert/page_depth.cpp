@@ -44,6 +44,13 @@ const Names kClosesParagraph = {"address", "article", "aside", "blockquote", "ce
 const Names kHeadings = {"h1", "h2", "h3", "h4", "h5", "h6"};
 const Names kTableParts = {"td", "th", "tr", "tbody", "thead", "tfoot"};
 const Names kTableSections = {"tbody", "thead", "tfoot"};
+// Elements of SVG and MathML whose content follows the rules of HTML again.
+const Names kIntegrationPoints = {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext", "annotation-xml"};
+// HTML start tags that end SVG or MathML content where they appear in it.
+const Names kBreaksOutOfForeign = {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
+                                   "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li",
+                                   "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
+                                   "strong", "strike", "sub", "sup", "table", "tt", "u", "ul", "var", "font"};
 
 // What an element is to the rules that follow, one bit each.
 enum Kind : uint16_t {
@@ -55,6 +62,8 @@ enum Kind : uint16_t {
     kHeadingKind = 1 << 5,
     kTablePartKind = 1 << 6,
     kTableSectionKind = 1 << 7,
+    kIntegrationPointKind = 1 << 8,
+    kBreaksOutOfForeignKind = 1 << 9,
 };
 
 // The stack of open elements, as far as depth goes. Names are numbered as they come,
@@ -66,18 +75,42 @@ public:
             {&kNoContent, kNoContentKind},   {&kSpecial, kSpecialKind},
             {&kScope, kScopeKind},           {&kFormatting, kFormattingKind},
             {&kClosesParagraph, kClosesParagraphKind}, {&kHeadings, kHeadingKind},
-            {&kTableParts, kTablePartKind},  {&kTableSections, kTableSectionKind}};
+            {&kTableParts, kTablePartKind},  {&kTableSections, kTableSectionKind},
+            {&kIntegrationPoints, kIntegrationPointKind}, {&kBreaksOutOfForeign, kBreaksOutOfForeignKind}};
         for (const auto& [names, kind] : kinds)
             for (const std::string& name : *names) m_kinds[idOf(name)] |= kind;
     }
 
     size_t depth() const { return m_stack.size(); }
+    // Whether what follows is read as SVG or MathML: inside svg or math, and not inside
+    // one of their elements whose content is HTML again. Self-closing tags close there,
+    // and no element's content is raw text.
+    bool inForeignContent() const {
+        if (!isOpen(m_svg) && !isOpen(m_math)) return false;
+        for (size_t i = m_stack.size(); i-- > 0;) {
+            if (m_stack[i] == m_svg || m_stack[i] == m_math) return true;
+            if (is(m_stack[i], kIntegrationPointKind)) return false;
+        }
+        return false;
+    }
     // The elements looked through so far, as the parser looks through them.
     size_t steps() const { return m_steps; }
 
     void start(const std::string& name, bool selfClosing) {
         m_steps += m_stack.size();
         const uint32_t e = idOf(name);
+        if (inForeignContent()) {
+            if (!is(e, kBreaksOutOfForeignKind)) {
+                if (selfClosing) return;
+            } else {
+                // The parser leaves SVG and MathML content: it closes their elements, down
+                // to the outermost svg or math.
+                size_t root = m_stack.size();
+                for (size_t i = m_stack.size(); i-- > 0;)
+                    if (m_stack[i] == m_svg || m_stack[i] == m_math) root = i;
+                while (m_stack.size() > root) pop();
+            }
+        }
         if (is(e, kNoContentKind)) return;
         if (is(e, kTablePartKind) && !isOpen(m_table)) return;     // no table part outside a table
         const auto named = [](uint32_t wanted) { return [wanted](uint32_t x) { return x == wanted; }; };
@@ -85,7 +118,6 @@ public:
             closeNearest(named(m_select), [](uint32_t) { return false; });
             return;
         }
-        if (selfClosing && (isOpen(m_svg) || isOpen(m_math))) return;
         if (is(e, kClosesParagraphKind) && isOpen(m_p))
             closeNearest(named(m_p), [&](uint32_t x) { return is(x, kScopeKind) || x == m_button; });
         // An implied </li>, </dd> or </dt> reaches past special elements other than these.
@@ -160,6 +192,19 @@ private:
                    m_svg = idOf("svg"), m_math = idOf("math");
 };
 
+// Where a comment whose text starts at `from` (after "<!--") ends: past its "-->" or
+// "--!>", or at once for "<!-->" and "<!--->", as the parser ends it; npos when it runs
+// to the end of the page.
+size_t commentEnd(const std::string& markup, size_t from) {
+    if (markup.compare(from, 1, ">") == 0) return from + 1;
+    if (markup.compare(from, 2, "->") == 0) return from + 2;
+    for (size_t dashes = markup.find("--", from); dashes != std::string::npos; dashes = markup.find("--", dashes + 1)) {
+        if (markup.compare(dashes + 2, 1, ">") == 0) return dashes + 3;
+        if (markup.compare(dashes + 2, 2, "!>") == 0) return dashes + 4;
+    }
+    return std::string::npos;
+}
+
 // Where the tag whose name ends at `from` ends: the index of its '>', or npos. A '>'
 // inside a quoted attribute value does not end it.
 size_t tagEnd(const std::string& markup, size_t from) {
@@ -198,9 +243,9 @@ Nesting nestingOf(const std::string& markup, size_t limit) {
     size_t i = markup.find('<');
     while (i != std::string::npos && i + 1 < markup.size()) {
         if (markup.compare(i, 4, "<!--") == 0) {
-            const size_t end = markup.find("-->", i + 4);
+            const size_t end = commentEnd(markup, i + 4);
             if (end == std::string::npos) break;
-            i = markup.find('<', end + 3);
+            i = markup.find('<', end);
             continue;
         }
         const bool isEnd = markup[i + 1] == '/';
@@ -228,10 +273,11 @@ Nesting nestingOf(const std::string& markup, size_t limit) {
             i = markup.find('<', close + 1);
             continue;
         }
+        const bool rawText = kRawText.count(name) && !open.inForeignContent();
         open.start(name, markup[close - 1] == '/');
         if (open.depth() > limit) return Nesting::TooDeep;
-        if (name == "plaintext") break;
-        i = kRawText.count(name) ? rawTextEnd(markup, close + 1, name) : markup.find('<', close + 1);
+        if (name == "plaintext" && !open.inForeignContent()) break;
+        i = rawText ? rawTextEnd(markup, close + 1, name) : markup.find('<', close + 1);
     }
     return open.steps() > allowedSteps ? Nesting::TooTangled : Nesting::Readable;
 }

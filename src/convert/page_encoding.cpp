@@ -204,6 +204,11 @@ std::string iconvName(const std::string& label) {
     static const std::map<std::string, std::string> kAliases = {
         {"utf8", "utf-8"}, {"unicode-1-1-utf-8", "utf-8"}, {"utf-16", "utf-8"}, {"utf-16le", "utf-8"},
         {"utf-16be", "utf-8"}, {"unicode", "utf-8"}, {"ucs-2", "utf-8"},
+        // A declaration that could be read as ASCII cannot be in one of these encodings:
+        // the page is read as UTF-8, as browsers read it.
+        {"utf16", "utf-8"}, {"utf-32", "utf-8"}, {"utf32", "utf-8"}, {"utf-32le", "utf-8"}, {"utf-32be", "utf-8"},
+        {"ucs-4", "utf-8"}, {"ucs4", "utf-8"}, {"utf-7", "utf-8"}, {"utf7", "utf-8"}, {"csunicode", "utf-8"},
+        {"iso-10646-ucs-2", "utf-8"}, {"iso-10646-ucs-4", "utf-8"}, {"ucs-2le", "utf-8"}, {"ucs-2be", "utf-8"},
         {"iso-8859-1", kWindows1252}, {"iso8859-1", kWindows1252}, {"iso_8859-1", kWindows1252},
         {"latin1", kWindows1252}, {"l1", kWindows1252}, {"ascii", kWindows1252}, {"us-ascii", kWindows1252},
         {"cp1252", kWindows1252}, {"x-cp1252", kWindows1252}, {"cp819", kWindows1252}, {"ibm819", kWindows1252},

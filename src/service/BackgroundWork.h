@@ -9,7 +9,8 @@
 // The work is told how far it is through `WorkProgress` (done of all) and should stop
 // soon once that answers false. After Cancel the caller gets nothing back at once; the
 // work runs on to its end (or next check) on its thread and its result is dropped, so it
-// must own everything it uses: capture by value.
+// must own everything it uses: capture by value. Work started after it waits its turn
+// behind it, with the progress dialog up and its Cancel working.
 
 #include <QApplication>
 #include <QEvent>
@@ -49,7 +50,8 @@ public:
         case QEvent::Shortcut:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
-        case QEvent::Drop: {
+        case QEvent::Drop:
+        case QEvent::Close: {
             // Input reaches a window first and its widgets after: the widgets decide. A
             // shortcut goes to its action, which belongs to no dialog.
             const auto* widget = qobject_cast<const QWidget*>(receiver);
@@ -62,6 +64,18 @@ public:
     }
 };
 
+// The pool the work runs on: one thread, so that work cancelled and running on to its end
+// holds the memory of one piece of work at most, and keeps the application's own pool free
+// for others (the heading search). Owned by the application, which waits for it at exit.
+inline QThreadPool* backgroundPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool(qApp);
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return pool;
+}
+
 template <class Result>
 std::optional<Result> runInBackground(QWidget* parent, const QString& label,
                                       std::function<Result(const WorkProgress&)> work) {
@@ -73,7 +87,8 @@ std::optional<Result> runInBackground(QWidget* parent, const QString& label,
     };
     const auto shared = std::make_shared<Shared>();
     std::future<Result> answer = shared->result.get_future();
-    QThreadPool::globalInstance()->start([shared, work = std::move(work)] {
+    backgroundPool()->start([shared, work = std::move(work)] {
+        if (shared->cancelled) return;      // cancelled while it waited its turn
         const WorkProgress told = [&shared](size_t done, size_t all) {
             if (all > 0) shared->done = int(double(done) / double(all) * kSteps);
             return !shared->cancelled;

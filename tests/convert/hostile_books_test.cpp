@@ -103,6 +103,16 @@ TEST(HostileBooks, MarkdownThatSwellsIsRefusedNamingTheLimit) {
         {"link reference definitions that never end, between lines of digits",
          readingMarkdown([] { return repeated("[a]: <\n1\n", 150000); }),
          markdownRefusal("begins more than 1000 link reference definitions in one paragraph")},
+        {"link reference definitions that never end, ending their lines with CR",
+         readingMarkdown([] { return repeated("[a]: <\r", 200000); }),
+         markdownRefusal("begins more than 1000 link reference definitions in one paragraph")},
+        {"link reference definitions that never end, in UTF-16",
+         readingMarkdown([] {
+             std::string utf16 = "\xFF\xFE";
+             for (const char c : repeated("[a]: <\n", 100000)) utf16 += std::string{c, '\0'};
+             return utf16;
+         }),
+         markdownRefusal("begins more than 1000 link reference definitions in one paragraph")},
         {"a text past the size limit",
          readingMarkdown([] { return std::string(size_t(convert::kMaxMarkdownSize) + 1, 'x'); }),
          "refused: The Markdown text is larger than the 24 MB a Markdown book is read from."},

@@ -128,6 +128,21 @@ TEST(HostilePages, DepthToldFromTheTagsIsTheDepthTheParserBuilds) {
         EXPECT_TRUE(built < 10 || built >= 300) << built;
         EXPECT_EQ(convert::nestingOf(page, 100) == convert::Nesting::TooDeep, built > 100) << built;
     }
+    // What follows a comment the parser ends early, or SVG content, nests as the parser
+    // builds it.
+    const std::pair<const char*, const char*> preludes[] = {
+        {"<!-->", "<div>"}, {"<!--->", "<div>"}, {"<!-- a --!>", "<div>"}, {"<svg>", "<div/>"},
+        {"<svg><style>", "<div>"}, {"<svg><foreignObject>", "<x/>"}, {"<svg><g><div>", "<x/>"},
+        {"<svg>", "<path/>"}, {"<math><mi>", "<span/>"}, {"<svg><title>", "<i/>"},
+    };
+    for (const auto& [prelude, shape] : preludes) {
+        SCOPED_TRACE(std::string(prelude) + shape);
+        const std::string page = prelude + repeated(shape, 300);
+        const pdb::Result<convert::HtmlTree> tree = convert::HtmlTree::parse(page, "p.html", "p.html");
+        ASSERT_TRUE(tree) << tree.error().description;
+        const size_t built = treeDepth(tree->root()) - 2;
+        EXPECT_EQ(convert::nestingOf(page, 100) == convert::Nesting::TooDeep, built > 100) << built;
+    }
     for (const std::string& open : rawTexts) {
         SCOPED_TRACE(open);
         const std::string close = open == "<!--" ? "-->" : "</" + open.substr(1);
@@ -173,6 +188,8 @@ TEST(HostilePages, PagesReadInTheEncodingABrowserTells) {
         {"one bad byte in UTF-8", "<p>caf\xC3\xA9 \xFF</p>", "caf\xE9 ?"},
         {"a UTF-8 mark and a bad byte", "\xEF\xBB\xBF<p>\xC3\xA9\xC3</p>", "\xE9?"},
         {"UTF-8 declared, one bad byte", "<meta charset=utf-8><p>\xE9</p>", "?"},
+        {"UTF-32 declared on ASCII", "<meta charset=\"UTF-32\"><p>plain</p>", "plain"},
+        {"UTF-7 declared on UTF-8", "<meta charset=utf-7><p>caf\xC3\xA9</p>", "caf\xE9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
